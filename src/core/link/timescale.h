@@ -1,0 +1,20 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+namespace provixm::link {
+
+// The one source of the link's and the run control's waits. Production runs at factor 1;
+// tests and demos scale the mandated pauses down (factor 0.1 turns 5000 ms into 500 ms).
+struct TimeScale {
+    double factor = 1.0;
+
+    int ms(int nominalMs) const {
+        if (nominalMs <= 0)
+            return 0;
+        return std::max(1, int(std::lround(nominalMs * factor)));
+    }
+};
+
+} // namespace provixm::link
