@@ -149,3 +149,40 @@ inline std::vector<std::string> wireOfSigned(const link::CommandQueue& queue) {
 }
 
 } // namespace provixm::execution::testing
+
+#include "execution/nextpointprograms.h"
+
+#include <functional>
+
+namespace provixm::execution::testing {
+
+// One row of a next-point program's table: what differs from the stand, what is enqueued.
+struct NextCase {
+    const char* name;
+    std::function<void(PointParameters&, Env&)> setup;
+    std::vector<Step> steps;
+    std::vector<std::string> wire = {};
+    bool changed = true;
+    std::function<void(const Env&)> check = nullptr;
+};
+
+using NextProgram = std::function<bool(NextPointPrograms&, const PointParameters&)>;
+
+// Runs each case from a stand that is at the base point.
+inline void runNextTable(const std::vector<NextCase>& cases, const NextProgram& program) {
+    for (const auto& c : cases) {
+        Env env;
+        env.session.ResultKind = 2;
+        env.ss() = stateAt(basePoint());
+        PointParameters p = basePoint();
+        c.setup(p, env);
+        NextPointPrograms programs(env.queue, env.session);
+        EXPECT_EQ(program(programs, p), c.changed) << c.name;
+        EXPECT_EQ(dump(env.queue.entries()), stepsOf(c.steps)) << c.name;
+        EXPECT_EQ(wireOfSigned(env.queue), c.wire) << c.name;
+        if (c.check)
+            c.check(env);
+    }
+}
+
+} // namespace provixm::execution::testing
