@@ -544,6 +544,14 @@ TEST(UpdateConverterSourceSetup, Table) {
          [](PointParameters& p, Env&) { p.PhaseMask = kPhaseAOnly; },
          {{ph(128), "go"}, {"5000", "@"}, {ph(kPhaseAOnly), "pause5000"}, {"5000", "@"}},
          {}},
+        {"after a stand reset: settling, no union with the unknown phases",
+         [](PointParameters&, Env& e) {
+             e.ss().setUnknown();
+             e.session.SpsMode = true;
+             e.ss().Unom = 57.7;
+             e.ss().Inom = 5;
+         },
+         {{"5000", "@"}, {ph(128), "pause5000"}, {"5000", "@"}, {"G", "F"}, {"50=", "pause5000"}}},
         {"current percentage only",
          [](PointParameters& p, Env&) { p.PercentI = 20; },
          {{"C", "go"}, {"=", "I"}, {"5=", "IP"}, {"20=", "CC"}, {"C", "pause3000"}},
