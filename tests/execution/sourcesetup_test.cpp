@@ -551,7 +551,8 @@ TEST(UpdateConverterSourceSetup, Table) {
              e.ss().Unom = 57.7;
              e.ss().Inom = 5;
          },
-         {{"5000", "@"}, {ph(128), "pause5000"}, {"5000", "@"}, {"G", "F"}, {"50=", "pause5000"}}},
+         {{"5000", "@"}, {ph(128), "pause5000"}, {"5000", "@"}, {"G", "F"}, {"50=", "pause5000"}},
+         {}},
         {"current percentage only",
          [](PointParameters& p, Env&) { p.PercentI = 20; },
          {{"C", "go"}, {"=", "I"}, {"5=", "IP"}, {"20=", "CC"}, {"C", "pause3000"}},
