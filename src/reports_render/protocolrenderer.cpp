@@ -39,6 +39,7 @@ QSizeF BodySizeAtLayoutDpi() {
 
 std::unique_ptr<QTextDocument> ProtocolRenderer::Layout(const QString& html) {
     auto doc = std::make_unique<QTextDocument>();
+    doc->setUndoRedoEnabled(false);
     QFont font(QStringLiteral("DejaVu Serif"));
     font.setPointSizeF(10);
     doc->setDefaultFont(font);
