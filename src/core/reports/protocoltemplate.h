@@ -1,0 +1,37 @@
+#pragma once
+
+#include "reports/reportdata.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace provixm::reports {
+
+// A protocol template: HTML with Mustache sections. A section names a dataset and repeats for
+// its rows ({{#Тип}}…{{/Тип}}); a detail dataset's section inside its master's section shows
+// only the master row's rows; a field is named by its alias ({{Номер точки}}). Every value is
+// HTML-escaped, also inside triple braces.
+class ProtocolTemplate {
+public:
+    // Reads the file as UTF-8; false when it does not exist or cannot be read (the template is
+    // then empty).
+    bool load(const QString& path);
+    void setText(const QString& text);
+    const QString& text() const { return text_; }
+
+    // The template parses; errorText() says why not.
+    bool isValid() const;
+    QString errorText() const;
+
+    // The datasets the template uses: the names of its sections, in order of first use.
+    QStringList sectionNames() const;
+
+    // The protocol as HTML, or no value when the template fails to parse or render.
+    std::optional<QString> render(const ReportData& data) const;
+
+private:
+    QString text_;
+};
+
+} // namespace provixm::reports

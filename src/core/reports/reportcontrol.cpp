@@ -1,0 +1,201 @@
+#include "reports/reportcontrol.h"
+
+#include "reports/protocoltemplate.h"
+#include "reports/reportsettings.h"
+#include "session/session.h"
+
+#include <exception>
+
+namespace provixm::reports {
+
+namespace {
+
+const QString kNoMeters = QStringLiteral("Нет выбранных счетчиков.");
+const QString kNoNumber = QStringLiteral("Необходимо ввести номера всех выбранных счетчиков.");
+const QString kNoTemplate = QStringLiteral("Необходимо выбрать шаблон для отчета.");
+const QString kNoFile = QStringLiteral("Ошибка! Файл шаблона для отчета не найлен.");
+const QString kProtocolFailed = QStringLiteral("Ошибка! Формирования протокола.");
+
+bool ValidChannel(int channel) {
+    return channel >= 1 && channel <= 3;
+}
+
+} // namespace
+
+ReportControl::ReportControl(session::Session& session, const TemplateFolder& folder,
+                             QSettings& settings, ProtocolOutput& output, QObject* parent)
+    : QObject(parent), session_(session), folder_(folder), settings_(settings), output_(output) {}
+
+QString ReportControl::meterNumber(int channel) const {
+    return ValidChannel(channel) ? numbers_[channel - 1] : QString();
+}
+
+void ReportControl::setMeterNumber(int channel, const QString& text) {
+    if (ValidChannel(channel))
+        numbers_[channel - 1] = text;
+}
+
+bool ReportControl::channelChecked(int channel) const {
+    return ValidChannel(channel) && checked_[channel - 1];
+}
+
+void ReportControl::setChannelChecked(int channel, bool checked) {
+    if (!ValidChannel(channel))
+        return;
+    checked_[channel - 1] = checked;
+    emit stateChanged();
+}
+
+bool ReportControl::channelEnabled(int channel) const {
+    return ValidChannel(channel) && enabled_[channel - 1];
+}
+
+void ReportControl::setSelectedIndex(int index) {
+    selected_ = index >= 0 && index < templates_.size() ? index : -1;
+    emit stateChanged();
+}
+
+QString ReportControl::selectedTemplate() const {
+    return selected_ >= 0 ? templates_[selected_] : QString();
+}
+
+void ReportControl::EnableDateInBase() {
+    dateInBaseEnabled_ = true;
+    emit stateChanged();
+}
+
+bool ReportControl::manual() const {
+    return session_.WorkingMode == 3;
+}
+
+void ReportControl::message(const QString& text) {
+    session_.ui().showMessage(text);
+}
+
+void ReportControl::LoadChannelChoice() {
+    const ReportSettings stored(settings_);
+    for (int n = 1; n <= 3; ++n) {
+        const bool inUse = session_.Stend.inUse(n);
+        enabled_[n - 1] = inUse;
+        checked_[n - 1] = inUse && stored.channelChecked(n);
+    }
+}
+
+void ReportControl::FormShow() {
+    boxesVisible_ = !manual();
+    LoadChannelChoice();
+    templates_ = folder_.FillTemplateList(session_.WorkingMode, kind_);
+    selected_ = TemplateFolder::SelectStored(templates_, ReportSettings(settings_).reportName());
+    emit stateChanged();
+}
+
+void ReportControl::FormClose() {
+    ReportSettings(settings_).save(selectedTemplate(), checked_);
+}
+
+void ReportControl::Refresh() {
+    const QString shown = selectedTemplate();
+    templates_ = folder_.FillTemplateList(session_.WorkingMode, kind_);
+    selected_ = TemplateFolder::SelectStored(templates_, shown);
+    emit stateChanged();
+}
+
+void ReportControl::SelectAll() {
+    for (int n = 0; n < 3; ++n)
+        if (enabled_[n])
+            checked_[n] = true;
+    emit stateChanged();
+}
+
+void ReportControl::DeSelectAll() {
+    checked_.fill(false);
+    emit stateChanged();
+}
+
+bool ReportControl::CheckSelection() {
+    if (manual())
+        return true;
+    if (!checked_[0] && !checked_[1] && !checked_[2]) {
+        message(kNoMeters);
+        return false;
+    }
+    for (int n = 0; n < 3; ++n) {
+        if (checked_[n] && numbers_[n].isEmpty()) {
+            message(kNoNumber);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ReportControl::PrepareTemplate(ProtocolTemplate& t) {
+    if (!CheckSelection())
+        return false;
+    if (selectedTemplate().isEmpty()) {
+        message(kNoTemplate);
+        return false;
+    }
+    if (!t.load(folder_.path(selectedTemplate()))) {
+        message(kNoFile);
+        return false;
+    }
+    return true;
+}
+
+std::optional<QString> ReportControl::BuildProtocol(const ProtocolTemplate& t) {
+    if (!hooks_.BuildReportData || !hooks_.BuildReportData(data_))
+        return std::nullopt;
+    return t.render(data_);
+}
+
+bool ReportControl::Print() {
+    ProtocolTemplate t;
+    if (!PrepareTemplate(t))
+        return false;
+    try {
+        const auto html = BuildProtocol(t);
+        if (html && output_.print(*html))
+            return true;
+    } catch (const std::exception&) {
+    }
+    message(kProtocolFailed);
+    return false;
+}
+
+bool ReportControl::Preview() {
+    ProtocolTemplate t;
+    if (!PrepareTemplate(t))
+        return false;
+    try {
+        const auto html = BuildProtocol(t);
+        if (html && output_.preview(*html)) {
+            // The protocol just shown keeps its number; the next one gets the following.
+            if (hooks_.AutoInc && hooks_.AutoInc() && hooks_.AdvanceProtocolNumber)
+                hooks_.AdvanceProtocolNumber();
+            return true;
+        }
+    } catch (const std::exception&) {
+    }
+    message(kProtocolFailed);
+    return false;
+}
+
+bool ReportControl::DateInBase() {
+    if (!CheckSelection())
+        return false;
+    bool saved = false;
+    try {
+        saved = hooks_.BuildReportData && hooks_.BuildReportData(data_) && hooks_.WriteArchive &&
+                hooks_.WriteArchive(data_);
+    } catch (const std::exception& e) {
+        session_.ui().showError(QString::fromUtf8(e.what()), QStringLiteral("Ошибка"));
+    }
+    if (!saved)
+        return false;
+    dateInBaseEnabled_ = false;
+    ArchiveSaved = true;
+    emit stateChanged();
+    return true;
+}
+
+} // namespace provixm::reports

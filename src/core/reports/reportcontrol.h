@@ -1,0 +1,104 @@
+#pragma once
+
+#include "reports/measurekind.h"
+#include "reports/protocoloutput.h"
+#include "reports/reportdata.h"
+#include "reports/reporthooks.h"
+#include "reports/templatefolder.h"
+
+#include <QObject>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+class QSettings;
+
+namespace provixm::session {
+class Session;
+}
+
+namespace provixm::reports {
+
+class ProtocolTemplate;
+
+// What the report window decides: the meter numbers and channel boxes, the template list and
+// choice, the checks before a protocol, and the print, preview and save-to-archive sequences
+// with their messages. The window mirrors this state and forwards the operator's actions.
+class ReportControl : public QObject {
+    Q_OBJECT
+public:
+    ReportControl(session::Session& session, const TemplateFolder& folder, QSettings& settings,
+                  ProtocolOutput& output, QObject* parent = nullptr);
+
+    ReportHooks& hooks() { return hooks_; }
+    // The test window's choice between meter error and converter error.
+    void setMeasureKind(MeasureKind kind) { kind_ = kind; }
+
+    // Meter number edits ENUM1..3 and channel boxes CBnum1..3, channel 1..3.
+    QString meterNumber(int channel) const;
+    void setMeterNumber(int channel, const QString& text);
+    bool channelChecked(int channel) const;
+    void setChannelChecked(int channel, bool checked);
+    bool channelEnabled(int channel) const;
+    // The channel boxes, select/deselect all and save to archive are hidden in manual mode.
+    bool boxesVisible() const { return boxesVisible_; }
+
+    // The template list CBReport and its selection (-1: none).
+    const QStringList& templates() const { return templates_; }
+    int selectedIndex() const { return selected_; }
+    void setSelectedIndex(int index);
+    QString selectedTemplate() const;
+
+    // ADateInBase: disabled after a save, enabled again when the test window clears its results.
+    bool dateInBaseEnabled() const { return dateInBaseEnabled_; }
+    void EnableDateInBase();
+    // The current test is in the archive; the test window clears it when it closes.
+    bool ArchiveSaved = false;
+
+    // The datasets of the last build.
+    const ReportData& reportData() const { return data_; }
+
+    void FormShow();
+    void FormClose();
+    // SpeedButton1: rebuild the list, keeping the current choice.
+    void Refresh();
+    void SelectAll();
+    void DeSelectAll();
+
+    // Whether a protocol or an archive save may go on; tells the operator why not.
+    bool CheckSelection();
+    // APrint, APreeView, ADateInBase; true when the protocol was printed, shown or saved.
+    bool Print();
+    bool Preview();
+    bool DateInBase();
+
+signals:
+    void stateChanged();
+
+private:
+    bool manual() const;
+    void LoadChannelChoice();
+    // Steps 1 to 3 of print and preview: the checks and the template file.
+    bool PrepareTemplate(ProtocolTemplate& t);
+    // Builds the datasets and renders the template; no value after a failure.
+    std::optional<QString> BuildProtocol(const ProtocolTemplate& t);
+    void message(const QString& text);
+
+    session::Session& session_;
+    const TemplateFolder& folder_;
+    QSettings& settings_;
+    ProtocolOutput& output_;
+    ReportHooks hooks_;
+    MeasureKind kind_ = MeasureKind::MeterError;
+    ReportData data_;
+
+    std::array<QString, 3> numbers_;
+    std::array<bool, 3> checked_{};
+    std::array<bool, 3> enabled_{};
+    bool boxesVisible_ = true;
+    QStringList templates_;
+    int selected_ = -1;
+    bool dateInBaseEnabled_ = true;
+};
+
+} // namespace provixm::reports

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "reports/reportdataset.h"
+
+namespace provixm::reports {
+
+// The report datasets that protocol templates use, empty, with their fields, aliases, hidden
+// flags, display formats and master-detail links. The builders fill their rows.
+class ReportSchema {
+public:
+    // Automatic and adjustment tests: "Тип", "Параметры" under it (PSecIndex = its PIndex),
+    // "Результаты" under "Параметры" (PSecIndex = the channel).
+    static ReportDataset Tip();
+    static ReportDataset Parameters();
+    static ReportDataset Results();
+    // Group protocols: "Номера" and "Групповой".
+    static ReportDataset Numbers();
+    static ReportDataset Group();
+    // Manual mode: "Тип(Ручной)", "Номер1".."Номер3", "Канал1".."Канал3" (channel 1..3).
+    static ReportDataset TipManual();
+    static ReportDataset Position(int channel);
+    static ReportDataset Channel(int channel);
+    // "Данные для протокола", the row of TProtocol.
+    static ReportDataset ProtocolData();
+};
+
+} // namespace provixm::reports

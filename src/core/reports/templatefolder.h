@@ -1,0 +1,35 @@
+#pragma once
+
+#include "reports/measurekind.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace provixm::reports {
+
+// The template folder "Report" below the working directory at start, and the choice of the
+// templates that fit the current test.
+class TemplateFolder {
+public:
+    // The folder is fixed here: `workingDir` + "/Report/".
+    explicit TemplateFolder(const QString& workingDir);
+
+    const QString& ReportDir() const { return reportDir_; }
+    QString path(const QString& fileName) const { return reportDir_ + fileName; }
+
+    // The file names (without folder) of the templates in the folder that the test can use,
+    // sorted by name. Manual mode is WorkingMode 3.
+    QStringList FillTemplateList(int workingMode, MeasureKind kind) const;
+
+    // Whether a template using these datasets is offered.
+    static bool Accepts(const QStringList& datasets, int workingMode, MeasureKind kind);
+
+    // The entry to select for a remembered name: none for an empty name, the last entry equal
+    // to it (case-sensitive), else the first entry; -1 for no selection.
+    static int SelectStored(const QStringList& list, const QString& name);
+
+private:
+    QString reportDir_;
+};
+
+} // namespace provixm::reports

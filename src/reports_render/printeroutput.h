@@ -1,0 +1,28 @@
+#pragma once
+
+#include "reports/protocoloutput.h"
+
+#include <functional>
+
+class QPrinter;
+class QTextDocument;
+
+namespace provixm::reports_render {
+
+// Prints protocols on a QPrinter (a real printer or its PDF format). The preview is the front
+// end's: it is handed the laid-out document; without one the preview fails.
+class PrinterOutput : public reports::ProtocolOutput {
+public:
+    explicit PrinterOutput(QPrinter& printer);
+
+    void setPreview(std::function<bool(QTextDocument&)> preview) { preview_ = std::move(preview); }
+
+    bool print(const QString& html) override;
+    bool preview(const QString& html) override;
+
+private:
+    QPrinter& printer_;
+    std::function<bool(QTextDocument&)> preview_;
+};
+
+} // namespace provixm::reports_render

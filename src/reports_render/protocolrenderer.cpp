@@ -1,0 +1,122 @@
+#include "reports_render/protocolrenderer.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QFont>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentWriter>
+#include <QTextFrame>
+#include <QTextFrameFormat>
+
+#include <cmath>
+
+namespace provixm::reports_render {
+
+namespace {
+
+// The document is laid out at this resolution and scaled to the device's.
+constexpr double kLayoutDpi = 96.0;
+constexpr double kMmPerInch = 25.4;
+const QMarginsF kMarginsMm(20, 15, 10, 15);
+
+QPageLayout A4Layout() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, kMarginsMm,
+                       QPageLayout::Millimeter);
+}
+
+QSizeF BodySizeAtLayoutDpi() {
+    const QRectF body = A4Layout().paintRect(QPageLayout::Millimeter);
+    return {body.width() / kMmPerInch * kLayoutDpi, body.height() / kMmPerInch * kLayoutDpi};
+}
+
+} // namespace
+
+std::unique_ptr<QTextDocument> ProtocolRenderer::Layout(const QString& html) {
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setUndoRedoEnabled(false);
+    QFont font(QStringLiteral("DejaVu Serif"));
+    font.setPointSizeF(10);
+    doc->setDefaultFont(font);
+    doc->setDocumentMargin(0);
+    doc->setHtml(html);
+    // As on paper, a page break before the very first content starts no empty page.
+    QTextCursor start(doc.get());
+    QTextBlockFormat first = start.blockFormat();
+    if (first.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) {
+        first.setPageBreakPolicy(first.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+        start.setBlockFormat(first);
+    }
+    // The footer with the page number sits in the bottom margin, so the body keeps its height.
+    doc->setPageSize(BodySizeAtLayoutDpi());
+    return doc;
+}
+
+bool ProtocolRenderer::Paint(QTextDocument& doc, QPagedPaintDevice& device) {
+    device.setPageLayout(A4Layout());
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const QSizeF page = doc.pageSize();
+    const int pages = std::max(1, doc.pageCount());
+    const double scale = device.logicalDpiY() / kLayoutDpi;
+    QFont footFont = doc.defaultFont();
+    footFont.setPointSizeF(8);
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0 && !device.newPage())
+            return false;
+        painter.save();
+        painter.scale(scale, scale);
+        painter.translate(0, -i * page.height());
+        const QRectF view(0, i * page.height(), page.width(), page.height());
+        QAbstractTextDocumentLayout::PaintContext ctx;
+        ctx.clip = view;
+        painter.setClipRect(view);
+        doc.documentLayout()->draw(&painter, ctx);
+        painter.restore();
+
+        // The footer is drawn in device units, so its font keeps its size in points.
+        painter.setFont(footFont);
+        const QRectF foot(0, (page.height() + 6) * scale, page.width() * scale, 24 * scale);
+        painter.drawText(foot, Qt::AlignRight | Qt::AlignTop,
+                         QStringLiteral("Страница %1 из %2").arg(i + 1).arg(pages));
+    }
+    return painter.end();
+}
+
+bool ProtocolRenderer::Export(const QString& html, const QString& path, Format format) {
+    switch (format) {
+    case Format::Html: {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        const QByteArray bytes = html.toUtf8();
+        return file.write(bytes) == bytes.size() && file.flush();
+    }
+    case Format::Odf: {
+        const auto doc = Layout(html);
+        QTextDocumentWriter writer(path, "odf");
+        return writer.write(doc.get());
+    }
+    case Format::Pdf: {
+        const auto doc = Layout(html);
+        QFile probe(path);
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        probe.close();
+        QPdfWriter writer(path);
+        writer.setResolution(300);
+        writer.setCreator(QStringLiteral("ProvixM"));
+        writer.setTitle(QStringLiteral("Протокол"));
+        return Paint(*doc, writer);
+    }
+    }
+    return false;
+}
+
+} // namespace provixm::reports_render

@@ -1,0 +1,319 @@
+#include "reports/reportcontrol.h"
+#include "sampledata.h"
+#include "session/session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace provixm;
+using namespace provixm::reports;
+
+namespace {
+
+const QString kNoMeters = "Нет выбранных счетчиков.";
+const QString kNoNumber = "Необходимо ввести номера всех выбранных счетчиков.";
+const QString kNoTemplate = "Необходимо выбрать шаблон для отчета.";
+const QString kNoFile = "Ошибка! Файл шаблона для отчета не найлен.";
+const QString kFailed = "Ошибка! Формирования протокола.";
+
+class RecordingUi : public session::OperatorInterface {
+public:
+    void showMessage(const QString& text) override { messages.append(text); }
+    void showError(const QString& text, const QString& caption) override {
+        messages.append(caption + ": " + text);
+    }
+    bool askYesNo(const QString&, const QString&) override { return true; }
+    std::optional<std::array<double, 3>> askReadings(const QString&) override { return {}; }
+    QStringList messages;
+};
+
+class RecordingOutput : public ProtocolOutput {
+public:
+    bool print(const QString& html) override {
+        printed.append(html);
+        return works;
+    }
+    bool preview(const QString& html) override {
+        previewed.append(html);
+        return works;
+    }
+    QStringList printed;
+    QStringList previewed;
+    bool works = true;
+};
+
+class ReportControlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(work.isValid());
+        QDir(work.path()).mkpath("Report");
+        for (const char* name : {"protocol.html", "group_protocol.html", "manual_protocol.html"})
+            QFile::copy(QStringLiteral(PROVIXM_REPORT_DIR "/") + name,
+                        work.path() + "/Report/" + name);
+        writeTemplate("broken.html", "{{#Тип}}{{#Параметры}}{{/Тип}}");
+        session.WorkingMode = 2;
+        session.Stend.ChannelInUse = {true, true, true};
+        control.hooks().BuildReportData = [this](ReportData& d) {
+            ++builds;
+            d = sample::AutomaticData(3);
+            return buildWorks;
+        };
+        control.hooks().WriteArchive = [this](const ReportData& d) {
+            archived.append(d.find("Параметры")->rowCount());
+            return archiveWorks;
+        };
+        control.hooks().AutoInc = [this] { return autoInc; };
+        control.hooks().AdvanceProtocolNumber = [this] { ++protocolNumber; };
+    }
+
+    void writeTemplate(const QString& name, const QByteArray& text) {
+        QFile f(work.path() + "/Report/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+
+    // Shows the window with every channel checked and numbered, and `name` selected.
+    void ShowReadyWith(const QString& name) {
+        settings.setValue("report/reportname", name);
+        control.FormShow();
+        for (int n = 1; n <= 3; ++n)
+            control.setMeterNumber(n, QStringLiteral("M%1").arg(n));
+        ASSERT_EQ(control.selectedTemplate(), name);
+    }
+
+    QTemporaryDir work;
+    QSettings settings{work.path() + "/settings.ini", QSettings::IniFormat};
+    RecordingUi ui;
+    session::Session session{ui};
+    TemplateFolder folder{work.path()};
+    RecordingOutput output;
+    ReportControl control{session, folder, settings, output};
+    int builds = 0;
+    bool buildWorks = true;
+    QList<int> archived;
+    bool archiveWorks = true;
+    bool autoInc = true;
+    int protocolNumber = 125;
+};
+
+} // namespace
+
+TEST_F(ReportControlTest, ShowLoadsChannelChoiceAndTemplateList) {
+    session.Stend.ChannelInUse = {true, false, true};
+    settings.setValue("report/CBname1", "0");
+    settings.setValue("report/CBname2", "1");
+    settings.setValue("report/reportname", "protocol.html");
+    control.FormShow();
+    EXPECT_TRUE(control.boxesVisible());
+    EXPECT_TRUE(control.channelEnabled(1));
+    EXPECT_FALSE(control.channelChecked(1)); // stored "0"
+    EXPECT_FALSE(control.channelEnabled(2)); // not in use: disabled and unchecked
+    EXPECT_FALSE(control.channelChecked(2));
+    EXPECT_TRUE(control.channelChecked(3)); // missing: checked
+    EXPECT_EQ(control.templates(),
+              QStringList({"broken.html", "group_protocol.html", "protocol.html"}));
+    EXPECT_EQ(control.selectedTemplate(), "protocol.html");
+}
+
+TEST_F(ReportControlTest, StoredTemplateNameSelection) {
+    const struct {
+        const char* stored;
+        const char* selected;
+    } cases[] = {{"", ""},
+                 {"group_protocol.html", "group_protocol.html"},
+                 {"gone.html", "broken.html"},
+                 {"Protocol.html", "broken.html"}};
+    for (const auto& c : cases) {
+        settings.setValue("report/reportname", QString::fromUtf8(c.stored));
+        control.FormShow();
+        EXPECT_EQ(control.selectedTemplate(), QString::fromUtf8(c.selected)) << c.stored;
+    }
+}
+
+TEST_F(ReportControlTest, ManualModeHidesBoxesAndOffersManualTemplates) {
+    session.WorkingMode = 3;
+    control.FormShow();
+    EXPECT_FALSE(control.boxesVisible());
+    EXPECT_EQ(control.templates(), QStringList({"manual_protocol.html"}));
+}
+
+TEST_F(ReportControlTest, ConverterTestDropsGroupTemplates) {
+    control.setMeasureKind(MeasureKind::ConverterError);
+    control.FormShow();
+    EXPECT_EQ(control.templates(), QStringList({"broken.html", "protocol.html"}));
+}
+
+TEST_F(ReportControlTest, CloseStoresChoiceAsStrings) {
+    session.Stend.ChannelInUse = {true, false, true};
+    settings.setValue("report/CBname2", "1");
+    control.FormShow();
+    control.setSelectedIndex(int(control.templates().indexOf("group_protocol.html")));
+    control.setChannelChecked(3, false);
+    control.FormClose();
+    settings.sync();
+    const QSettings stored(work.path() + "/settings.ini", QSettings::IniFormat);
+    EXPECT_EQ(stored.value("report/reportname").toString(), "group_protocol.html");
+    EXPECT_EQ(stored.value("report/CBname1").toString(), "1");
+    EXPECT_EQ(stored.value("report/CBname2").toString(), "0"); // not in use: overwritten
+    EXPECT_EQ(stored.value("report/CBname3").toString(), "0");
+}
+
+TEST_F(ReportControlTest, SelectAllLeavesChannelsNotInUseUnchecked) {
+    session.Stend.ChannelInUse = {false, true, true};
+    control.FormShow();
+    control.DeSelectAll();
+    EXPECT_FALSE(control.channelChecked(2));
+    control.SelectAll();
+    EXPECT_FALSE(control.channelChecked(1));
+    EXPECT_TRUE(control.channelChecked(2));
+    EXPECT_TRUE(control.channelChecked(3));
+}
+
+TEST_F(ReportControlTest, RefreshKeepsTheCurrentChoice) {
+    ShowReadyWith("protocol.html");
+    QFile::remove(work.path() + "/Report/broken.html");
+    writeTemplate("another.html", "{{#Тип}}{{/Тип}}");
+    control.Refresh();
+    EXPECT_EQ(control.templates().first(), "another.html");
+    EXPECT_EQ(control.selectedTemplate(), "protocol.html");
+}
+
+TEST_F(ReportControlTest, CheckSelectionMessages) {
+    const struct {
+        int mode;
+        std::array<bool, 3> checked;
+        std::array<const char*, 3> numbers;
+        bool goesOn;
+        QString message;
+    } cases[] = {
+        {2, {false, false, false}, {"1", "2", "3"}, false, kNoMeters},
+        {1, {true, false, true}, {"1", "", ""}, false, kNoNumber},
+        {2, {true, false, true}, {"1", "", "3"}, true, ""},
+        {3, {false, false, false}, {"", "", ""}, true, ""},
+    };
+    for (const auto& c : cases) {
+        session.WorkingMode = c.mode;
+        control.FormShow();
+        for (int n = 1; n <= 3; ++n) {
+            control.setChannelChecked(n, c.checked[n - 1]);
+            control.setMeterNumber(n, QString::fromUtf8(c.numbers[n - 1]));
+        }
+        ui.messages.clear();
+        EXPECT_EQ(control.CheckSelection(), c.goesOn);
+        EXPECT_EQ(ui.messages, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+    }
+}
+
+TEST_F(ReportControlTest, PrintNeedsASelectedTemplate) {
+    ShowReadyWith("");
+    EXPECT_FALSE(control.Print());
+    EXPECT_EQ(ui.messages, QStringList{kNoTemplate});
+    EXPECT_EQ(builds, 0);
+}
+
+TEST_F(ReportControlTest, PrintOfAVanishedTemplateFile) {
+    ShowReadyWith("protocol.html");
+    QFile::remove(work.path() + "/Report/protocol.html");
+    EXPECT_FALSE(control.Print());
+    EXPECT_EQ(ui.messages, QStringList{kNoFile});
+    EXPECT_EQ(builds, 0);
+    EXPECT_TRUE(output.printed.isEmpty());
+}
+
+TEST_F(ReportControlTest, PrintRendersTheProtocolWithoutAdvancingTheNumber) {
+    ShowReadyWith("protocol.html");
+    EXPECT_TRUE(control.Print());
+    EXPECT_TRUE(ui.messages.isEmpty());
+    ASSERT_EQ(output.printed.size(), 1);
+    EXPECT_TRUE(output.printed[0].contains("ПРОТОКОЛ ПОВЕРКИ № 125"));
+    EXPECT_EQ(protocolNumber, 125);
+}
+
+TEST_F(ReportControlTest, BrokenTemplateGivesTheErrorAndChangesNothing) {
+    ShowReadyWith("broken.html");
+    EXPECT_FALSE(control.Print());
+    EXPECT_FALSE(control.Preview());
+    EXPECT_EQ(ui.messages, QStringList({kFailed, kFailed}));
+    EXPECT_TRUE(output.printed.isEmpty());
+    EXPECT_TRUE(output.previewed.isEmpty());
+    EXPECT_EQ(protocolNumber, 125);
+    EXPECT_TRUE(control.dateInBaseEnabled());
+    EXPECT_FALSE(control.ArchiveSaved);
+}
+
+TEST_F(ReportControlTest, FailuresInsideTheGuardedStep) {
+    ShowReadyWith("protocol.html");
+    buildWorks = false;
+    EXPECT_FALSE(control.Preview());
+    buildWorks = true;
+    control.hooks().BuildReportData = [](ReportData&) -> bool { throw std::runtime_error("x"); };
+    EXPECT_FALSE(control.Print());
+    control.hooks().BuildReportData = [](ReportData& d) {
+        d = sample::AutomaticData(1);
+        return true;
+    };
+    output.works = false;
+    EXPECT_FALSE(control.Print());
+    EXPECT_FALSE(control.Preview());
+    EXPECT_EQ(ui.messages, QStringList({kFailed, kFailed, kFailed, kFailed}));
+    EXPECT_EQ(protocolNumber, 125);
+}
+
+TEST_F(ReportControlTest, PreviewAdvancesTheProtocolNumberWhenAutoInc) {
+    ShowReadyWith("group_protocol.html");
+    EXPECT_TRUE(control.Preview());
+    EXPECT_TRUE(control.Preview());
+    EXPECT_EQ(protocolNumber, 127);
+    autoInc = false;
+    EXPECT_TRUE(control.Preview());
+    EXPECT_EQ(protocolNumber, 127);
+    EXPECT_EQ(output.previewed.size(), 3);
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+TEST_F(ReportControlTest, ManualModeSkipsTheChannelChecks) {
+    session.WorkingMode = 3;
+    settings.setValue("report/reportname", "manual_protocol.html");
+    control.FormShow();
+    control.DeSelectAll();
+    control.hooks().BuildReportData = [](ReportData& d) {
+        d = sample::ManualData();
+        return true;
+    };
+    EXPECT_TRUE(control.Print());
+    ASSERT_EQ(output.printed.size(), 1);
+    EXPECT_TRUE(output.printed[0].contains("ПРОТОКОЛ ИСПЫТАНИЙ № 125"));
+}
+
+TEST_F(ReportControlTest, SaveToArchiveOncePerTest) {
+    ShowReadyWith(""); // no template is needed for saving
+    EXPECT_TRUE(control.DateInBase());
+    EXPECT_EQ(archived, QList<int>{3});
+    EXPECT_FALSE(control.dateInBaseEnabled());
+    EXPECT_TRUE(control.ArchiveSaved);
+    control.ArchiveSaved = false;
+    control.EnableDateInBase();
+    EXPECT_TRUE(control.dateInBaseEnabled());
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+TEST_F(ReportControlTest, FailedSaveLeavesTheActionArmed) {
+    ShowReadyWith("");
+    control.DeSelectAll();
+    EXPECT_FALSE(control.DateInBase());
+    EXPECT_EQ(ui.messages, QStringList{kNoMeters});
+    EXPECT_EQ(builds, 0);
+    control.SelectAll();
+    archiveWorks = false;
+    EXPECT_FALSE(control.DateInBase());
+    control.hooks().WriteArchive = [](const ReportData&) -> bool {
+        throw std::runtime_error("database is locked");
+    };
+    EXPECT_FALSE(control.DateInBase());
+    EXPECT_EQ(ui.messages.last(), "Ошибка: database is locked");
+    EXPECT_TRUE(control.dateInBaseEnabled());
+    EXPECT_FALSE(control.ArchiveSaved);
+}
