@@ -34,6 +34,17 @@ TEST(DecodeIndicator, MapsDisplayCodeAndStopsAtZero) {
     EXPECT_EQ(DecodeIndicator(QByteArray("\x40\x42\x2B\x59\x5A", 5)), " -+YZ");
 }
 
+TEST(DecodeIndicator, DisplayCodeTable) {
+    // Every byte of the stand's display code, 0x30 to 0x58, in order.
+    const QByteArray code = cp1251("0123456789ABCDEF ,-CLUPYLTRП~_=*@=IRNS-ЧH");
+    ASSERT_EQ(code.size(), 0x59 - 0x30);
+    for (int c = 0x30; c <= 0x58; ++c)
+        EXPECT_EQ(DecodeIndicator(QByteArray(1, char(c))), QByteArray(1, code[c - 0x30])) << c;
+    // "." is the decimal point; bytes outside the table pass unchanged.
+    for (int c : {0x01, 0x20, 0x2D, 0x2E, 0x2F, 0x59, 0x5A, 0x61, 0x98, 0xCF, 0xFF})
+        EXPECT_EQ(DecodeIndicator(QByteArray(1, char(c))), QByteArray(1, char(c))) << c;
+}
+
 TEST(FloatToStand, FixedTextWithoutTrailingZeros) {
     const struct {
         double in;
@@ -49,7 +60,11 @@ TEST(FloatToStand, FixedTextWithoutTrailingZeros) {
                  {1000000, "1000000"},
                  {0.0000001, "0.0000001"},
                  {10, "10"},
-                 {501.25, "501.25"}};
+                 {501.25, "501.25"},
+                 {1234.56789, "1234.568"},
+                 {0.12345678, "0.1234568"},
+                 {-1e-9, "0"},
+                 {-0.5, "-0.5"}};
     for (const auto& c : cases)
         EXPECT_EQ(FloatToStand(c.in), QByteArray(c.out)) << c.in;
 }
