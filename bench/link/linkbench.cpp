@@ -111,7 +111,9 @@ private:
     std::function<void(Peer&, char, Clock::time_point)> onByte_;
 };
 
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 double cpuSeconds(int who = RUSAGE_SELF) {
     rusage u{};

@@ -194,3 +194,15 @@ TEST_F(LinkReader, ErrorPendingClearsTheDisplayFiveSecondsAfterTheNextMessage) {
     EXPECT_FALSE(link.isErrorPending());
     EXPECT_TRUE(cleared.wait(2000));
 }
+
+TEST_F(LinkReader, ReadingGoesOnWhileAHandlerHoldsAModalBox) {
+    awaitKey("T");
+    bool releasedInsideTheBox = false;
+    QObject::connect(&link, &StandLink::standErrorReceived, [&] {
+        // The box's event loop delivers the next stand message before the box is closed.
+        port.inject(indicator("T"));
+        releasedInsideTheBox = link.isIdle();
+    });
+    port.inject(indicator("ERR1"));
+    EXPECT_TRUE(releasedInsideTheBox);
+}

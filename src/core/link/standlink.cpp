@@ -162,11 +162,10 @@ void StandLink::schedulePump() {
 }
 
 // One pass per byte, the sender first, as the stand program's idle loop did; a write or pause
-// started by the sender or by a handler holds the remaining bytes until it is over.
+// started by the sender or by a handler holds the remaining bytes until it is over. A modal box
+// opened by a handler runs the event loop, and the reader goes on inside it as the stand
+// program's did: all the loop's state lives in members, so a nested pass simply continues.
 void StandLink::pump() {
-    if (inPump_)
-        return;
-    inPump_ = true;
     while (!blocked()) {
         const bool progressed = SendNext();
         if (blocked())
@@ -182,7 +181,6 @@ void StandLink::pump() {
         held_.clear();
         heldPos_ = 0;
     }
-    inPump_ = false;
     const bool nowIdle = isIdle();
     if (nowIdle && !wasIdle_)
         emit idle();

@@ -128,7 +128,6 @@ private:
     QTimer TError;
     QTimer pumpTimer_;
 
-    bool inPump_ = false;
     bool wasIdle_ = true;
 };
 
