@@ -8,8 +8,13 @@ using namespace provixm::link;
 TEST(EncodeCommand, ReplacesMinusAndPointAndDropsStar) {
     const struct {
         QByteArray in, out;
-    } cases[] = {{"", ""}, {"*", ""}, {"-1.25=", ";1:25="}, {"0.5=H=", "0:5=H="},
-                 {"220=", "220="}, {"a*b", "ab"}, {QByteArray(1, char(0x98)), QByteArray(1, char(0x98))}};
+    } cases[] = {{"", ""},
+                 {"*", ""},
+                 {"-1.25=", ";1:25="},
+                 {"0.5=H=", "0:5=H="},
+                 {"220=", "220="},
+                 {"a*b", "ab"},
+                 {QByteArray(1, char(0x98)), QByteArray(1, char(0x98))}};
     for (const auto& c : cases)
         EXPECT_EQ(EncodeCommand(c.in), c.out) << c.in.toHex().constData();
 }
@@ -22,17 +27,44 @@ TEST(DecodeIndicator, MapsDisplayCodeAndStopsAtZero) {
     EXPECT_EQ(DecodeIndicator(QByteArray("\x4B\x58\x57", 3)), cp1251("ПHЧ"));
     EXPECT_EQ(DecodeIndicator(QByteArray("\x4B\x30", 2)), cp1251("П0"));
     EXPECT_EQ(DecodeIndicator(QByteArray("0.125")), "0.125");
-    EXPECT_EQ(DecodeIndicator(QByteArray("12\0" "34", 5)), "12");
+    EXPECT_EQ(DecodeIndicator(QByteArray("12\0"
+                                         "34",
+                                         5)),
+              "12");
     EXPECT_EQ(DecodeIndicator(QByteArray("\x40\x42\x2B\x59\x5A", 5)), " -+YZ");
+}
+
+TEST(DecodeIndicator, DisplayCodeTable) {
+    // Every byte of the stand's display code, 0x30 to 0x58, in order.
+    const QByteArray code = cp1251("0123456789ABCDEF ,-CLUPYLTRП~_=*@=IRNS-ЧH");
+    ASSERT_EQ(code.size(), 0x59 - 0x30);
+    for (int c = 0x30; c <= 0x58; ++c)
+        EXPECT_EQ(DecodeIndicator(QByteArray(1, char(c))), QByteArray(1, code[c - 0x30])) << c;
+    // "." is the decimal point; bytes outside the table pass unchanged.
+    for (int c : {0x01, 0x20, 0x2D, 0x2E, 0x2F, 0x59, 0x5A, 0x61, 0x98, 0xCF, 0xFF})
+        EXPECT_EQ(DecodeIndicator(QByteArray(1, char(c))), QByteArray(1, char(c))) << c;
 }
 
 TEST(FloatToStand, FixedTextWithoutTrailingZeros) {
     const struct {
         double in;
         const char* out;
-    } cases[] = {{220, "220"},   {0.5, "0.5"},       {100, "100"},     {-1.25, "-1.25"},
-                 {0, "0"},       {220.123456, "220.1235"}, {57.7, "57.7"}, {1e-8, "0"},
-                 {1000000, "1000000"}, {0.0000001, "0.0000001"}, {10, "10"}, {501.25, "501.25"}};
+    } cases[] = {{220, "220"},
+                 {0.5, "0.5"},
+                 {100, "100"},
+                 {-1.25, "-1.25"},
+                 {0, "0"},
+                 {220.123456, "220.1235"},
+                 {57.7, "57.7"},
+                 {1e-8, "0"},
+                 {1000000, "1000000"},
+                 {0.0000001, "0.0000001"},
+                 {10, "10"},
+                 {501.25, "501.25"},
+                 {1234.56789, "1234.568"},
+                 {0.12345678, "0.1234568"},
+                 {-1e-9, "0"},
+                 {-0.5, "-0.5"}};
     for (const auto& c : cases)
         EXPECT_EQ(FloatToStand(c.in), QByteArray(c.out)) << c.in;
 }
@@ -48,9 +80,10 @@ TEST(StandToFloat, ReadsResultTexts) {
     const struct {
         QByteArray in;
         double out;
-    } cases[] = {{"0.125", 0.125}, {"-1.50", -1.5}, {" 12", 12}, {"-7", -7}, {"0.000", 0},
-                 {"1a", 0},        {".", 0},        {"-", 0},    {"", 0},    {"1,5", 1.5},
-                 {"101.01", 101.01}, {"-0.5", -0.5}, {"012", 0.012}, {"1 234.5", 1234.5}};
+    } cases[] = {{"0.125", 0.125}, {"-1.50", -1.5},    {" 12", 12},        {"-7", -7},
+                 {"0.000", 0},     {"1a", 0},          {".", 0},           {"-", 0},
+                 {"", 0},          {"1,5", 1.5},       {"101.01", 101.01}, {"-0.5", -0.5},
+                 {"012", 0.012},   {"1 234.5", 1234.5}};
     for (const auto& c : cases) {
         const auto v = StandToFloat(c.in);
         ASSERT_TRUE(v.has_value()) << c.in.constData();
@@ -60,7 +93,7 @@ TEST(StandToFloat, ReadsResultTexts) {
 
 TEST(StandToFloat, UnreadableTextsGiveNoValue) {
     for (const QByteArray& in : {QByteArray("1-2"), QByteArray("-1-2"), QByteArray("99999999999"),
-                                QByteArray("0.1234567891")})
+                                 QByteArray("0.1234567891")})
         EXPECT_FALSE(StandToFloat(in).has_value()) << in.constData();
 }
 

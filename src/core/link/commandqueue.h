@@ -3,6 +3,7 @@
 #include "ttrans.h"
 
 #include <QList>
+#include <functional>
 
 namespace provixm::link {
 
@@ -10,7 +11,14 @@ namespace provixm::link {
 // Plain data: the sender of the stand link takes commands from it, the command programs fill it.
 class CommandQueue {
 public:
-    void Enqueue(const TTrans& t) { entries_.append(t); }
+    void Enqueue(const TTrans& t) {
+        entries_.append(t);
+        if (onEnqueue_)
+            onEnqueue_();
+    }
+
+    // The stand link wakes its sender when a command program fills the queue directly.
+    void setOnEnqueue(std::function<void()> f) { onEnqueue_ = std::move(f); }
 
     // Makes the oldest entry current; false (and nothing current) when the queue is empty.
     bool NextCommand();
@@ -26,6 +34,7 @@ public:
 private:
     QList<TTrans> entries_;
     TTrans current_;
+    std::function<void()> onEnqueue_;
 };
 
 } // namespace provixm::link

@@ -26,11 +26,11 @@ namespace {
 
 // Display code of the stand for the bytes 0x30..0x58.
 constexpr std::array<unsigned char, 0x59 - 0x30> kIndicator = {
-    '0', '1', '2', '3', '4', '5', '6', '7', '8', '9',  // 0x30..0x39
-    'A', 'B', 'C', 'D', 'E', 'F',                      // ':' ';' '<' '=' '>' '?'
-    ' ', ',', '-', 'C', 'L', 'U', 'P', 'Y', 'L',       // '@' 'A'..'H'
-    'T', 'R', 0xCF, '~', '_', '=', '*', '@', '=',      // 'I'..'Q' ('K' is Cyrillic П)
-    'I', 'R', 'N', 'S', '-', 0xD7, 'H'};               // 'R'..'X' ('W' is Cyrillic Ч)
+    '0', '1', '2',  '3', '4', '5',  '6', '7', '8', '9', // 0x30..0x39
+    'A', 'B', 'C',  'D', 'E', 'F',                      // ':' ';' '<' '=' '>' '?'
+    ' ', ',', '-',  'C', 'L', 'U',  'P', 'Y', 'L',      // '@' 'A'..'H'
+    'T', 'R', 0xCF, '~', '_', '=',  '*', '@', '=',      // 'I'..'Q' ('K' is Cyrillic П)
+    'I', 'R', 'N',  'S', '-', 0xD7, 'H'};               // 'R'..'X' ('W' is Cyrillic Ч)
 
 } // namespace
 
@@ -65,7 +65,9 @@ QByteArray FloatToStand(double x) {
     return t;
 }
 
-QByteArray GeneralText(double x) { return QLocale::c().toString(x, 'g', 15).toLatin1(); }
+QByteArray GeneralText(double x) {
+    return QLocale::c().toString(x, 'g', 15).toLatin1();
+}
 
 namespace {
 
@@ -91,7 +93,7 @@ std::optional<double> StandToFloat(const QByteArray& text) {
     if (s.isEmpty())
         return 0.0;
     QByteArray digits;
-    int lastPoint = 0;  // 1-based position of the last ".", 0 when none
+    int lastPoint = 0; // 1-based position of the last ".", 0 when none
     int firstNonZero = 0;
     for (int i = 0; i < s.size(); ++i) {
         const char c = s[i];

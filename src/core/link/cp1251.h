@@ -13,6 +13,8 @@ QString decodeCp1251(const QByteArray& bytes);
 QByteArray encodeCp1251(const QString& text);
 
 // Shorthand for keys and commands written in UTF-8 source: cp1251("ЧC1").
-inline QByteArray cp1251(const char* utf8) { return encodeCp1251(QString::fromUtf8(utf8)); }
+inline QByteArray cp1251(const char* utf8) {
+    return encodeCp1251(QString::fromUtf8(utf8));
+}
 
 } // namespace provixm::link

@@ -1,0 +1,34 @@
+#include "linkfixture.h"
+
+using provixm::link::StandLink;
+
+LinkFixture::LinkFixture() {
+    session.Time.factor = 0.01;
+    port.SetComNo("/dev/pts/test");
+    port.Open();
+    QObject::connect(&link, &StandLink::commandTransmitted,
+                     [this](const QByteArray& e, const QByteArray&) {
+                         events << "tx:" + QString::fromLatin1(e);
+                     });
+    QObject::connect(&link, &StandLink::waitStarted,
+                     [this](int ms) { events << "wait:" + QString::number(ms); });
+    QObject::connect(&link, &StandLink::messageReceived, [this](int type, const QByteArray&) {
+        events << "rx:" + QString::number(type);
+    });
+    QObject::connect(&link, &StandLink::resultReceived,
+                     [this](const QByteArray& p) { results << p; });
+    QObject::connect(&link, &StandLink::standErrorReceived,
+                     [this](const QByteArray& p) { errors << p; });
+    QObject::connect(&link, &StandLink::goEnableRequested, [this] { ++goEnables; });
+    QObject::connect(&link, &StandLink::navigationUpdateRequested, [this] { ++navigations; });
+    QObject::connect(&link, &StandLink::countdownRequested, [this](int s) { countdowns << s; });
+}
+
+bool LinkFixture::waitFor(const std::function<bool()>& condition, int timeoutMs) {
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+void LinkFixture::awaitKey(const QByteArray& key) {
+    link.Enqueue({"mode", key});
+    ASSERT_TRUE(waitFor([this] { return link.isBusy(); }));
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "linktestsupport.h"
+#include "memoryport.h"
+
+#include "link/standlink.h"
+#include "session/session.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+// A link over the in-memory port, its waits scaled by 0.01, with every event it reports kept
+// in order: "tx:<bytes>" for a command going out, "wait:<ms>" for a nominal pause, "rx:<type>"
+// for a complete message, and the requests to the test window.
+class LinkFixture : public ::testing::Test {
+protected:
+    LinkFixture();
+
+    // Lets the event loop run until the condition holds (false when it never does).
+    bool waitFor(const std::function<bool()>& condition, int timeoutMs = 3000);
+    bool waitIdle() {
+        return waitFor([this] { return link.isIdle(); });
+    }
+    // Lets timers run for a while, e.g. to see that something is not repeated.
+    void runFor(int ms) { QTest::qWait(ms); }
+
+    // Puts a command with the given key in waiting ("mode" sends nothing).
+    void awaitKey(const QByteArray& key);
+
+    ScriptedOperator ui;
+    provixm::session::Session session{ui};
+    MemoryPort port;
+    provixm::link::StandLink link{session, port};
+    QStringList events;
+    QList<QByteArray> results, errors;
+    int goEnables = 0, navigations = 0;
+    QList<int> countdowns;
+};
