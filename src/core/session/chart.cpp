@@ -6,9 +6,6 @@ Chart::Chart(QObject* parent) : QObject(parent) {
     setObjectName("Chart1");
     for (int i = 0; i < 11; ++i)
         series_[i] = std::make_unique<ChartSeries>(QString("Series%1").arg(i + 1));
-    CBChan1.SetChecked(false);
-    CBChan2.SetChecked(false);
-    CBChan3.SetChecked(false);
 }
 
 void Chart::ApplyChartMode() {
