@@ -2,21 +2,31 @@
 
 #include "execution/standstate.h"
 #include "link/timescale.h"
+#include "session/cellgrid.h"
+#include "session/chart.h"
+#include "session/controlstate.h"
 #include "session/operatorinterface.h"
+#include "session/pointresultstore.h"
+#include "session/resulttable.h"
+#include "session/testpoints.h"
+#include "session/textstate.h"
 #include "session/tstend.h"
+#include "session/ttiprecord.h"
 
 #include <QObject>
 #include <array>
+#include <optional>
 
 namespace provixm::session {
 
 // The shared state of one stand and one operator: what the original kept in its main window
 // and read from every other window. Front ends mirror it; tests read it directly.
+// The named parts (grids, actions, texts, tables, chart) signal their own changes; the plain
+// fields are announced together by stateChanged().
 class Session : public QObject {
     Q_OBJECT
 public:
-    explicit Session(OperatorInterface& ui, QObject* parent = nullptr)
-        : QObject(parent), ui_(ui) {}
+    explicit Session(OperatorInterface& ui, QObject* parent = nullptr);
 
     OperatorInterface& ui() const { return ui_; }
 
@@ -49,6 +59,124 @@ public:
     int DelaySeconds = 1;
 
     link::TimeScale Time;
+
+    // At least one result was shown since the start of the run (enables the report on stop).
+    bool ResultsShown = false;
+    // The stand's mode from its type-12 message: 0 active, 1 reactive; 0 three-wire,
+    // 1 four-wire, 2 new reactive three-wire.
+    int EnergyMode = 0;
+    int WiringMode = 0;
+    // Register readings of the three meters, kWh, from the readings dialog.
+    std::array<double, 3> MeterReadings{};
+    // The current test was written to the archive.
+    bool ArchiveSaved = false;
+    // Count-down of a warm-up run or an additional test, seconds (shown in LTimeDec).
+    int RemainingSeconds = 0;
+
+    // The loaded test program and its current row.
+    TestPoints Points;
+    // Per point and channel what was measured, indexed by PNumPoint1.
+    PointResultStore PointResults;
+
+    // The live result grid and the point table of the test window.
+    CellGrid GridTest{"GridTest"};
+    CellGrid GridView{"GridView"};
+
+    // Test window actions and panels.
+    ControlState AGo{"AGo"};
+    ControlState AStop{"AStop", false};
+    ControlState ANext{"ANext", false};
+    ControlState APrior{"APrior", false};
+    ControlState ASelect{"ASelect", false};
+    ControlState AReport{"AReport", false};
+    ControlState PMistake{"PMistake"};
+    // The whole test window; disabled while the stand recovers from an overload.
+    ControlState TFTest{"TFTest"};
+
+    // Regime choice (tag 0..4) and the regime panels' radio groups (item indexes).
+    ControlState RBPower{"RBPower"};
+    ControlState RBMeasureCH{"RBMeasureCH"};
+    ControlState RBMeasureP{"RBMeasureP"};
+    ControlState RBKalib{"RBKalib"};
+    ControlState RBEnergy{"RBEnergy"};
+    int RGOutTelem = 0;   // 0 low-frequency, 1 high-frequency (channel 1), 2 manual (channel 1)
+    int RGtimePower = 0;  // 0 one second, 1 ten seconds
+    int RGTimePreobr = 0; // 0 one second, 1 ten seconds
+    int RGKalib = 0;      // 0 calculated, 1 measured
+
+    // Side panel options "Внеш. синхр" and "Ввод фиктивного" (program and manual panels).
+    ControlState DBFregOutA{"DBFregOutA"};
+    ControlState DBFictiveA{"DBFictiveA"};
+    ControlState DBFictive{"DBFictive"};
+
+    // Main window: the working-mode actions (with the menu "&Проверка") and the report
+    // window's archive action.
+    ControlState AHand{"AHand", false};
+    ControlState AAutoRegul{"AAutoRegul", false};
+    ControlState AAutoMistake{"AAutoMistake", false};
+    ControlState ADateInBase{"ADateInBase"};
+
+    // Status line of stand errors and the stand mode caption, shown in both windows alike;
+    // the total test time and the count-down.
+    TextState PError{"PError"};
+    TextState Lmode{"Lmode", QStringLiteral("  Нет связи с установкой  ")};
+    TextState LTime{"LTime", QStringLiteral("0:00")};
+    TextState LTimeDec{"LTimeDec", QStringLiteral("0:00")};
+
+    // Channel result tables of manual mode and the chart.
+    ResultTable RXchan1{"RXchan1"};
+    ResultTable RXchan2{"RXchan2"};
+    ResultTable RXchan3{"RXchan3"};
+    ResultTable& RXchan(int channel) {
+        return channel == 1 ? RXchan1 : channel == 2 ? RXchan2 : RXchan3;
+    }
+    Chart Chart1;
+
+    // The tag of the checked regime button, -1 when none is checked.
+    int CheckedRegime() const;
+
+    // Starts or ends a running test: PMistake follows.
+    void SetTestRunning(bool running);
+
+    // The store sized for the set-up: the point rows plus one, or one record in manual mode.
+    void ResizeResults(int records) { PointResults.Resize(records); }
+    // Every record not measured; the report datasets are dropped, AReport disabled and the
+    // archive action armed again.
+    void ResetAllResults();
+    // The current point's record, its GridView row and GridTest's value row emptied.
+    void ResetCurrentPointResults();
+
+    // The three layouts of GridTest.
+    void LayoutGridTestWithHeaders();
+    void LayoutGridTestLarge();
+    void ClearGridTest();
+    // Sizes and labels GridView from the point rows, then ClearPointTable.
+    void BuildPointTable();
+    // Every non-fixed cell of GridView empty and white.
+    void ClearPointTable();
+    // The row label of a point, such as "2ч 100/0.4/1/111".
+    static QString PointLabel(const data::TestPoint& point);
+
+    // Empties the eleven series and the channel result tables.
+    void ClearChart();
+    void ApplyChartMode() { Chart1.ApplyChartMode(); }
+
+    // Copies the chosen meter type and the ticked places into Stend; without a type it tells
+    // the operator and returns false.
+    bool FillStend(const std::optional<TTipRecord>& tip, const std::array<bool, 3>& places);
+    // The stand's mode byte of a type-12 message.
+    void ShowStandMode(char modeByte);
+
+    // The readings dialog: before a counting device test (ResultKind back to 0) or after it.
+    void AskMeterReadings(bool beforeTest);
+
+    // Announces a change of the plain fields.
+    void NotifyChanged() { emit stateChanged(); }
+
+signals:
+    void stateChanged();
+    // The report window drops the datasets it assembled from the previous results.
+    void reportDatasetsReset();
 
 private:
     OperatorInterface& ui_;

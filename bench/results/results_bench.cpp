@@ -1,0 +1,114 @@
+// Handling of one stand result message: number reading, statistics and the grid updates.
+// Run: results_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+
+#include "link/commandqueue.h"
+#include "results/resultdispatcher.h"
+#include "session/linkcontrol.h"
+#include "session/operatorinterface.h"
+#include "session/session.h"
+#include "session/testcontrol.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace provixm;
+
+class SilentUi : public session::OperatorInterface {
+public:
+    void showMessage(const QString&) override {}
+    void showError(const QString&, const QString&) override {}
+    bool askYesNo(const QString&, const QString&) override { return false; }
+    std::optional<std::array<double, 3>> askReadings(const QString&) override {
+        return std::nullopt;
+    }
+};
+
+class IdleLink : public session::LinkControl {
+public:
+    void Enqueue(const link::TTrans&) override {}
+    void ClearQueue() override {}
+    void Transmit(const QByteArray&) override {}
+    void ResetStand() override {}
+    void SetBusy(bool) override {}
+    void SetErrorPending() override {}
+    link::CommandQueue& Queue() override { return queue_; }
+
+private:
+    link::CommandQueue queue_;
+};
+
+class IdleControl : public session::TestControl {
+public:
+    void AStopExecute() override {}
+    void ANextExecute() override {}
+    void FinishTest() override {}
+    void UpdateNavigation() override {}
+};
+
+struct Bench {
+    SilentUi ui;
+    session::Session session{ui};
+    IdleLink link;
+    IdleControl control;
+    results::ResultDispatcher dispatcher{session, link, control};
+
+    explicit Bench(int workingMode) {
+        QVector<data::TestPoint> rows;
+        for (int n = 1; n <= 20; ++n) {
+            data::TestPoint p;
+            p.PNumPoint1 = n;
+            p.PPersentU = 100;
+            p.PPersentI = 100;
+            p.PCountMeasure = 1 << 30; // the point never completes during the run
+            rows << p;
+        }
+        session.WorkingMode = workingMode;
+        session.Stend.ChannelInUse = {true, true, true};
+        session.Points.SetRows(rows);
+        session.Points.SetCurrentIndex(9);
+        session.ResizeResults(int(rows.size()) + 1);
+        session.BuildPointTable();
+        session.ResetAllResults();
+        session.LayoutGridTestWithHeaders();
+        session.StandState.ErrorMax = 0.5;
+        session.StandState.ErrorMin = -0.5;
+        session.RBMeasureCH.SetChecked(true);
+        session.SetTestRunning(true);
+    }
+};
+
+// Meter error values for the three channels; they change the cells and colours every time.
+const QByteArray kErrorPayloads[] = {"C1 0.213",  "C2 -0.452", "C3  0.61",
+                                     "C1 -0.118", "C2 0.507",  "C3 -0.05"};
+
+void ErrorResult(benchmark::State& state) {
+    Bench b(int(state.range(0)));
+    b.session.ResultKind = 2;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        b.dispatcher.HandleResultMessage(kErrorPayloads[i++ % 6]);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(ErrorResult)->Arg(1)->Arg(2)->ArgName("mode");
+
+const QByteArray kSinglePayloads[] = {" 0.213 ", "-0.452", "0.61", "-1.118"};
+
+void SingleValueConverter(benchmark::State& state) {
+    Bench b(1);
+    b.session.RBMeasureCH.SetChecked(false);
+    b.session.RBMeasureP.SetChecked(true);
+    b.session.LayoutGridTestLarge();
+    b.session.ResultKind = 6;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        b.dispatcher.HandleResultMessage(kSinglePayloads[i++ % 4]);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(SingleValueConverter);
+
+} // namespace
+
+BENCHMARK_MAIN();

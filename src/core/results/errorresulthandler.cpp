@@ -1,0 +1,133 @@
+#include "errorresulthandler.h"
+
+#include "link/conversions.h"
+#include "results/resultsteps.h"
+#include "session/session.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace provixm::results {
+
+namespace {
+
+constexpr std::array<session::Rgb, 3> kChannelColour{session::kOrange, session::kBlue,
+                                                     session::kGreen};
+
+} // namespace
+
+void ErrorResultHandler::HandleErrorResult(const QByteArray& payload) {
+    session::Session& s = session_;
+    const int c = ChannelByMarkers(payload, "C1", "C2", "C3");
+    if (c == 0)
+        return;
+    const auto text = ExtractNumber(payload, 2);
+    if (!text || text->isEmpty() || !s.Stend.inUse(c))
+        return;
+    // An unreadable number is dropped: nothing shown, nothing counted.
+    const auto value = link::StandToFloat(*text);
+    if (!value)
+        return;
+
+    int p = 0;
+    int limit = -1; // only automatic verification limits the values per point
+    if (s.WorkingMode != 3) {
+        const data::TestPoint* point = s.Points.Current();
+        if (!point)
+            return;
+        p = point->PNumPoint1;
+        if (s.WorkingMode == 2)
+            limit = point->PCountMeasure;
+    }
+    // A point outside the store has no record to write.
+    if (!s.PointResults.Contains(p))
+        return;
+
+    session::PointRecord& r = s.PointResults[p];
+    const int i = c - 1;
+    if (limit < 0 || r.CountResult[i] < limit) {
+        s.GridTest.SetText(i, 1, QString::fromLatin1(*text));
+        const long double v = *value;
+        const int n = ++r.CountResult[i];
+        // The value shown is the worst one; on equal magnitudes the earlier one stays.
+        if (s.WorkingMode == 3 || n == 1 || std::fabs(r.ValueResult[i]) < std::fabs(v))
+            r.ValueResult[i] = v;
+        r.SumResult[i] += v;
+        r.SumSqResult[i] += v * v;
+        r.MeanResult[i] = r.SumResult[i] / n;
+        const long double d = r.SumSqResult[i] / n - r.MeanResult[i] * r.MeanResult[i];
+        r.SkoResult[i] = d > 0 ? std::sqrt(d) : 0.0L;
+    }
+
+    switch (s.WorkingMode) {
+    case 3:
+        ShowManual(c);
+        break;
+    case 1:
+        ShowInPointTable(c, p);
+        break;
+    case 2:
+        if (s.CurrentPointMode == 0) {
+            r.PointDone = true;
+            ShowInPointTable(c, p);
+        }
+        CheckCompletion(p);
+        break;
+    default:
+        break;
+    }
+}
+
+void ErrorResultHandler::ShowManual(int c) {
+    session::Session& s = session_;
+    const session::PointRecord& r = s.PointResults[0];
+    const int i = c - 1;
+    const int n = r.CountResult[i];
+    s.ResultsShown = true;
+    s.RXchan(c).Append({n, RoundMilli(r.ValueResult[i]), RoundMilli(r.MeanResult[i]),
+                        RoundMilli(r.SkoResult[i]), s.StandState.ErrorMax, s.StandState.ErrorMin});
+    s.Chart1.ChannelSeries(c, 0).Add(n, RoundMilli(r.ValueResult[i]), kChannelColour[i]);
+    s.Chart1.ChannelSeries(c, 1).Add(n, RoundMilli(r.MeanResult[i]), kChannelColour[i]);
+    s.Chart1.ChannelSeries(c, 2).Add(n, RoundMilli(r.SkoResult[i]), kChannelColour[i]);
+    // The tolerance lines reach as far as the channel with the most values.
+    const int reach = std::max(
+        {s.Chart1.Series(1).Count(), s.Chart1.Series(4).Count(), s.Chart1.Series(7).Count()});
+    s.Chart1.Series(10).Add(reach, s.StandState.ErrorMax, session::kRed);
+    s.Chart1.Series(11).Add(reach, s.StandState.ErrorMin, session::kRed);
+    s.GridTest.SetColour(i, 1, ToleranceColour(r.ValueResult[i], s.StandState));
+}
+
+void ErrorResultHandler::ShowInPointTable(int c, int p) {
+    session::Session& s = session_;
+    const session::PointRecord& r = s.PointResults[p];
+    const int i = c - 1;
+    s.ResultsShown = true;
+    const session::Rgb worst = ToleranceColour(r.ValueResult[i], s.StandState);
+    s.GridView.SetCell(3 * c - 2, p, ResultFormat(r.ValueResult[i]), worst);
+    s.GridView.SetCell(3 * c - 1, p, ResultFormat(r.MeanResult[i]),
+                       ToleranceColour(r.MeanResult[i], s.StandState));
+    s.GridView.SetText(3 * c, p, ResultFormat(r.SkoResult[i]));
+    s.GridTest.SetColour(i, 1, worst);
+}
+
+void ErrorResultHandler::CheckCompletion(int p) {
+    session::Session& s = session_;
+    const data::TestPoint* point = s.Points.Current();
+    if (!point)
+        return;
+    const session::PointRecord& r = s.PointResults[p];
+    int active = 0;
+    int done = 0;
+    for (int c = 1; c <= 3; ++c) {
+        if (!s.Stend.inUse(c) || s.ChannelError[c - 1])
+            continue;
+        ++active;
+        if (r.CountResult[c - 1] >= point->PCountMeasure)
+            ++done;
+    }
+    // A channel in error leaves the count; with none left the point is over.
+    if (active == 0 || done >= active)
+        AdvancePoint(s, control_);
+}
+
+} // namespace provixm::results

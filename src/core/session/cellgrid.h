@@ -1,0 +1,71 @@
+#pragma once
+
+#include "session/rgb.h"
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+namespace provixm::session {
+
+// The contents of one colour cell grid (GridTest, GridView): text and background colour per
+// cell, fixed rows and columns, sizes. Widgets mirror it; cells are addressed (column, row).
+class CellGrid : public QObject {
+    Q_OBJECT
+public:
+    struct Cell {
+        QString text;
+        Rgb colour = kWhite;
+    };
+
+    explicit CellGrid(const QString& name, QObject* parent = nullptr);
+
+    // Sets the counts and empties every cell (text empty, white); sizes go back to 0.
+    void SetLayout(int cols, int rows, int fixedCols, int fixedRows);
+
+    int ColCount() const { return cols_; }
+    int RowCount() const { return rows_; }
+    int FixedCols() const { return fixedCols_; }
+    int FixedRows() const { return fixedRows_; }
+    bool Contains(int col, int row) const {
+        return col >= 0 && row >= 0 && col < cols_ && row < rows_;
+    }
+
+    // A cell outside the grid reads as empty and white; writes to it are ignored.
+    QString Text(int col, int row) const;
+    Rgb Colour(int col, int row) const;
+    // Writing the text or colour a cell already holds does nothing.
+    void SetText(int col, int row, const QString& text);
+    void SetColour(int col, int row, Rgb colour);
+    void SetCell(int col, int row, const QString& text, Rgb colour);
+
+    // Widths and heights in pixels; 0 when the layout gives none.
+    int ColWidth(int col) const { return col >= 0 && col < widths_.size() ? widths_[col] : 0; }
+    int RowHeight(int row) const { return row >= 0 && row < heights_.size() ? heights_[row] : 0; }
+    void SetColWidth(int col, int width);
+    void SetRowHeight(int row, int height);
+    // The columns share the grid's width equally: round((width - 5) / 3) each.
+    bool EqualColumns() const { return equalColumns_; }
+    void SetEqualColumns(bool equal);
+    int FontSize() const { return fontSize_; }
+    void SetFontSize(int size);
+
+signals:
+    void cellChanged(int col, int row);
+    void layoutChanged();
+
+private:
+    int index(int col, int row) const { return row * cols_ + col; }
+
+    int cols_ = 0;
+    int rows_ = 0;
+    int fixedCols_ = 0;
+    int fixedRows_ = 0;
+    bool equalColumns_ = false;
+    int fontSize_ = 0;
+    QVector<Cell> cells_;
+    QVector<int> widths_;
+    QVector<int> heights_;
+};
+
+} // namespace provixm::session

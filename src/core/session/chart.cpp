@@ -1,0 +1,30 @@
+#include "chart.h"
+
+namespace provixm::session {
+
+Chart::Chart(QObject* parent) : QObject(parent) {
+    setObjectName("Chart1");
+    for (int i = 0; i < 11; ++i)
+        series_[i] = std::make_unique<ChartSeries>(QString("Series%1").arg(i + 1));
+}
+
+void Chart::ApplyChartMode() {
+    for (int c = 1; c <= 3; ++c) {
+        const bool ticked = CBChan(c).Checked();
+        for (int data = 0; data < 3; ++data)
+            ChannelSeries(c, data).SetActive(ticked && data == RGChartMode);
+    }
+    CBDopuskClick();
+}
+
+void Chart::CBDopuskClick() {
+    Series(10).SetActive(CBDopusk.Checked());
+    Series(11).SetActive(CBDopusk.Checked());
+}
+
+void Chart::ClearSeries() {
+    for (auto& s : series_)
+        s->Clear();
+}
+
+} // namespace provixm::session

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "session/chartseries.h"
+#include "session/controlstate.h"
+
+#include <QObject>
+#include <array>
+#include <memory>
+
+namespace provixm::session {
+
+// The result chart of manual mode: eleven series (value, mean and deviation of channels 1..3,
+// then the upper and lower tolerance lines) and the choices that decide which are shown.
+class Chart : public QObject {
+    Q_OBJECT
+public:
+    explicit Chart(QObject* parent = nullptr);
+
+    // Series1..Series11 by number.
+    ChartSeries& Series(int number) { return *series_.at(number - 1); }
+    const ChartSeries& Series(int number) const { return *series_.at(number - 1); }
+    // The value, mean or deviation series (data 0, 1, 2) of channel 1..3.
+    ChartSeries& ChannelSeries(int channel, int data) {
+        return Series(3 * (channel - 1) + data + 1);
+    }
+
+    // The channel boxes "Канал 1".."Канал 3" and the tolerance box "Допуск".
+    ControlState CBChan1{"CBChan1"};
+    ControlState CBChan2{"CBChan2"};
+    ControlState CBChan3{"CBChan3"};
+    ControlState CBDopusk{"CBDopusk"};
+    ControlState& CBChan(int channel) {
+        return channel == 1 ? CBChan1 : channel == 2 ? CBChan2 : CBChan3;
+    }
+
+    // "Данные": 0 value, 1 mean, 2 deviation.
+    int RGChartMode = 0;
+
+    // Shows the series of the chosen data for the ticked channels, hides the unticked
+    // channels' series, and the tolerance lines as "Допуск" says.
+    void ApplyChartMode();
+    // The tolerance lines follow "Допуск".
+    void CBDopuskClick();
+    // Empties all eleven series.
+    void ClearSeries();
+
+private:
+    std::array<std::unique_ptr<ChartSeries>, 11> series_;
+};
+
+} // namespace provixm::session

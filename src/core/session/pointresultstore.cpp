@@ -1,0 +1,22 @@
+#include "pointresultstore.h"
+
+namespace provixm::session {
+
+void PointRecord::ResetChannels() {
+    ValueResult.fill(kNotMeasured);
+    MeanResult.fill(kNotMeasured);
+    SkoResult.fill(kNotMeasured);
+    SumResult.fill(0);
+    SumSqResult.fill(0);
+    CountResult.fill(0);
+}
+
+void PointResultStore::Resize(int records) {
+    records_.fill(PointRecord{}, std::max(0, records));
+}
+
+void PointResultStore::ResetAll() {
+    records_.fill(PointRecord{});
+}
+
+} // namespace provixm::session

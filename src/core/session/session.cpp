@@ -1,0 +1,182 @@
+#include "session.h"
+
+#include "link/conversions.h"
+
+namespace provixm::session {
+
+Session::Session(OperatorInterface& ui, QObject* parent) : QObject(parent), ui_(ui) {}
+
+int Session::CheckedRegime() const {
+    const std::array<const ControlState*, 5> buttons{&RBPower, &RBMeasureCH, &RBMeasureP, &RBKalib,
+                                                     &RBEnergy};
+    for (int tag = 0; tag < 5; ++tag)
+        if (buttons[tag]->Checked())
+            return tag;
+    return -1;
+}
+
+void Session::SetTestRunning(bool running) {
+    TestRunning = running;
+    PMistake.SetEnabled(!running);
+    emit stateChanged();
+}
+
+void Session::ResetAllResults() {
+    PointResults.ResetAll();
+    emit reportDatasetsReset();
+    AReport.SetEnabled(false);
+    ADateInBase.SetEnabled(true);
+}
+
+void Session::ResetCurrentPointResults() {
+    const data::TestPoint* point = Points.Current();
+    if (!point || !PointResults.Contains(point->PNumPoint1))
+        return;
+    const int p = point->PNumPoint1;
+    PointResults[p].ResetChannels();
+    for (int col = 1; col <= 9; ++col)
+        GridView.SetCell(col, p, QString(), kWhite);
+    for (int col = 0; col <= 2; ++col)
+        GridTest.SetCell(col, 1, QString(), kWhite);
+}
+
+void Session::LayoutGridTestWithHeaders() {
+    GridTest.SetLayout(3, 2, 0, 1);
+    GridTest.SetEqualColumns(true);
+    GridTest.SetRowHeight(0, 46);
+    GridTest.SetRowHeight(1, 46);
+    GridTest.SetFontSize(24);
+    for (int col = 0; col < 3; ++col)
+        GridTest.SetText(col, 0, QStringLiteral("Сч №%1").arg(col + 1));
+}
+
+void Session::LayoutGridTestLarge() {
+    GridTest.SetLayout(3, 1, 0, 0);
+    GridTest.SetEqualColumns(true);
+    GridTest.SetRowHeight(0, 92);
+    GridTest.SetFontSize(40);
+}
+
+void Session::ClearGridTest() {
+    GridTest.SetLayout(0, 0, 0, 0);
+    GridTest.SetEqualColumns(false);
+}
+
+QString Session::PointLabel(const data::TestPoint& point) {
+    static const std::array<const char*, 4> kKind{"п", "ч", "с", "су"};
+    static const std::array<const char*, 3> kLC{"", "L", "C"};
+    QString label = QString::number(point.PNumPoint1);
+    if (point.PMode >= 0 && point.PMode < 4)
+        label += QString::fromUtf8(kKind[point.PMode]);
+    label += ' ' + QString::number(point.PPersentU) + '/' +
+             QString::fromLatin1(link::GeneralText(point.PPersentI)) + '/' +
+             QString::fromLatin1(link::GeneralText(point.PKM));
+    if (point.PLC >= 0 && point.PLC < 3)
+        label += QString::fromLatin1(kLC[point.PLC]);
+    label += '/';
+    for (bool on : {point.PPhaseIA, point.PPhaseIB, point.PPhaseIC})
+        label += on ? '1' : '0';
+    return label;
+}
+
+void Session::BuildPointTable() {
+    int rows = 0;
+    for (const data::TestPoint& point : Points.Rows())
+        if (point.PMode != 5)
+            ++rows;
+    GridView.SetLayout(10, rows + 1, 1, 1);
+    static const std::array<const char*, 3> kHeader{"Max %1", "Среднее %1", "СКО %1"};
+    for (int c = 1; c <= 3; ++c)
+        for (int k = 0; k < 3; ++k)
+            GridView.SetText(3 * c - 2 + k, 0, QString::fromUtf8(kHeader[k]).arg(c));
+    for (const data::TestPoint& point : Points.Rows())
+        if (point.PMode != 5 && point.PNumPoint1 >= 1)
+            GridView.SetText(0, point.PNumPoint1, PointLabel(point));
+    GridView.SetColWidth(0, 140);
+    for (int col = 1; col < GridView.ColCount(); ++col)
+        GridView.SetColWidth(col, 75);
+    for (int row = 1; row < GridView.RowCount(); ++row)
+        GridView.SetRowHeight(row, 30);
+    ClearPointTable();
+}
+
+void Session::ClearPointTable() {
+    for (int row = GridView.FixedRows(); row < GridView.RowCount(); ++row)
+        for (int col = GridView.FixedCols(); col < GridView.ColCount(); ++col)
+            GridView.SetCell(col, row, QString(), kWhite);
+}
+
+void Session::ClearChart() {
+    Chart1.ClearSeries();
+    RXchan1.Clear();
+    RXchan2.Clear();
+    RXchan3.Clear();
+}
+
+bool Session::FillStend(const std::optional<TTipRecord>& tip, const std::array<bool, 3>& places) {
+    if (!tip) {
+        ui_.showMessage(QStringLiteral("Необходимо выбрать тип счетчика!"));
+        return false;
+    }
+    Stend.TypeName = tip->PTip;
+    Stend.TypeIndex = tip->PIndex;
+    Stend.Identifier = tip->PIdentificator;
+    Stend.Maker = tip->PMaker;
+    Stend.AccuracyClass = tip->PClassT;
+    Stend.Unom = tip->PUnom;
+    Stend.Inom = tip->PInom;
+    Stend.ReductRate = tip->PReductRate;
+    Stend.ReductRateUnit = tip->PIdentReductRate;
+    Stend.DivisionValue = tip->PCenaDel;
+    Stend.Imax = tip->PImax;
+    Stend.Diapason = tip->PDiapason;
+    Stend.Instrument = tip->PInstrument;
+    Stend.ChannelInUse = places;
+    emit stateChanged();
+    return true;
+}
+
+void Session::ShowStandMode(char modeByte) {
+    const auto b = static_cast<unsigned char>(modeByte);
+    EnergyMode = (b & 2) ? 0 : 1;
+    WiringMode = (b & 1) ? 1 : 0;
+    if (!(b & 4)) {
+        EnergyMode = 1;
+        WiringMode = 2;
+    }
+    QString caption;
+    if (WiringMode == 2) {
+        caption = QStringLiteral("Режим: Новый реактивный - 3х. проводный  ");
+    } else {
+        caption = EnergyMode == 0 ? QStringLiteral("Режим: Активный - ")
+                                  : QStringLiteral("Режим: Реактивный - ");
+        caption +=
+            WiringMode == 0 ? QStringLiteral("3х. проводный  ") : QStringLiteral("4х. проводный  ");
+    }
+    // The fictive load is offered only for active three-wire and new reactive three-wire.
+    const bool fictive = (EnergyMode == 0 && WiringMode == 0) || WiringMode == 2;
+    DBFictive.SetEnabled(fictive);
+    DBFictiveA.SetEnabled(fictive);
+    if (!fictive) {
+        DBFictive.SetChecked(false);
+        DBFictiveA.SetChecked(false);
+    }
+    Lmode.SetText(caption);
+    AHand.SetEnabled(true);
+    AAutoMistake.SetEnabled(true);
+    AAutoRegul.SetEnabled(true);
+    emit stateChanged();
+}
+
+void Session::AskMeterReadings(bool beforeTest) {
+    if (beforeTest)
+        ResultKind = 0;
+    const auto readings = ui_.askReadings(beforeTest ? QStringLiteral("перед началом теста")
+                                                     : QStringLiteral("после окончания теста"));
+    // The dialog has no cancel; an answer without numbers keeps the previous readings.
+    if (readings)
+        MeterReadings = *readings;
+    emit stateChanged();
+}
+
+} // namespace provixm::session
