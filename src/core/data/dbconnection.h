@@ -3,6 +3,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+class QSqlError;
+
 namespace provixm::data {
 
 // Opens the shared database file the way every part of the system does: an existing file only
@@ -18,7 +20,7 @@ public:
     static void Close(const QString& name);
 
     // The engine's part of an error, without the driver's wording.
-    static QString EngineMessage(const class QSqlError& e);
+    static QString EngineMessage(const QSqlError& e);
 };
 
 } // namespace provixm::data
