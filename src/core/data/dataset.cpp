@@ -99,8 +99,9 @@ bool Dataset::open() {
         rows_.push_back(std::move(row));
     }
     state_ = State::Browse;
-    current_ = rows_.isEmpty() ? -1 : 0;
+    current_ = -1;
     applySort();
+    current_ = rows_.isEmpty() ? -1 : 0;
     endResetModel();
     error_.clear();
     emit currentRowChanged(current_);
