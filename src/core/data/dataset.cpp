@@ -146,7 +146,8 @@ void Dataset::applySort() {
 void Dataset::masterChanged() {
     if (!isOpen())
         return;
-    if (isEditing())
+    // A pending child row is posted under its old parent before the rows follow the new one.
+    if (isEditing() && !post())
         cancel();
     open();
 }
