@@ -9,7 +9,7 @@ struct TestPoint {
     int PIndex = 0;
     int PNumPointBuf = 0;
     int PNumPoint = 0;
-    int PNumPoint1 = 0; // running number 1..n; 0 for the warm-up row
+    int PNumPoint1 = 0;   // running number 1..n; 0 for the warm-up row
     int PPersentU = 0;
     bool PPhaseUA = false;
     bool PPhaseUB = false;
@@ -19,15 +19,15 @@ struct TestPoint {
     bool PPhaseIB = false;
     bool PPhaseIC = false;
     double PKM = 1;
-    int PLC = 0; // 0 none, 1 "L", 2 "C"
+    int PLC = 0;          // 0 none, 1 "L", 2 "C"
     double PFrequency = 50;
-    int PTimeS = 0; // s for error points, min for additional tests
+    int PTimeS = 0;       // s for error points, min for additional tests
     double PMeasureMax = 0;
     double PMeasureMin = 0;
     int PCountMeasure = 0;
-    double PEnergy = 0; // kWh
+    double PEnergy = 0;   // kWh
     QString PTarif;
-    int PMode = 0; // 0 error, 1 sensitivity, 2 creep, 3 counting device, 5 warm-up
+    int PMode = 0;        // 0 error, 1 sensitivity, 2 creep, 3 counting device, 5 warm-up
 };
 
 } // namespace provixm::data
