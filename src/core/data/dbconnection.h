@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+class QSqlError;
+
+namespace provixm::data {
+
+// Opens the shared database file the way every part of the system does: an existing file only
+// (never created here), WAL journal so that the database program can write while we read, and a
+// busy timeout so that two writers wait for each other instead of failing.
+class DbConnection {
+public:
+    static constexpr int BusyTimeoutMs = 5000;
+
+    // Adds and opens connection `name` on `file`. On failure the connection is removed and
+    // `error` holds the engine's own message.
+    static bool Open(const QString& file, const QString& name, QString* error, bool create = false);
+    static void Close(const QString& name);
+
+    // The engine's part of an error, without the driver's wording.
+    static QString EngineMessage(const QSqlError& e);
+};
+
+} // namespace provixm::data

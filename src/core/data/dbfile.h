@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace provixm::data {
+
+// Whole-file operations of the database tool: create a new file, check an existing one.
+class DbFile {
+public:
+    // Creates `file` with every table and, when `sample` is set, the sample rows. Refuses an
+    // existing file. False with a message in `error` on failure (a half-made file is removed).
+    static bool Init(const QString& file, bool sample, QString* error);
+
+    // The schema problems of `file` (see Schema::Check); a missing or unreadable file gives one
+    // line saying so.
+    static QStringList Check(const QString& file);
+};
+
+} // namespace provixm::data
