@@ -249,3 +249,58 @@ TEST(StandMenu, ScatterIsSeeded) {
 
 } // namespace
 } // namespace provixm::standsim::test
+
+namespace provixm::standsim::test {
+namespace {
+
+TEST(StandMenuResults, SensitivityCreepAndEnergyMessages) {
+    ResultGenerator::Config config;
+    config.SensitivityPulse = {false, true, false, true};
+    config.CreepPulse = {false, false, true, false};
+    struct Case {
+        Point P;
+        QList<QList<QByteArray>> Ticks;
+    };
+    const Case cases[] = {
+        {point(0.4),
+         {{cp1251("ЧC1 Z"), cp1251("ЧC2 Z"), cp1251("ЧC3 Z")},
+          {cp1251("ЧC1 ["), cp1251("ЧC2 ["), cp1251("ЧC3 [")},
+          {cp1251("ЧC1 ПP"), cp1251("ЧC3 ПP")},
+          {cp1251("ЧC3 E")}}},
+        {point(0),
+         {{"CC1 Z", "CC2 Z", "CC3 Z"}, {"CC1 [", "CC2 [", "CC3 ["}, {"CC2 ERR"}, {"CC3 E"}}},
+    };
+    for (const auto& c : cases) {
+        MenuDriver d(config);
+        d.run(startMeterError(c.P));
+        for (const auto& expected : c.Ticks)
+            EXPECT_EQ(d.tick(), expected);
+        EXPECT_EQ(d.menu().periodMs(), 0); // the test is over
+    }
+    MenuDriver d(config);
+    d.run(energyProgram(point(100)));
+    EXPECT_EQ(d.tick(), QList<QByteArray>{"=200.0"});
+    d.tick();
+    d.tick();
+    d.tick();
+    EXPECT_EQ(d.tick(), QList<QByteArray>{"E1000.0"});
+    EXPECT_EQ(d.menu().periodMs(), 0);
+}
+
+TEST(DisplayCode, EveryShownCharacterRoundTrips) {
+    const QByteArray texts[] = {
+        cp1251("П0"), cp1251("ПHЧ"), cp1251("ЧC1 ПP"), "SCEI",  "CEI",     "CLB",
+        "EL",         "C 0",         "@@ 100.0",       "F SIS", "U SPS",   "ERR18 C3",
+        "T-L",        "CC2 ERR",     "C1 -0.125",      "Z[",    "=1.5,~_*"};
+    for (const auto& t : texts) {
+        const auto code = EncodeIndicator(t);
+        ASSERT_TRUE(code.has_value()) << t.toStdString();
+        EXPECT_EQ(link::DecodeIndicator(*code), t);
+        EXPECT_FALSE(code->contains('Y')); // the program's reader drops "Y" bytes
+    }
+    EXPECT_FALSE(EncodeIndicator("GO").has_value());
+    EXPECT_EQ(*EncodeIndicator("CE"), QByteArray("<>"));
+}
+
+} // namespace
+} // namespace provixm::standsim::test

@@ -26,13 +26,13 @@ StandMenu::StandMenu(char modeByte, ResultGenerator& results)
 
 const char* StandMenu::screenName(Screen s) {
     static const char* const kNames[] = {
-        "Main",       "VoltOpen",   "UNom",      "UPct",    "USet",         "CurOpen",
-        "INom",       "IPct",       "ISet",      "Freq",    "Km",           "KmConfirm",
-        "LcSel",      "TChoice",    "Power",     "Range",   "Converter",    "Calibrator",
-        "Const",      "Time",       "Measure",   "SceiRun", "SceiStop",     "SensRun",
-        "CreepRun",   "AddHold",    "AddKm",     "AddR2",   "AddR3",        "ErrAddKm",
-        "ErrAddSel",  "ErrAddPick", "ErrAddFp",  "ErrAddC", "EnergyPrompt", "EnergyRun",
-        "EnergyDone", "EnergyNext", "EnergyQuit"};
+        "Main",       "VoltOpen",   "UNom",     "UPct",    "USet",         "CurOpen",
+        "INom",       "IPct",       "ISet",     "Freq",    "Km",           "KmConfirm",
+        "LcSel",      "TChoice",    "Power",    "Range",   "Converter",    "Calibrator",
+        "Const",      "Time",       "Measure",  "SceiRun", "SceiStop",     "SensRun",
+        "CreepRun",   "AddHold",    "AddKm",    "AddR2",   "AddR3",        "ErrAddKm",
+        "ErrAddSel",  "ErrAddPick", "ErrAddFp", "ErrAddC", "EnergyPrompt", "EnergyRun",
+        "EnergyDone", "EnergyQuit"};
     return kNames[int(s)];
 }
 
@@ -392,7 +392,8 @@ void StandMenu::screenKey(unsigned char b, QList<StandMessage>& out) {
         screen_ == Screen::UNom || screen_ == Screen::UPct || screen_ == Screen::INom ||
         screen_ == Screen::IPct || screen_ == Screen::Freq || screen_ == Screen::Km ||
         screen_ == Screen::Const || screen_ == Screen::Time || screen_ == Screen::EnergyPrompt ||
-        screen_ == Screen::AddKm || screen_ == Screen::AddR2 || screen_ == Screen::ErrAddKm;
+        screen_ == Screen::EnergyDone || screen_ == Screen::AddKm || screen_ == Screen::AddR2 ||
+        screen_ == Screen::ErrAddKm;
     // On the time screen ";" picks the manual output; on AddR2 a leading ";" opens the power
     // factor, a trailing one is the minus of "1-".
     const bool semicolonIsKey =
@@ -584,7 +585,13 @@ void StandMenu::screenKey(unsigned char b, QList<StandMessage>& out) {
                 v_.Km = *x;
                 v_.LC = 0;
             }
-            enter(Screen::AddR3, out);
+            if (kindOfCurrent() == Kind::Error) {
+                // Back to error measurement: straight to the meter constant.
+                afterReturn_ = true;
+                enter(Screen::Const, out, v_.Telemetry == 1 ? "C 1" : "C 0");
+            } else {
+                enter(Screen::AddR3, out);
+            }
         }
         return;
     case Screen::AddR3:
@@ -623,7 +630,10 @@ void StandMenu::screenKey(unsigned char b, QList<StandMessage>& out) {
             enter(Screen::Time, out, "T");
         return;
     case Screen::EnergyPrompt:
-        if (eq) {
+    case Screen::EnergyDone:
+        if (b == '?') {
+            enter(Screen::EnergyQuit, out);
+        } else if (eq) {
             if (auto x = takeEntry())
                 v_.EnergyWh = *x;
             step_ = 0;
@@ -631,20 +641,14 @@ void StandMenu::screenKey(unsigned char b, QList<StandMessage>& out) {
         }
         return;
     case Screen::EnergyRun:
-        if (eq)
+        if (eq) {
             enter(Screen::EnergyDone, out);
-        else if (b == '?')
+        } else if (b == '?') {
             enter(Screen::EnergyQuit, out);
-        return;
-    case Screen::EnergyDone:
-        if (eq)
-            enter(Screen::EnergyNext, out);
-        else if (b == '?')
-            enter(Screen::EnergyQuit, out);
-        return;
-    case Screen::EnergyNext:
-        if (eq)
-            enter(Screen::EnergyPrompt, out, "E");
+        } else {
+            enter(Screen::EnergyDone, out); // a new amount ends the output in progress
+            screenKey(b, out);
+        }
         return;
     case Screen::EnergyQuit:
         if (eq) {

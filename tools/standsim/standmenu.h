@@ -59,7 +59,6 @@ public:
         EnergyPrompt,
         EnergyRun,
         EnergyDone,
-        EnergyNext,
         EnergyQuit
     };
 
