@@ -304,3 +304,31 @@ TEST(DisplayCode, EveryShownCharacterRoundTrips) {
 
 } // namespace
 } // namespace provixm::standsim::test
+
+namespace provixm::standsim::test {
+namespace {
+
+TEST(StandMenuErrors, LimitQuestionTakesTheProgramsAnswer) {
+    for (const char* answer : {"0", "="}) {
+        MenuDriver d;
+        d.run(startMeterError(point(100)));
+        QList<StandMessage> out;
+        d.menu().raiseError(15, 2, out);
+        ASSERT_EQ(out.size(), 1);
+        EXPECT_EQ(MenuDriver::decoded(out[0]), QByteArray("ERR15 C2"));
+        d.typeCommand(answer);
+        // The answer neither toggled the fictive load nor opened the power factor.
+        EXPECT_EQ(QByteArray(StandMenu::screenName(d.menu().screen())), QByteArray("Measure"));
+        EXPECT_FALSE(d.menu().view().Fictive);
+    }
+}
+
+TEST(StandMenuErrors, ErrorWithoutChannel) {
+    MenuDriver d;
+    QList<StandMessage> out;
+    d.menu().raiseError(6, 0, out);
+    EXPECT_EQ(MenuDriver::decoded(out.value(0)), QByteArray("ERR6"));
+}
+
+} // namespace
+} // namespace provixm::standsim::test

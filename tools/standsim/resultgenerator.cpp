@@ -1,5 +1,8 @@
 #include "resultgenerator.h"
 
+#include <link/cp1251.h>
+
+#include <algorithm>
 #include <cmath>
 
 namespace provixm::standsim {
@@ -41,6 +44,45 @@ QByteArray ResultGenerator::powerText(double value) {
     if (t == "-0.00")
         t = "0.00";
     return t;
+}
+
+QList<QByteArray> ResultGenerator::errorTexts(bool placeOneOnly) {
+    QList<QByteArray> texts;
+    for (int place = 1; place <= 3; ++place) {
+        if (!config_.Places[place] || (placeOneOnly && place != 1))
+            continue;
+        const QByteArray marker = "C" + QByteArray::number(place);
+        if (config_.PlaceErrorCode[place] != 0)
+            texts.append("ERR" + QByteArray::number(config_.PlaceErrorCode[place]) + " " + marker);
+        else
+            texts.append(marker + " " + errorText(error(place)));
+    }
+    return texts;
+}
+
+QList<QByteArray> ResultGenerator::pulseTexts(int step, bool creep) const {
+    const QByteArray prefix = creep ? QByteArray("CC") : link::cp1251("Ч") + "C";
+    if (step >= kPulseSteps)
+        return {prefix + "3 E"};
+    const QByteArray pulse = creep ? QByteArray("ERR") : link::cp1251("ПP");
+    QList<QByteArray> texts;
+    for (int place = 1; place <= 3; ++place) {
+        if (!config_.Places[place])
+            continue;
+        const QByteArray marker = prefix + QByteArray::number(place);
+        if (step == 1)
+            texts.append(marker + " Z");
+        else if (step == 2)
+            texts.append(marker + " [");
+        else if (creep ? config_.CreepPulse[place] : config_.SensitivityPulse[place])
+            texts.append(marker + " " + pulse);
+    }
+    return texts;
+}
+
+QByteArray ResultGenerator::energyText(int step, double energyWh) {
+    const double done = energyWh * std::min(step, kEnergySteps) / kEnergySteps;
+    return (step >= kEnergySteps ? "E" : "=") + QByteArray::number(done, 'f', 1);
 }
 
 } // namespace provixm::standsim

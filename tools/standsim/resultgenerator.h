@@ -3,6 +3,7 @@
 #include "standview.h"
 
 #include <QByteArray>
+#include <QList>
 #include <array>
 #include <cstdint>
 #include <random>
@@ -31,6 +32,17 @@ public:
     double error(int place);
     // The active power the source delivers, W (the calibrator and power meter reading).
     double power(const StandView& view);
+
+    // The result lines of one measuring period of error measurement, one per place; with the
+    // high-frequency output only place 1 reports.
+    QList<QByteArray> errorTexts(bool placeOneOnly);
+    // Sensitivity and creep tests report in four steps: two intermediate markers, the pulses,
+    // and the end message naming channel 3.
+    static constexpr int kPulseSteps = 4;
+    QList<QByteArray> pulseTexts(int step, bool creep) const;
+    // The energy goes out in five steps; the last line begins with "E" and gives the total.
+    static constexpr int kEnergySteps = 5;
+    static QByteArray energyText(int step, double energyWh);
 
     // Number texts as the stand's display writes them.
     static QByteArray errorText(double value);

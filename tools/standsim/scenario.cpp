@@ -7,13 +7,6 @@
 
 namespace provixm::standsim {
 
-QByteArray Scenario::errorText(int code, int channel) {
-    QByteArray t = "ERR" + QByteArray::number(code);
-    if (channel >= 1 && channel <= 3)
-        t += " C" + QByteArray::number(channel);
-    return t;
-}
-
 std::optional<QList<ScenarioAction>> Scenario::parse(const QByteArray& script, QString* error) {
     QList<ScenarioAction> actions;
     const QStringList lines = QString::fromUtf8(script).split('\n');

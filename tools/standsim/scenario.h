@@ -26,8 +26,6 @@ class Scenario {
 public:
     // Parses a script; on a bad line returns no value and names the line in `error`.
     static std::optional<QList<ScenarioAction>> parse(const QByteArray& script, QString* error);
-    // The stand's error message for a code and channel (0: no channel): "ERR8 C2".
-    static QByteArray errorText(int code, int channel);
 };
 
 } // namespace provixm::standsim

@@ -2,6 +2,7 @@
 
 #include <link/cp1251.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace provixm::standsim {
@@ -177,7 +178,22 @@ StandMenu::Kind StandMenu::kindOfCurrent() const {
     return Kind::Error;
 }
 
+void StandMenu::raiseError(int code, int channel, QList<StandMessage>& out) {
+    QByteArray t = "ERR" + QByteArray::number(code);
+    if (channel >= 1 && channel <= 3)
+        t += " C" + QByteArray::number(channel);
+    out.append({kResultType, t});
+    if (code == 15)
+        limitQuestion_ = true;
+}
+
 void StandMenu::feed(unsigned char b, QList<StandMessage>& out) {
+    if (limitQuestion_ && (b == '0' || b == '=')) {
+        limitQuestion_ = false;
+        restart();
+        return;
+    }
+    limitQuestion_ = false;
     if (b == '>') {
         reset(out);
         return;
@@ -693,55 +709,23 @@ void StandMenu::tick(QList<StandMessage>& out) {
 }
 
 void StandMenu::tickErrors(QList<StandMessage>& out) {
-    const auto& c = results_.config();
-    for (int place = 1; place <= 3; ++place) {
-        if (!c.Places[place] || (v_.Telemetry == 1 && place != 1))
-            continue;
-        const QByteArray marker = "C" + QByteArray::number(place);
-        if (c.PlaceErrorCode[place] != 0)
-            out.append(
-                {kResultType, "ERR" + QByteArray::number(c.PlaceErrorCode[place]) + " " + marker});
-        else
-            out.append(
-                {kResultType, marker + " " + ResultGenerator::errorText(results_.error(place))});
-    }
+    for (const QByteArray& t : results_.errorTexts(v_.Telemetry == 1))
+        out.append({kResultType, t});
 }
 
-// Four steps: two intermediate reports, the pulses, and the end message naming channel 3.
 void StandMenu::tickPulses(QList<StandMessage>& out, bool creep) {
-    const auto& c = results_.config();
-    const QByteArray prefix = creep ? QByteArray("CC") : cp1251("Ч") + "C";
-    const QByteArray pulse = creep ? QByteArray("ERR") : cp1251("ПP");
     ++step_;
-    if (step_ >= 4) {
-        out.append({kResultType, prefix + "3 E"});
+    for (const QByteArray& t : results_.pulseTexts(step_, creep))
+        out.append({kResultType, t});
+    if (step_ >= ResultGenerator::kPulseSteps)
         enter(Screen::AddHold, out);
-        return;
-    }
-    for (int place = 1; place <= 3; ++place) {
-        if (!c.Places[place])
-            continue;
-        const QByteArray marker = prefix + QByteArray::number(place);
-        if (step_ == 1)
-            out.append({kResultType, marker + " Z"});
-        else if (step_ == 2)
-            out.append({kResultType, marker + " ["});
-        else if (creep ? c.CreepPulse[place] : c.SensitivityPulse[place])
-            out.append({kResultType, marker + " " + pulse});
-    }
 }
 
-// The energy goes out in five steps; the last message begins with "E" and gives the total.
 void StandMenu::tickEnergy(QList<StandMessage>& out) {
-    constexpr int kSteps = 5;
     ++step_;
-    const double done = v_.EnergyWh * std::min(step_, kSteps) / kSteps;
-    if (step_ >= kSteps) {
-        out.append({kResultType, "E" + number(done)});
+    out.append({kResultType, ResultGenerator::energyText(step_, v_.EnergyWh)});
+    if (step_ >= ResultGenerator::kEnergySteps)
         enter(Screen::EnergyDone, out);
-        return;
-    }
-    out.append({kResultType, "=" + number(done)});
 }
 
 } // namespace provixm::standsim

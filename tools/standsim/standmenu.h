@@ -76,6 +76,10 @@ public:
     // Changes whenever a measurement starts again, so that the period is counted afresh.
     quint64 epoch() const { return epoch_; }
     void tick(QList<StandMessage>& out);
+    // A fault report "ERR<code>" with its channel marker. After code 15 (regulation limit)
+    // the stand waits for the program's answer, "0" or "=", which it takes without acting on
+    // the screen.
+    void raiseError(int code, int channel, QList<StandMessage>& out);
 
     Screen screen() const { return screen_; }
     StandView view() const;
@@ -125,6 +129,7 @@ private:
     bool afterReturn_ = false;      // the ring was entered back from an additional test
     int step_ = 0;                  // progress of a sensitivity, creep or energy run
     quint64 epoch_ = 0;
+    bool limitQuestion_ = false;
 };
 
 } // namespace provixm::standsim

@@ -140,9 +140,12 @@ void StandSimulator::runAction(const ScenarioAction& a) {
         if (!silent_)
             writeBytes(a.Bytes);
         break;
-    case K::Error:
-        send({{StandMenu::kResultType, Scenario::errorText(a.Code, a.Channel)}});
+    case K::Error: {
+        QList<StandMessage> out;
+        menu_.raiseError(a.Code, a.Channel, out);
+        send(out);
         break;
+    }
     case K::Reset: {
         QList<StandMessage> out;
         menu_.feed('>', out);
