@@ -162,20 +162,5 @@ TEST_F(StandError, OverloadDisablesTheTestWindowForAWhile) {
     EXPECT_TRUE(ui.messages.isEmpty());
 }
 
-TEST_F(StandError, EveryCodeHasItsText) {
-    EXPECT_EQ(StandErrorHandler::StandErrorText(3), "");
-    EXPECT_EQ(StandErrorHandler::StandErrorText(0), "");
-    EXPECT_EQ(StandErrorHandler::StandErrorText(19), "");
-    for (int code = 1; code <= 18; ++code) {
-        if (code == 3)
-            continue;
-        EXPECT_TRUE(StandErrorHandler::StandErrorText(code).startsWith(
-            QStringLiteral("  Err%1 - ").arg(code)))
-            << code;
-    }
-    EXPECT_EQ(StandErrorHandler::StandErrorText(8),
-              StandErrorHandler::StandErrorText(9).replace("Err9", "Err8"));
-}
-
 } // namespace
 } // namespace provixm::results::testing

@@ -1,37 +1,14 @@
 #include "standerrorhandler.h"
 
+#include "link/standerrortexts.h"
 #include "results/resultsteps.h"
 #include "session/linkcontrol.h"
 #include "session/session.h"
 #include "session/testcontrol.h"
 
-#include <array>
-
 namespace provixm::results {
 
 namespace {
-
-const std::array<const char*, 19> kErrorTexts{
-    "",
-    "  Err1 - Нет сигнала синхронизации",
-    "  Err2 - Малая мощность для измерения погрешности",
-    "",
-    "  Err4 - Период частоты счетчика превышает 30 минут",
-    "  Err5 - Неверный ввод константы счетчика",
-    "  Err6 - Нет сигнала от образцового счетчика",
-    "  Err7 - Погрешность > 1000%",
-    "  Err8 - Нет сигнала от поверяемого счетчика",
-    "  Err9 - Нет сигнала от поверяемого счетчика",
-    "  Err10 - Перегрузка по току. Подождите",
-    "  Err11 - Перегрузка по напряжению. Подождите",
-    "  Err12 - Превышение предельного напряжения",
-    "  Err13 - Недопустимая комбинация включения фаз",
-    "  Err14 - Превышение максимального значения тока",
-    "  Err15 - Выход за пределы регулирования U и I",
-    "  Err16 - Неизвестная ошибка или ошибка передачи",
-    "  Err17 - Недопустимая комбинация включения фаз",
-    "  Err18 - Номинальное напряжений больше 70В",
-};
 
 constexpr int kOverloadPauseMs = 5000;
 
@@ -42,12 +19,6 @@ StandErrorHandler::StandErrorHandler(session::Session& session, session::TestCon
     : QObject(parent), session_(session), control_(control), link_(link) {
     pause_.setSingleShot(true);
     connect(&pause_, &QTimer::timeout, this, [this] { session_.TFTest.SetEnabled(true); });
-}
-
-QString StandErrorHandler::StandErrorText(int code) {
-    if (code < 1 || code > 18)
-        return {};
-    return QString::fromUtf8(kErrorTexts[code]);
 }
 
 int StandErrorHandler::ErrorCode(const QByteArray& text) {
@@ -78,7 +49,7 @@ void StandErrorHandler::HandleStandError(const QByteArray& text) {
     if (code == 0)
         return;
     link_.SetErrorPending();
-    s.PError.SetText(StandErrorText(code));
+    s.PError.SetText(link::StandErrorTexts(code));
     if (s.Stend.inUse(channel)) {
         s.GridTest.SetText(channel - 1, 1, QStringLiteral("Err%1").arg(code));
         s.ChannelError[channel - 1] = true;

@@ -21,8 +21,6 @@ public:
     StandErrorHandler(session::Session& session, session::TestControl& control,
                       session::LinkControl& link, QObject* parent = nullptr);
 
-    // The status text of a code (1..18), each beginning with two blanks; empty for others.
-    static QString StandErrorText(int code);
     // The code an error message names; two-digit codes are looked for first. 0 for none.
     static int ErrorCode(const QByteArray& text);
     // The channel an error message names: the lowest of "C1", "C2", "C3"; 0 for none.
