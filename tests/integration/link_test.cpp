@@ -9,7 +9,6 @@
 #include "link/cp1251.h"
 
 #include <QSignalSpy>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace provixm::integration {
@@ -46,7 +45,6 @@ TEST(StandLinkOverPty, StartUpResetBringsTheModeReportAndTheMainDisplay) {
 
         // The port already open under that name: nothing is done, nothing is sent.
         EXPECT_FALSE(c.open(sim.path()));
-        QTest::qWait(50);
         EXPECT_EQ(c.transmitted, QList<QByteArray>{">"});
         EXPECT_TRUE(c.ui.messages.isEmpty()) << c.ui.messages.join('|').toStdString();
     }

@@ -317,7 +317,9 @@ int resultKindAfter(const data::TestPoint& r) {
 
 // Runs the points in order as the run control of the adjustment mode does: the first by its
 // program, each next one by the named row; the "send" steps go out at once by Transmit.
-void runChain(const std::vector<ChainStep>& chain) {
+// A counting device test always runs to its end; a sensitivity or creep test does when
+// finishPulseTests, else the next point is sent while it runs.
+void runChain(const std::vector<ChainStep>& chain, bool finishPulseTests = true) {
     SimulatorProcess sim(kSimulator);
     ASSERT_TRUE(sim.started());
     StandConnection c(kTimeFactor);
@@ -427,11 +429,9 @@ void runChain(const std::vector<ChainStep>& chain) {
             EXPECT_DOUBLE_EQ(st["MeterConstant"].toDouble(), p.MeterConstant);
         }
 
-        // The next transition starts from a finished counting device, sensitivity or creep
-        // test, as in an automatic verification.
         if (K == 3) {
             ASSERT_GE(c.waitForMessage(isEnergyEnd, from), 0) << c.describe();
-        } else if (kind == 4 || kind == 5) {
+        } else if ((kind == 4 || kind == 5) && finishPulseTests) {
             ASSERT_GE(c.waitForMessage(isPulseTestEnd, from), 0) << c.describe();
         }
     }
@@ -464,6 +464,19 @@ TEST(ProgramsOverPty, ErrorErrorCreepCounterSensitivitySensitivityError) {
         {Row::AdditionalToAdditional, sensitivityPoint(0.2)},
         {Row::SensitivityToError, errorPoint(100)},
     });
+}
+
+// The operator of the adjustment mode moves on while the sensitivity and creep tests run.
+TEST(ProgramsOverPty, AdditionalTestsLeftWhileRunning) {
+    runChain(
+        {
+            {Row::First, errorPoint(100)},
+            {Row::ErrorToAdditional, sensitivityPoint(0.4)},
+            {Row::AdditionalToAdditional, sensitivityPoint(0.2)},
+            {Row::AdditionalToAdditional, creepPoint(100), 184},
+            {Row::AdditionalToCounter, counterPoint(100, 0.1)},
+        },
+        false);
 }
 
 } // namespace
