@@ -1,0 +1,60 @@
+#pragma once
+
+#include "recordingoperator.h"
+
+#include "link/standlink.h"
+#include "link/tmycomm.h"
+#include "session/session.h"
+
+#include <QByteArray>
+#include <QList>
+#include <functional>
+#include <string>
+
+namespace provixm::integration {
+
+// Generous waits: the suite runs on a shared machine; a pass never waits this long.
+constexpr int kLongWaitMs = 20000;
+
+// The program's side of the line: a session, the real port and the real stand link on it,
+// with a record of what crossed the line in both directions.
+class StandConnection {
+public:
+    // timeFactor scales every wait of the link (session.Time).
+    explicit StandConnection(double timeFactor);
+
+    // OpenPort on the simulator's device.
+    bool open(const QString& path);
+
+    // Until the link is idle: every queued command sent and every awaited key arrived.
+    bool waitIdle(int timeoutMs = kLongWaitMs);
+    // Until a message from index `from` on satisfies the test; its index, or -1.
+    int waitForMessage(const std::function<bool(int type, const QByteArray& payload)>& test,
+                       int from = 0, int timeoutMs = kLongWaitMs);
+    bool waitFor(const std::function<bool()>& condition, int timeoutMs = kLongWaitMs);
+
+    // The current command, its key, the queue and the last messages, for a failure's text.
+    std::string describe();
+
+    struct Message {
+        int type = 0;
+        QByteArray payload; // decoded for types below 9
+    };
+    // What crossed the line, in order: commands going out and messages read.
+    struct Event {
+        bool sent = false;
+        int type = 0;     // of a message
+        QByteArray bytes; // a command's bytes on the line, or a message's payload
+    };
+
+    RecordingOperator ui;
+    session::Session session{ui};
+    link::TMyComm comm;
+    link::StandLink link{session, comm};
+    QList<Event> events;
+    QList<Message> received;
+    QList<QByteArray> transmitted; // the bytes of every command as they went on the line
+    int dropped = 0;
+};
+
+} // namespace provixm::integration
