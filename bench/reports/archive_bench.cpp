@@ -72,7 +72,9 @@ void BuiltProtocolToPdf(benchmark::State& state, const char* templateName) {
     ReportAssembly assembly(run.session, run.dm);
     ProtocolTemplate t;
     t.load(QStringLiteral(PROVIXM_REPORT_DIR "/") + QString::fromUtf8(templateName));
-    const QString pdf = run.dir.filePath("protocol.pdf");
+    // PROVIXM_PROTOCOL_OUT=folder keeps the PDF for a look.
+    const QString out = qEnvironmentVariable("PROVIXM_PROTOCOL_OUT", run.dir.path());
+    const QString pdf = out + QLatin1Char('/') + QString::fromUtf8(templateName) + ".pdf";
     ReportData data;
     for (auto _ : state) {
         assembly.Build(run.selection, data);
