@@ -50,7 +50,8 @@ public:
     FinishedTestReport(session::Session& session, data::TDM& dm);
 
     // The archive save first, then the protocol. True when everything asked for was done;
-    // otherwise the operator has been told why and the first failed step ended the run.
+    // otherwise the first failed step ended the run and the operator has been told why, except
+    // for a test already archived or a manual test, which are not saved (false, no message).
     // Printing leaves the protocol number as it is, as printing from the window does.
     bool Run(const Options& options);
 
