@@ -241,7 +241,7 @@ TEST_F(ReportControlTest, BrokenTemplateGivesTheErrorAndChangesNothing) {
     EXPECT_TRUE(output.previewed.isEmpty());
     EXPECT_EQ(protocolNumber, 125);
     EXPECT_TRUE(control.dateInBaseEnabled());
-    EXPECT_FALSE(control.ArchiveSaved);
+    EXPECT_FALSE(control.archiveSaved());
 }
 
 TEST_F(ReportControlTest, FailuresInsideTheGuardedStep) {
@@ -293,9 +293,12 @@ TEST_F(ReportControlTest, SaveToArchiveOncePerTest) {
     EXPECT_TRUE(control.DateInBase());
     EXPECT_EQ(archived, QList<int>{3});
     EXPECT_FALSE(control.dateInBaseEnabled());
-    EXPECT_TRUE(control.ArchiveSaved);
-    control.ArchiveSaved = false;
-    control.EnableDateInBase();
+    EXPECT_TRUE(control.archiveSaved());
+    EXPECT_FALSE(control.DateInBase()); // once per test
+    EXPECT_EQ(archived, QList<int>{3});
+    session.ResetAllResults(); // a new test re-arms the action
+    EXPECT_TRUE(control.reportData().datasets().isEmpty());
+    session.ArchiveSaved = false;
     EXPECT_TRUE(control.dateInBaseEnabled());
     EXPECT_TRUE(ui.messages.isEmpty());
 }
@@ -315,5 +318,5 @@ TEST_F(ReportControlTest, FailedSaveLeavesTheActionArmed) {
     EXPECT_FALSE(control.DateInBase());
     EXPECT_EQ(ui.messages.last(), "Ошибка: database is locked");
     EXPECT_TRUE(control.dateInBaseEnabled());
-    EXPECT_FALSE(control.ArchiveSaved);
+    EXPECT_FALSE(control.archiveSaved());
 }

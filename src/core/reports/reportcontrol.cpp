@@ -13,8 +13,8 @@ namespace {
 const QString kNoMeters = QStringLiteral("Нет выбранных счетчиков.");
 const QString kNoNumber = QStringLiteral("Необходимо ввести номера всех выбранных счетчиков.");
 const QString kNoTemplate = QStringLiteral("Необходимо выбрать шаблон для отчета.");
-const QString kNoFile = QStringLiteral("Ошибка! Файл шаблона для отчета не найлен.");
-const QString kProtocolFailed = QStringLiteral("Ошибка! Формирования протокола.");
+const QString& kNoFile = ReportControl::NoTemplateFileText;
+const QString& kProtocolFailed = ReportControl::ProtocolFailedText;
 
 bool ValidChannel(int channel) {
     return channel >= 1 && channel <= 3;
@@ -24,7 +24,12 @@ bool ValidChannel(int channel) {
 
 ReportControl::ReportControl(session::Session& session, const TemplateFolder& folder,
                              QSettings& settings, ProtocolOutput& output, QObject* parent)
-    : QObject(parent), session_(session), folder_(folder), settings_(settings), output_(output) {}
+    : QObject(parent), session_(session), folder_(folder), settings_(settings), output_(output) {
+    // A new test: no protocol is built from the previous test's datasets.
+    connect(&session_, &session::Session::reportDatasetsReset, this, [this] { data_.clear(); });
+    connect(&session_.ADateInBase, &session::ControlState::enabledChanged, this,
+            &ReportControl::stateChanged);
+}
 
 QString ReportControl::meterNumber(int channel) const {
     return ValidChannel(channel) ? numbers_[channel - 1] : QString();
@@ -50,6 +55,13 @@ bool ReportControl::channelEnabled(int channel) const {
     return ValidChannel(channel) && enabled_[channel - 1];
 }
 
+ReportSelection ReportControl::selection() const {
+    ReportSelection s;
+    s.Checked = checked_;
+    s.Numbers = numbers_;
+    return s;
+}
+
 void ReportControl::setSelectedIndex(int index) {
     selected_ = index >= 0 && index < templates_.size() ? index : -1;
     emit stateChanged();
@@ -59,9 +71,16 @@ QString ReportControl::selectedTemplate() const {
     return selected_ >= 0 ? templates_[selected_] : QString();
 }
 
+bool ReportControl::dateInBaseEnabled() const {
+    return session_.ADateInBase.Enabled();
+}
+
 void ReportControl::EnableDateInBase() {
-    dateInBaseEnabled_ = true;
-    emit stateChanged();
+    session_.ADateInBase.SetEnabled(true);
+}
+
+bool ReportControl::archiveSaved() const {
+    return session_.ArchiveSaved;
 }
 
 bool ReportControl::manual() const {
@@ -112,20 +131,24 @@ void ReportControl::DeSelectAll() {
     emit stateChanged();
 }
 
+QString ReportControl::SelectionProblem(bool manual, const ReportSelection& selection) {
+    if (manual)
+        return {};
+    const auto& checked = selection.Checked;
+    if (!checked[0] && !checked[1] && !checked[2])
+        return kNoMeters;
+    for (int n = 0; n < 3; ++n)
+        if (checked[n] && selection.Numbers[n].isEmpty())
+            return kNoNumber;
+    return {};
+}
+
 bool ReportControl::CheckSelection() {
-    if (manual())
+    const QString problem = SelectionProblem(manual(), selection());
+    if (problem.isEmpty())
         return true;
-    if (!checked_[0] && !checked_[1] && !checked_[2]) {
-        message(kNoMeters);
-        return false;
-    }
-    for (int n = 0; n < 3; ++n) {
-        if (checked_[n] && numbers_[n].isEmpty()) {
-            message(kNoNumber);
-            return false;
-        }
-    }
-    return true;
+    message(problem);
+    return false;
 }
 
 bool ReportControl::PrepareTemplate(ProtocolTemplate& t) {
@@ -181,7 +204,9 @@ bool ReportControl::Preview() {
 }
 
 bool ReportControl::DateInBase() {
-    if (!CheckSelection())
+    // One save per test: the action stays disabled until a new test starts. Manual tests are
+    // never archived.
+    if (manual() || !dateInBaseEnabled() || !CheckSelection())
         return false;
     bool saved = false;
     try {
@@ -192,9 +217,9 @@ bool ReportControl::DateInBase() {
     }
     if (!saved)
         return false;
-    dateInBaseEnabled_ = false;
-    ArchiveSaved = true;
-    emit stateChanged();
+    session_.ArchiveSaved = true;
+    session_.ADateInBase.SetEnabled(false);
+    session_.NotifyChanged();
     return true;
 }
 

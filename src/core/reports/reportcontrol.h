@@ -4,6 +4,7 @@
 #include "reports/protocoloutput.h"
 #include "reports/reportdata.h"
 #include "reports/reporthooks.h"
+#include "reports/reportselection.h"
 #include "reports/templatefolder.h"
 
 #include <QObject>
@@ -27,6 +28,11 @@ class ProtocolTemplate;
 class ReportControl : public QObject {
     Q_OBJECT
 public:
+    static inline const QString NoTemplateFileText =
+        QStringLiteral("Ошибка! Файл шаблона для отчета не найлен.");
+    static inline const QString ProtocolFailedText =
+        QStringLiteral("Ошибка! Формирования протокола.");
+
     ReportControl(session::Session& session, const TemplateFolder& folder, QSettings& settings,
                   ProtocolOutput& output, QObject* parent = nullptr);
 
@@ -40,6 +46,8 @@ public:
     bool channelChecked(int channel) const;
     void setChannelChecked(int channel, bool checked);
     bool channelEnabled(int channel) const;
+    // The boxes and numbers as the report datasets read them.
+    ReportSelection selection() const;
     // The channel boxes, select/deselect all and save to archive are hidden in manual mode.
     bool boxesVisible() const { return boxesVisible_; }
 
@@ -49,11 +57,12 @@ public:
     void setSelectedIndex(int index);
     QString selectedTemplate() const;
 
-    // ADateInBase: disabled after a save, enabled again when the test window clears its results.
-    bool dateInBaseEnabled() const { return dateInBaseEnabled_; }
+    // ADateInBase (the session's): disabled after a save, enabled again when the test window
+    // clears its results for a new test.
+    bool dateInBaseEnabled() const;
     void EnableDateInBase();
-    // The current test is in the archive; the test window clears it when it closes.
-    bool ArchiveSaved = false;
+    // The session's ArchiveSaved: the current test is in the archive.
+    bool archiveSaved() const;
 
     // The datasets of the last build.
     const ReportData& reportData() const { return data_; }
@@ -67,6 +76,9 @@ public:
 
     // Whether a protocol or an archive save may go on; tells the operator why not.
     bool CheckSelection();
+    // The message that stops a protocol or a save with these boxes and numbers; empty when
+    // it may go on (always in manual mode).
+    static QString SelectionProblem(bool manual, const ReportSelection& selection);
     // APrint, APreeView, ADateInBase; true when the protocol was printed, shown or saved.
     bool Print();
     bool Preview();
@@ -98,7 +110,6 @@ private:
     bool boxesVisible_ = true;
     QStringList templates_;
     int selected_ = -1;
-    bool dateInBaseEnabled_ = true;
 };
 
 } // namespace provixm::reports

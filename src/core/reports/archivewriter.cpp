@@ -1,0 +1,177 @@
+#include "reports/archivewriter.h"
+
+#include "data/dbconnection.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+namespace provixm::reports {
+
+namespace {
+
+// Columns copied one to one from a report dataset, in the order of the insert statements.
+const QStringList kPositionColumns = {"PPositionCh",
+                                      "PNumber",
+                                      "PSensitivity",
+                                      "PSensitivityTimeM",
+                                      "PSensitivityPersentU",
+                                      "PSensitivityPersentI",
+                                      "PSensitivityNumPoint",
+                                      "PSamochod",
+                                      "PSamochodTimeM",
+                                      "PSamochodPersentU",
+                                      "PSamochodNumPoint",
+                                      "PSchDevS",
+                                      "PSchDev",
+                                      "PSchDevNumPoint",
+                                      "PSchDevPersentU",
+                                      "PSchDevTimeM",
+                                      "PTotal"};
+const QStringList kResultColumns = {"PPointNumber", "PPersentU",   "PPersentI",   "PMeasure",
+                                    "PSKOMeasure",  "PMeasureMax", "PMeasureMin", "PCountMeasure",
+                                    "PAngle",       "PKM",         "PTimeS"};
+const QStringList kPhaseColumns = {"PPhaseUA", "PPhaseUB", "PPhaseUC",
+                                   "PPhaseIA", "PPhaseIB", "PPhaseIC"};
+
+QString InsertStatement(const QString& table, const QStringList& columns) {
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("insert into %1 (%2) values (%3)")
+        .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+}
+
+// The report field of an archive column: the same name, but the place is PPositionCH there.
+QString SourceField(const QString& column) {
+    return column == QLatin1String("PPositionCh") ? QStringLiteral("PPositionCH") : column;
+}
+
+// A missing value is stored as NULL of the column's kind.
+QVariant Stored(const QVariant& v) {
+    return v.isValid() ? v : QVariant(QMetaType::fromType<QString>());
+}
+
+class Failure {
+public:
+    explicit Failure(const QSqlQuery& q)
+        : text_(data::DbConnection::EngineMessage(q.lastError())) {}
+    const QString& text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+qint64 Insert(QSqlQuery& q, const QVariantList& values) {
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    if (!q.exec())
+        throw Failure(q);
+    return q.lastInsertId().toLongLong();
+}
+
+void Prepare(QSqlQuery& q, const QString& sql) {
+    if (!q.prepare(sql))
+        throw Failure(q);
+}
+
+void WriteTest(QSqlDatabase& db, const ReportData& data) {
+    const ReportDataset* tip = data.find(QStringLiteral("Тип"));
+    const ReportDataset* par = data.find(QStringLiteral("Параметры"));
+    const ReportDataset* res = data.find(QStringLiteral("Результаты"));
+    if (!tip)
+        return;
+    QSqlQuery measure(db);
+    QSqlQuery position(db);
+    QSqlQuery result(db);
+    Prepare(measure,
+            InsertStatement(QStringLiteral("TMeasure"), {"PDate", "PPointerTip", "PPointerTest"}));
+    Prepare(position, InsertStatement(QStringLiteral("TPositionCH"),
+                                      QStringList{"PSecIndex"} + kPositionColumns));
+    Prepare(result, InsertStatement(QStringLiteral("TResult"),
+                                    QStringList{"PSecIndex"} + kResultColumns + kPhaseColumns));
+    for (int t = 0; t < tip->rowCount(); ++t) {
+        const QDateTime date = tip->value(t, "PDate").toDateTime();
+        const qint64 measureKey = Insert(
+            measure, {date.isValid() ? QVariant(date.toString(Qt::ISODate))
+                                     : QVariant(QMetaType::fromType<QString>()),
+                      Stored(tip->value(t, "PPointerTip")), Stored(tip->value(t, "PPointerTest"))});
+        if (!par)
+            continue;
+        for (int p : data.detailRows(*par, t)) {
+            QVariantList values{measureKey};
+            for (const QString& c : kPositionColumns)
+                values << Stored(par->value(p, SourceField(c)));
+            const qint64 positionKey = Insert(position, values);
+            if (!res)
+                continue;
+            for (int r : data.detailRows(*res, p)) {
+                QVariantList row{positionKey};
+                for (const QString& c : kResultColumns)
+                    row << Stored(res->value(r, c));
+                for (const QString& c : kPhaseColumns)
+                    row << QVariant(res->value(r, c).toInt() != 0 ? 1 : 0);
+                Insert(result, row);
+            }
+        }
+    }
+}
+
+} // namespace
+
+QString ArchiveWriter::Check(const ReportData& data) {
+    const ReportDataset* par = data.find(QStringLiteral("Параметры"));
+    const ReportDataset* res = data.find(QStringLiteral("Результаты"));
+    if (!par)
+        return {};
+    for (int p = 0; p < par->rowCount(); ++p) {
+        const int place = par->value(p, "PPositionCH").toInt();
+        const QString number = par->value(p, "PNumber").toString();
+        if (number.size() > NumberLength)
+            return QStringLiteral("Номер счетчика места %1 \"%2\" длиннее %3 символов: "
+                                  "в архив не сохранено.")
+                .arg(place)
+                .arg(number)
+                .arg(NumberLength);
+        if (!res)
+            continue;
+        for (int r : data.detailRows(*res, p)) {
+            const QString km = res->value(r, "PKM").toString();
+            if (km.size() > PowerFactorLength)
+                return QStringLiteral("Коэффициент мощности \"%1\" точки %2 места %3 длиннее %4 "
+                                      "символов: в архив не сохранено.")
+                    .arg(km)
+                    .arg(res->value(r, "PPointNumber").toInt())
+                    .arg(place)
+                    .arg(PowerFactorLength);
+        }
+    }
+    return {};
+}
+
+bool ArchiveWriter::Write(QSqlDatabase db, const ReportData& data, QString* error) {
+    if (!db.transaction()) {
+        if (error)
+            *error = data::DbConnection::EngineMessage(db.lastError());
+        return false;
+    }
+    try {
+        WriteTest(db, data);
+    } catch (const Failure& f) {
+        db.rollback();
+        if (error)
+            *error = f.text();
+        return false;
+    }
+    if (!db.commit()) {
+        if (error)
+            *error = data::DbConnection::EngineMessage(db.lastError());
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+} // namespace provixm::reports

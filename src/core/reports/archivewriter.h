@@ -1,0 +1,28 @@
+#pragma once
+
+#include "reports/reportdata.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace provixm::reports {
+
+// WriteArchive: copies "Тип", "Параметры" and "Результаты" into TMeasure, TPositionCH and
+// TResult, each child row carrying the key its parent row was just given. The whole test is
+// written in one transaction: a failure leaves nothing of it, so it can be saved again.
+class ArchiveWriter {
+public:
+    // Archive column widths the report texts must fit.
+    static constexpr int NumberLength = 15;
+    static constexpr int PowerFactorLength = 6;
+
+    // Why the datasets cannot be archived as they are (a meter number or a power-factor text
+    // too long for its column, naming the field and the place); empty when they can.
+    static QString Check(const ReportData& data);
+
+    // Writes the test; false with the engine's message in `error` after a failure, in which
+    // case nothing was stored.
+    static bool Write(QSqlDatabase db, const ReportData& data, QString* error);
+};
+
+} // namespace provixm::reports

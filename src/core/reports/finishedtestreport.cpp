@@ -1,0 +1,59 @@
+#include "reports/finishedtestreport.h"
+
+#include "reports/protocoloutput.h"
+#include "reports/protocoltemplate.h"
+#include "reports/reportcontrol.h"
+#include "session/session.h"
+
+namespace provixm::reports {
+
+FinishedTestReport::FinishedTestReport(session::Session& session, data::TDM& dm)
+    : session_(session), assembly_(session, dm) {}
+
+bool FinishedTestReport::Run(const Options& options) {
+    ReportSelection selection;
+    selection.Numbers = options.Numbers;
+    for (int n = 1; n <= 3; ++n)
+        selection.Checked[n - 1] = options.Checked[n - 1] && session_.Stend.inUse(n);
+    const bool manual = session_.WorkingMode == 3;
+    const QString problem = ReportControl::SelectionProblem(manual, selection);
+    if (!problem.isEmpty()) {
+        session_.ui().showMessage(problem);
+        return false;
+    }
+    if (options.Archive && !Archive(selection))
+        return false;
+    if (!options.TemplatePath.isEmpty() && !Protocol(selection, options))
+        return false;
+    return true;
+}
+
+bool FinishedTestReport::Archive(const ReportSelection& selection) {
+    // Manual tests are never archived, and a test is archived once.
+    if (session_.WorkingMode == 3 || !session_.ADateInBase.Enabled())
+        return false;
+    assembly_.Build(selection, data_);
+    if (!assembly_.WriteArchive(data_))
+        return false;
+    session_.ArchiveSaved = true;
+    session_.ADateInBase.SetEnabled(false);
+    session_.NotifyChanged();
+    return true;
+}
+
+bool FinishedTestReport::Protocol(const ReportSelection& selection, const Options& options) {
+    ProtocolTemplate t;
+    if (!t.load(options.TemplatePath)) {
+        session_.ui().showMessage(ReportControl::NoTemplateFileText);
+        return false;
+    }
+    assembly_.Build(selection, data_);
+    const auto html = t.render(data_);
+    if (!html || !options.Output || !options.Output->print(*html)) {
+        session_.ui().showMessage(ReportControl::ProtocolFailedText);
+        return false;
+    }
+    return true;
+}
+
+} // namespace provixm::reports

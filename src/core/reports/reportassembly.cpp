@@ -1,0 +1,90 @@
+#include "reports/reportassembly.h"
+
+#include "data/tdm.h"
+#include "reports/archivewriter.h"
+#include "reports/reportbuilder.h"
+#include "reports/reportcontrol.h"
+#include "session/session.h"
+
+#include <stdexcept>
+
+namespace provixm::reports {
+
+namespace {
+const QString kErrorCaption = QStringLiteral("Ошибка");
+}
+
+ReportAssembly::ReportAssembly(session::Session& session, data::TDM& dm)
+    : session_(session), dm_(dm) {}
+
+ReportInput ReportAssembly::Input(const ReportSelection& selection) const {
+    ReportInput in;
+    in.WorkingMode = session_.WorkingMode;
+    // Whole seconds, as the archive stores the moment.
+    const QDateTime now = QDateTime::currentDateTime();
+    in.Date =
+        QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    in.Tip = dm_.CurrentTip();
+    in.TestKey = dm_.CurrentTestKey();
+    in.Points = session_.Points.Rows();
+    in.Results = session_.PointResults;
+    in.ChannelInUse = session_.Stend.ChannelInUse;
+    in.Selection = selection;
+    for (int n = 1; n <= 3; ++n)
+        in.Channels[n - 1] = session_.RXchan(n).Rows();
+    in.Protocol = dm_.Protocol();
+    return in;
+}
+
+void ReportAssembly::Build(const ReportSelection& selection, ReportData& data) const {
+    ReportBuilder::BuildReportData(Input(selection), data);
+}
+
+bool ReportAssembly::WriteArchive(const ReportData& data) {
+    const QString refused = ArchiveWriter::Check(data);
+    if (!refused.isEmpty()) {
+        session_.ui().showMessage(refused);
+        return false;
+    }
+    QString error;
+    if (!ArchiveWriter::Write(dm_.database(), data, &error)) {
+        session_.ui().showError(error, kErrorCaption);
+        return false;
+    }
+    // Archive datasets already open show the new rows.
+    if (dm_.ADOMeasure().isOpen())
+        dm_.ADOMeasure().open();
+    return true;
+}
+
+bool ReportAssembly::AutoInc() const {
+    const auto protocol = dm_.Protocol();
+    return protocol && protocol->AutoInc;
+}
+
+void ReportAssembly::AdvanceProtocolNumber() {
+    data::Dataset& p = dm_.ADOProtocolSetup();
+    if (p.currentRow() < 0)
+        throw std::runtime_error("TProtocol has no row");
+    const int number = p.value(QStringLiteral("NumProtocol")).toInt();
+    if (!p.setValue(QStringLiteral("NumProtocol"), number + 1))
+        throw std::runtime_error("TProtocol cannot be edited");
+    if (!p.post()) {
+        // The number stays as it was; other pending edits of the row are kept.
+        p.setValue(QStringLiteral("NumProtocol"), number);
+        throw std::runtime_error(p.lastError().toStdString());
+    }
+}
+
+void ReportAssembly::Install(ReportControl& control) {
+    ReportHooks& h = control.hooks();
+    h.BuildReportData = [this, &control](ReportData& data) {
+        Build(control.selection(), data);
+        return true;
+    };
+    h.WriteArchive = [this](const ReportData& data) { return WriteArchive(data); };
+    h.AutoInc = [this] { return AutoInc(); };
+    h.AdvanceProtocolNumber = [this] { AdvanceProtocolNumber(); };
+}
+
+} // namespace provixm::reports

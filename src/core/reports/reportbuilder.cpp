@@ -1,0 +1,232 @@
+#include "reports/reportbuilder.h"
+
+#include "data/testbuf.h"
+#include "reports/groupbuilder.h"
+#include "reports/manualbuilder.h"
+#include "reports/reportschema.h"
+#include "reports/reporttexts.h"
+
+#include <cmath>
+
+namespace provixm::reports {
+
+namespace {
+
+constexpr long double kMarker = session::PointRecord::kNotMeasured;
+
+const QString kNotDone = QStringLiteral("Не проводился");
+const QString kYes = QStringLiteral("Есть");
+const QString kNo = QStringLiteral("Нет");
+const QString kFit = QStringLiteral("Годен");
+const QString kUnfit = QStringLiteral("Не годен");
+
+// The three sub-tests of a "Параметры" row share the shape of their fields.
+struct SubTest {
+    const char* prefix;
+    bool hasCurrent;
+};
+constexpr SubTest kSensitivity{"PSensitivity", true};
+constexpr SubTest kCreep{"PSamochod", false};
+constexpr SubTest kCounter{"PSchDev", false};
+
+QString Field(const SubTest& t, const char* suffix) {
+    return QString::fromLatin1(t.prefix) + QString::fromLatin1(suffix);
+}
+
+void ResetSubTest(ReportDataset& d, int row, const SubTest& t) {
+    d.setValue(row, Field(t, ""), 0);
+    d.setValue(row, Field(t, "S"), kNotDone);
+    d.setValue(row, Field(t, "NumPoint"), 0);
+    d.setValue(row, Field(t, "PersentU"), 0);
+    if (t.hasCurrent)
+        d.setValue(row, Field(t, "PersentI"), 0.0);
+    d.setValue(row, Field(t, "TimeM"), 0);
+}
+
+void SetSubTest(ReportDataset& d, int row, const SubTest& t, const data::TestPoint& p, int code,
+                const QString& text) {
+    d.setValue(row, Field(t, "NumPoint"), p.PNumPointBuf);
+    d.setValue(row, Field(t, "PersentU"), p.PPersentU);
+    if (t.hasCurrent)
+        d.setValue(row, Field(t, "PersentI"), p.PPersentI);
+    d.setValue(row, Field(t, "TimeM"), p.PTimeS);
+    d.setValue(row, Field(t, ""), code);
+    d.setValue(row, Field(t, "S"), text);
+}
+
+} // namespace
+
+void ReportBuilder::BuildReportData(const ReportInput& input, ReportData& data) {
+    data.clear();
+    if (input.WorkingMode == 3) {
+        ManualBuilder::Build(input, data);
+    } else {
+        ReportDataset tip = ReportSchema::Tip();
+        ReportDataset parameters = ReportSchema::Parameters();
+        ReportDataset results = ReportSchema::Results();
+        AddTipRow(input, tip);
+        for (int n = 1; n <= 3; ++n)
+            if (input.Selected(n))
+                AddChannel(input, n, parameters, results);
+        data.add(tip);
+        data.add(parameters);
+        data.add(results);
+        // Rebuilt from nothing on every run, so one run after the channels gives its content.
+        GroupBuilder::BuildGroupData(input, data);
+    }
+    data.add(ProtocolData(input.Protocol));
+}
+
+ReportDataset ReportBuilder::ProtocolData(const std::optional<data::ProtocolRow>& protocol) {
+    ReportDataset d = ReportSchema::ProtocolData();
+    if (!protocol)
+        return d;
+    const int r = d.appendRow();
+    d.setValue(r, "PIndex", protocol->PIndex);
+    d.setValue(r, "AutoInc", protocol->AutoInc);
+    d.setValue(r, "NumProtocol", protocol->NumProtocol);
+    d.setValue(r, "PrPoveritel", protocol->PrPoveritel);
+    d.setValue(r, "PovProizvel", protocol->PovProizvel);
+    d.setValue(r, "NumUstanovki", protocol->NumUstanovki);
+    d.setValue(r, "SvidOPoverke", protocol->SvidOPoverke);
+    d.setValue(r, "SvidFrom", protocol->SvidFrom);
+    d.setValue(r, "SvidTo", protocol->SvidTo);
+    return d;
+}
+
+std::optional<int> ReportBuilder::RoundedAngle(double km, int lc) {
+    const std::optional<double> angle = data::TestBuf::AngleFor(km, lc);
+    if (!angle)
+        return std::nullopt;
+    double whole = std::floor(*angle);
+    const double rest = *angle - whole;
+    if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0))
+        whole += 1;
+    return int(whole);
+}
+
+void ReportBuilder::AddTipRow(const ReportInput& input, ReportDataset& d) {
+    const int r = d.appendRow();
+    d.setValue(r, "PIndex", 1);
+    d.setValue(r, "PDate", input.Date);
+    if (input.TestKey)
+        d.setValue(r, "PPointerTest", *input.TestKey);
+    if (!input.Tip)
+        return;
+    const data::TipRecord& t = *input.Tip;
+    d.setValue(r, "PPointerTip", t.PIndex);
+    d.setValue(r, "PTip", t.PTip);
+    d.setValue(r, "PIdentificator", t.PIdentificator);
+    // The maker is a 50-character column; the dataset keeps 20.
+    d.setValue(r, "PMaker", t.PMaker.left(20));
+    d.setValue(r, "PClassT", t.PClassT);
+    d.setValue(r, "PUnom", t.PUnom);
+    d.setValue(r, "PInom", t.PInom);
+    d.setValue(r, "PReductRate", t.PReductRate);
+    d.setValue(r, "PIdentReductRate", t.PIdentReductRate);
+    d.setValue(r, "PIdentReductRateS", MeterConstantUnit(t.PEnergy, t.PIdentReductRate));
+    d.setValue(r, "PPhase", t.PPhase);
+    d.setValue(r, "PPhaseS", PhaseText(t.PPhase));
+    d.setValue(r, "PEnergy", t.PEnergy);
+    d.setValue(r, "PEnergyS", EnergyText(t.PEnergy));
+    d.setValue(r, "PImax", t.PImax);
+    d.setValue(r, "PDiapason", t.PDiapason);
+    d.setValue(r, "PDiapasonS", DiapasonText(t.PDiapason));
+}
+
+void ReportBuilder::AddChannel(const ReportInput& input, int n, ReportDataset& par,
+                               ReportDataset& res) {
+    const int c = n - 1;
+    const int row = par.appendRow();
+    par.setValue(row, "PIndex", n);
+    par.setValue(row, "PSecIndex", 1);
+    par.setValue(row, "PPositionCH", n);
+    par.setValue(row, "PNumber", input.Number(n));
+    for (const SubTest& t : {kSensitivity, kCreep, kCounter})
+        ResetSubTest(par, row, t);
+
+    bool failed = false;
+    for (const data::TestPoint& p : input.Points) {
+        const session::PointRecord* record = input.Record(p.PNumPoint1);
+        const long double mean = record ? record->MeanResult[c] : kMarker;
+        const int state = record ? record->CountResult[c] : 0;
+        // Compared as the protocol shows it.
+        const double e = double(mean);
+        switch (p.PMode) {
+        case 0: {
+            if (mean == kMarker)
+                break;
+            const int r = res.appendRow();
+            res.setValue(r, "PIndex", res.rowCount());
+            res.setValue(r, "PSecIndex", n);
+            res.setValue(r, "PPointNumber", p.PNumPoint1);
+            res.setValue(r, "PPersentU", p.PPersentU);
+            res.setValue(r, "PPhaseUA", int(p.PPhaseUA));
+            res.setValue(r, "PPhaseUB", int(p.PPhaseUB));
+            res.setValue(r, "PPhaseUC", int(p.PPhaseUC));
+            res.setValue(r, "PPersentI", p.PPersentI);
+            res.setValue(r, "PPhaseIA", int(p.PPhaseIA));
+            res.setValue(r, "PPhaseIB", int(p.PPhaseIB));
+            res.setValue(r, "PPhaseIC", int(p.PPhaseIC));
+            res.setValue(r, "PKM", PowerFactorText(p.PKM, p.PLC));
+            res.setValue(r, "PMeasure", e);
+            res.setValue(r, "PSKOMeasure", double(record->SkoResult[c]));
+            res.setValue(r, "PMeasureMax", p.PMeasureMax);
+            res.setValue(r, "PMeasureMin", p.PMeasureMin);
+            res.setValue(r, "PCountMeasure", p.PCountMeasure);
+            res.setValue(r, "PTimeS", QString::number(p.PTimeS));
+            if (const auto angle = RoundedAngle(p.PKM, p.PLC))
+                res.setValue(r, "PAngle", *angle);
+            // A value equal to a limit passes.
+            failed = failed || e > p.PMeasureMax || e < p.PMeasureMin;
+            break;
+        }
+        case 1:
+            if (state == 3) {
+                SetSubTest(par, row, kSensitivity, p, 1, kYes);
+            } else {
+                SetSubTest(par, row, kSensitivity, p, 2, kNo);
+                failed = true;
+            }
+            break;
+        case 2:
+            // Pulses during the creep test fail the meter.
+            if (state == 3) {
+                SetSubTest(par, row, kCreep, p, 1, kYes);
+                failed = true;
+            } else {
+                SetSubTest(par, row, kCreep, p, 2, kNo);
+            }
+            break;
+        case 3:
+            if (p.PCountMeasure == 0)
+                break;
+            // Strictly inside the limits: a value on a limit fails the counting device.
+            if (p.PMeasureMin < e && e < p.PMeasureMax) {
+                SetSubTest(par, row, kCounter, p, 1, kFit);
+            } else {
+                SetSubTest(par, row, kCounter, p, 2, kUnfit);
+                failed = true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    if (failed) {
+        par.setValue(row, "PTotal", 2);
+        par.setValue(row, "PTotalS", kUnfit);
+        return;
+    }
+    // Without a value at the last point the test did not reach its end: no verdict.
+    if (input.Points.isEmpty())
+        return;
+    const session::PointRecord* last = input.Record(input.Points.last().PNumPoint1);
+    if (last && last->MeanResult[c] != kMarker) {
+        par.setValue(row, "PTotal", 1);
+        par.setValue(row, "PTotalS", kFit);
+    }
+}
+
+} // namespace provixm::reports

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "reports/reportdata.h"
+#include "reports/reportinput.h"
+
+#include <optional>
+
+namespace provixm::reports {
+
+// BuildReportData: turns a finished test into the report datasets. Automatic and adjustment
+// tests give "Тип", "Параметры" (one row per selected channel, with its sub-test outcomes and
+// total verdict), "Результаты" (one row per selected channel and measured error point) and the
+// group datasets "Номера" and "Групповой"; manual mode gives "Тип(Ручной)", "Номер1".."Номер3"
+// and "Канал1".."Канал3". "Данные для протокола" is added in every mode.
+class ReportBuilder {
+public:
+    // Replaces everything in `data`.
+    static void BuildReportData(const ReportInput& input, ReportData& data);
+
+    // "Данные для протокола": the TProtocol row; no row when the table has none.
+    static ReportDataset ProtocolData(const std::optional<data::ProtocolRow>& protocol);
+
+    // The phase angle of a point rounded to whole degrees, halves to even; none when the
+    // point's power factor gives no angle.
+    static std::optional<int> RoundedAngle(double km, int lc);
+
+private:
+    static void AddTipRow(const ReportInput& input, ReportDataset& tip);
+    static void AddChannel(const ReportInput& input, int channel, ReportDataset& parameters,
+                           ReportDataset& results);
+};
+
+} // namespace provixm::reports

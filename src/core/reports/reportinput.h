@@ -1,0 +1,53 @@
+#pragma once
+
+#include "data/protocolrow.h"
+#include "data/testpoint.h"
+#include "data/tiprecord.h"
+#include "reports/reportselection.h"
+#include "session/pointresultstore.h"
+#include "session/resulttable.h"
+
+#include <QDateTime>
+#include <QVector>
+#include <array>
+#include <optional>
+
+namespace provixm::reports {
+
+// Everything the report datasets are built from, taken from the session, the data module and
+// the report window at one moment. The builders read it and change nothing.
+struct ReportInput {
+    int WorkingMode = 0;
+    // The moment of assembly, stamped on "Тип" and "Тип(Ручной)".
+    QDateTime Date;
+    // The current TTip and TTest rows; no meter type gives empty type fields.
+    std::optional<data::TipRecord> Tip;
+    std::optional<qint64> TestKey;
+    // The rows of TTestBuf in PNumPoint1 order and the per-point results indexed by PNumPoint1.
+    QVector<data::TestPoint> Points;
+    session::PointResultStore Results;
+    std::array<bool, 3> ChannelInUse{};
+    ReportSelection Selection;
+    // Manual mode: the rows of RXchan1..3.
+    std::array<QVector<session::ResultRow>, 3> Channels;
+    // The TProtocol row.
+    std::optional<data::ProtocolRow> Protocol;
+
+    // Channel 1..3 takes part in the protocol: in use and its box checked.
+    bool Selected(int channel) const {
+        return channel >= 1 && channel <= 3 && ChannelInUse[channel - 1] &&
+               Selection.Checked[channel - 1];
+    }
+    bool Checked(int channel) const {
+        return channel >= 1 && channel <= 3 && Selection.Checked[channel - 1];
+    }
+    QString Number(int channel) const {
+        return channel >= 1 && channel <= 3 ? Selection.Numbers[channel - 1] : QString();
+    }
+    // The record of a point; nullptr when the store has none for it.
+    const session::PointRecord* Record(int point) const {
+        return Results.Contains(point) ? &Results[point] : nullptr;
+    }
+};
+
+} // namespace provixm::reports

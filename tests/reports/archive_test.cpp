@@ -1,0 +1,254 @@
+#include "archivefixture.h"
+#include "reports/archivewriter.h"
+#include "reports/finishedtestreport.h"
+#include "reports/protocoloutput.h"
+#include "reports/reportcontrol.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+using namespace provixm;
+using namespace provixm::reports;
+using provixm::reports::test::ArchiveTest;
+
+namespace {
+
+class RecordingOutput : public ProtocolOutput {
+public:
+    bool print(const QString& html) override {
+        printed.append(html);
+        return true;
+    }
+    bool preview(const QString& html) override {
+        previewed.append(html);
+        return true;
+    }
+    QStringList printed;
+    QStringList previewed;
+};
+
+} // namespace
+
+TEST_F(ArchiveTest, TwoPlacesOfFivePointsGiveOneTestTwoMetersTenPoints) {
+    sample::LoadFinishedTest(session, 5, {true, false, true});
+    ReportData data;
+    assembly->Build(AllChecked(), data);
+    ASSERT_TRUE(assembly->WriteArchive(data));
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_TRUE(ui.errors.isEmpty());
+
+    ASSERT_EQ(Count("TMeasure"), 1);
+    ASSERT_EQ(Count("TPositionCH"), 2);
+    ASSERT_EQ(Count("TResult"), 10);
+    const qint64 measure = Scalar("select PIndex from TMeasure").toLongLong();
+    EXPECT_EQ(Scalar("select PPointerTip from TMeasure").toInt(), dm->CurrentTip()->PIndex);
+    EXPECT_EQ(Scalar("select PPointerTest from TMeasure").toLongLong(), *dm->CurrentTestKey());
+    EXPECT_EQ(Scalar("select PDate from TMeasure").toString(),
+              data.find("Тип")->value(0, "PDate").toDateTime().toString(Qt::ISODate));
+    for (int place : {1, 3}) {
+        SCOPED_TRACE(place);
+        const QVariant key =
+            Scalar("select PIndex from TPositionCH where PPositionCh = ? and PSecIndex = ?",
+                   {place, measure});
+        ASSERT_TRUE(key.isValid());
+        EXPECT_EQ(Scalar("select PNumber from TPositionCH where PIndex = ?", {key}).toString(),
+                  QStringLiteral("100%1").arg(place));
+        EXPECT_EQ(Scalar("select count(*) from TResult where PSecIndex = ?", {key}).toInt(), 5);
+        EXPECT_EQ(Scalar("select group_concat(PPointNumber) from (select PPointNumber from "
+                         "TResult where PSecIndex = ? order by PIndex)",
+                         {key})
+                      .toString(),
+                  "1,2,3,4,5");
+    }
+    // The columns of one point as the protocol shows them.
+    QSqlQuery q(dm->database());
+    ASSERT_TRUE(q.exec("select r.PKM, r.PPhaseUA, r.PAngle, r.PTimeS, r.PMeasure, r.PPersentI, "
+                       "p.PTotal, p.PSchDevS, p.PSensitivity from TResult r join TPositionCH p "
+                       "on r.PSecIndex = p.PIndex where p.PPositionCh = 3 and r.PPointNumber = 2"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "0.5 L");
+    EXPECT_EQ(q.value(1).toInt(), 1);
+    EXPECT_EQ(q.value(2).toInt(), 60);
+    EXPECT_EQ(q.value(3).toString(), "10");
+    EXPECT_DOUBLE_EQ(q.value(4).toDouble(), session.PointResults[2].MeanResult[2]);
+    EXPECT_DOUBLE_EQ(q.value(5).toDouble(), 10);
+    EXPECT_EQ(q.value(6).toInt(), 1);
+    EXPECT_EQ(q.value(7).toString(), "Не проводился");
+    EXPECT_EQ(q.value(8).toInt(), 0);
+}
+
+TEST_F(ArchiveTest, MeterWithoutMeasuredPointsAndWithoutVerdict) {
+    sample::LoadFinishedTest(session, 3, {true, true, false});
+    // Place 2 measured nothing; place 1 did not reach the last point.
+    for (int p = 1; p <= 3; ++p)
+        session.PointResults[p].MeanResult[1] = session::PointRecord::kNotMeasured;
+    session.PointResults[3].MeanResult[0] = session::PointRecord::kNotMeasured;
+    ReportData data;
+    assembly->Build(AllChecked(), data);
+    ASSERT_TRUE(assembly->WriteArchive(data));
+    EXPECT_EQ(Count("TPositionCH"), 2);
+    EXPECT_EQ(Scalar("select count(*) from TResult r join TPositionCH p on r.PSecIndex = "
+                     "p.PIndex where p.PPositionCh = 2")
+                  .toInt(),
+              0);
+    EXPECT_EQ(Count("TResult"), 2);
+    const QVariant total = Scalar("select PTotal from TPositionCH where PPositionCh = 1");
+    EXPECT_TRUE(total.isNull());
+}
+
+TEST_F(ArchiveTest, TextsTooLongForTheArchiveAreRefusedBeforeWriting) {
+    sample::LoadFinishedTest(session, 2, {true, true, true});
+    ReportSelection s = AllChecked();
+    s.Numbers[1] = "1234567890123456"; // 16 characters
+    ReportData data;
+    assembly->Build(s, data);
+    EXPECT_FALSE(assembly->WriteArchive(data));
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].contains("Номер счетчика места 2")) << ui.messages[0].toStdString();
+    EXPECT_TRUE(ui.messages[0].contains("1234567890123456"));
+    EXPECT_EQ(Count("TMeasure") + Count("TPositionCH") + Count("TResult"), 0);
+
+    s.Numbers[1] = "123456789012345"; // fits exactly
+    QVector<data::TestPoint> rows = session.Points.Rows();
+    rows[1].PKM = -0.866; // "-0.866 L"
+    session.Points.SetRows(rows);
+    assembly->Build(s, data);
+    EXPECT_FALSE(assembly->WriteArchive(data));
+    ASSERT_EQ(ui.messages.size(), 2);
+    EXPECT_TRUE(ui.messages[1].contains("Коэффициент мощности \"-0.866 L\" точки 2 места 1"))
+        << ui.messages[1].toStdString();
+    EXPECT_EQ(Count("TMeasure") + Count("TPositionCH") + Count("TResult"), 0);
+
+    rows[1].PKM = -0.5; // "-0.5 L" fits
+    session.Points.SetRows(rows);
+    assembly->Build(s, data);
+    EXPECT_TRUE(assembly->WriteArchive(data));
+    EXPECT_EQ(Scalar("select PNumber from TPositionCH where PPositionCh = 2").toString(),
+              "123456789012345");
+}
+
+TEST_F(ArchiveTest, FailureInTheMiddleLeavesNothingAndCanBeSavedAgain) {
+    sample::LoadFinishedTest(session, 5, {true, true, true});
+    // The third point of the second meter cannot be stored.
+    ASSERT_TRUE(Exec("create trigger refuse before insert on TResult when new.PPointNumber = 3 "
+                     "and (select count(*) from TPositionCH) = 2 begin select raise(abort, "
+                     "'forced failure'); end"));
+    QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
+    TemplateFolder folder(dir.path());
+    RecordingOutput output;
+    ReportControl control(session, folder, settings, output);
+    assembly->Install(control);
+    control.FormShow();
+    for (int n = 1; n <= 3; ++n)
+        control.setMeterNumber(n, QStringLiteral("M%1").arg(n));
+
+    EXPECT_FALSE(control.DateInBase());
+    ASSERT_EQ(ui.errors.size(), 1);
+    EXPECT_TRUE(ui.errors[0].contains("forced failure")) << ui.errors[0].toStdString();
+    EXPECT_EQ(Count("TMeasure"), 0);
+    EXPECT_EQ(Count("TPositionCH"), 0);
+    EXPECT_EQ(Count("TResult"), 0);
+    EXPECT_TRUE(control.dateInBaseEnabled());
+    EXPECT_FALSE(session.ArchiveSaved);
+
+    ASSERT_TRUE(Exec("drop trigger refuse"));
+    EXPECT_TRUE(control.DateInBase());
+    EXPECT_EQ(Count("TMeasure"), 1);
+    EXPECT_EQ(Count("TPositionCH"), 3);
+    EXPECT_EQ(Count("TResult"), 15);
+    EXPECT_FALSE(control.dateInBaseEnabled());
+    EXPECT_TRUE(session.ArchiveSaved);
+    EXPECT_FALSE(session.ADateInBase.Enabled());
+
+    // Once per test; a new test re-arms the action.
+    EXPECT_FALSE(control.DateInBase());
+    EXPECT_EQ(Count("TMeasure"), 1);
+    session.ResetAllResults();
+    sample::LoadFinishedTest(session, 5, {true, true, true});
+    EXPECT_TRUE(control.DateInBase());
+    EXPECT_EQ(Count("TMeasure"), 2);
+    EXPECT_EQ(Count("TResult"), 30);
+}
+
+TEST_F(ArchiveTest, OpenArchiveDatasetsShowTheNewRows) {
+    ASSERT_TRUE(dm->OpenArchive());
+    sample::LoadFinishedTest(session, 2, {true, false, false});
+    ReportData data;
+    assembly->Build(AllChecked(), data);
+    ASSERT_TRUE(assembly->WriteArchive(data));
+    EXPECT_EQ(dm->ADOMeasure().count(), 1);
+    EXPECT_EQ(dm->ADOPositionCH().count(), 1);
+    EXPECT_EQ(dm->ADOResult().count(), 2);
+}
+
+TEST_F(ArchiveTest, PreviewAdvancesTheProtocolNumberInTheFile) {
+    const int before = Scalar("select NumProtocol from TProtocol").toInt();
+    ASSERT_TRUE(Exec("update TProtocol set AutoInc = 1"));
+    ASSERT_TRUE(dm->ADOProtocolSetup().open());
+    sample::LoadFinishedTest(session, 3, {true, true, true});
+    QDir(dir.path()).mkpath("Report");
+    ASSERT_TRUE(
+        QFile::copy(PROVIXM_REPORT_DIR "/protocol.html", dir.filePath("Report/protocol.html")));
+    QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
+    settings.setValue("report/reportname", "protocol.html");
+    TemplateFolder folder(dir.path());
+    RecordingOutput output;
+    ReportControl control(session, folder, settings, output);
+    assembly->Install(control);
+    control.FormShow();
+    for (int n = 1; n <= 3; ++n)
+        control.setMeterNumber(n, QStringLiteral("M%1").arg(n));
+
+    EXPECT_TRUE(control.Preview());
+    EXPECT_TRUE(control.Preview());
+    EXPECT_TRUE(control.Print());
+    EXPECT_EQ(Scalar("select NumProtocol from TProtocol").toInt(), before + 2);
+    ASSERT_EQ(output.previewed.size(), 2);
+    // The protocol just shown carries the number before the advance.
+    EXPECT_TRUE(output.previewed[0].contains(QStringLiteral("ПРОТОКОЛ ПОВЕРКИ № %1").arg(before)));
+    EXPECT_TRUE(
+        output.printed[0].contains(QStringLiteral("ПРОТОКОЛ ПОВЕРКИ № %1").arg(before + 2)));
+
+    ASSERT_TRUE(Exec("update TProtocol set AutoInc = 0"));
+    ASSERT_TRUE(dm->ADOProtocolSetup().open());
+    EXPECT_TRUE(control.Preview());
+    EXPECT_EQ(Scalar("select NumProtocol from TProtocol").toInt(), before + 2);
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+TEST_F(ArchiveTest, FinishedTestReportArchivesAndPrints) {
+    sample::LoadFinishedTest(session, 4, {true, true, false});
+    RecordingOutput output;
+    FinishedTestReport report(session, *dm);
+    FinishedTestReport::Options o;
+    o.Numbers = {"N-1", "", ""};
+    o.Archive = true;
+    o.TemplatePath = PROVIXM_REPORT_DIR "/protocol.html";
+    o.Output = &output;
+    // Place 2 is in use and checked but has no number.
+    EXPECT_FALSE(report.Run(o));
+    EXPECT_EQ(ui.messages, QStringList{"Необходимо ввести номера всех выбранных счетчиков."});
+    EXPECT_EQ(Count("TMeasure"), 0);
+
+    o.Numbers = {"N-1", "N-2", "N-3"};
+    ASSERT_TRUE(report.Run(o));
+    EXPECT_EQ(Count("TMeasure"), 1);
+    EXPECT_EQ(Count("TPositionCH"), 2); // place 3 is not in use
+    EXPECT_EQ(Count("TResult"), 8);
+    EXPECT_TRUE(session.ArchiveSaved);
+    ASSERT_EQ(output.printed.size(), 1);
+    EXPECT_TRUE(output.printed[0].contains("N-2"));
+    EXPECT_FALSE(output.printed[0].contains("N-3"));
+
+    // The test is archived once; the protocol alone can still be printed.
+    EXPECT_FALSE(report.Run(o));
+    o.Archive = false;
+    EXPECT_TRUE(report.Run(o));
+    EXPECT_EQ(Count("TMeasure"), 1);
+    EXPECT_EQ(output.printed.size(), 2);
+
+    o.TemplatePath = dir.filePath("missing.html");
+    EXPECT_FALSE(report.Run(o));
+    EXPECT_EQ(ui.messages.last(), "Ошибка! Файл шаблона для отчета не найлен.");
+}

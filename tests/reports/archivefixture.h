@@ -1,0 +1,81 @@
+#pragma once
+
+#include "data/dbfile.h"
+#include "data/tdm.h"
+#include "finishedtest.h"
+#include "reports/reportassembly.h"
+#include "session/operatorinterface.h"
+#include "session/session.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace provixm::reports::test {
+
+// Records what the operator is told.
+class RecordingUi : public session::OperatorInterface {
+public:
+    void showMessage(const QString& text) override { messages.append(text); }
+    void showError(const QString& text, const QString& caption) override {
+        errors.append(caption + ": " + text);
+    }
+    bool askYesNo(const QString&, const QString&) override { return true; }
+    std::optional<std::array<double, 3>> askReadings(const QString&) override { return {}; }
+    QStringList messages;
+    QStringList errors;
+};
+
+// A fresh sample database file, the data module over it with its first meter type and test
+// program current, and a session holding a finished test.
+class ArchiveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        file = dir.filePath("ProvixMDB.sqlite");
+        QString error;
+        ASSERT_TRUE(data::DbFile::Init(file, true, &error)) << error.toStdString();
+        dm = std::make_unique<data::TDM>(ui);
+        ASSERT_TRUE(dm->DataModuleCreate(file));
+        ASSERT_TRUE(dm->ADOTest1().first());
+        ASSERT_TRUE(dm->ADOTipStend1().first());
+        assembly = std::make_unique<ReportAssembly>(session, *dm);
+    }
+
+    // Meter numbers for the three places, every box checked.
+    static ReportSelection AllChecked() {
+        ReportSelection s;
+        s.Checked = {true, true, true};
+        s.Numbers = {"1001", "1002", "1003"};
+        return s;
+    }
+
+    QVariant Scalar(const QString& sql, const QVariantList& binds = {}) const {
+        QSqlQuery q(dm->database());
+        q.prepare(sql);
+        for (const QVariant& v : binds)
+            q.addBindValue(v);
+        if (!q.exec() || !q.next())
+            return {};
+        return q.value(0);
+    }
+    int Count(const QString& table) const {
+        return Scalar("select count(*) from " + table).toInt();
+    }
+    bool Exec(const QString& sql) const {
+        QSqlQuery q(dm->database());
+        return q.exec(sql);
+    }
+
+    QTemporaryDir dir;
+    QString file;
+    RecordingUi ui;
+    session::Session session{ui};
+    std::unique_ptr<data::TDM> dm;
+    std::unique_ptr<ReportAssembly> assembly;
+};
+
+} // namespace provixm::reports::test
