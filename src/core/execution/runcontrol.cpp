@@ -477,7 +477,8 @@ void RunControl::DisableNavigation() {
 
 void RunControl::FinishTest() {
     session::Session& s = session_;
-    if (s.WorkingMode != 2)
+    // A stand message that arrives after the end (a late "ERR8") finds nothing to finish.
+    if (s.WorkingMode != 2 || !s.AStop.Enabled())
         return;
     AStopExecute();
     s.ui().showMessage(QStringLiteral("Тест завершен"));
