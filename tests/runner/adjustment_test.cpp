@@ -46,5 +46,29 @@ TEST_F(Adjustment, NavigationForwardBackAndARefusedPoint) {
     EXPECT_FALSE(finished);
 }
 
+TEST_F(Adjustment, CountingDevicePointReachedFromAnErrorPointRunsItsTest) {
+    AddProgram(QStringLiteral("Счетчик"),
+               {{100, 3}, {.perI = 100, .count = 1, .timeS = 1, .mode = 3, .energy = 0.01}});
+    op.before = {10, 20, 30};
+    op.after = {10.01, 20.01, 30.01};
+    ASSERT_TRUE(Connect({}));
+    ASSERT_TRUE(StartMode(1, QStringLiteral("Счетчик"), {true, true, true}));
+    Run().AGoExecute();
+    ASSERT_TRUE(WaitUntil([this] { return S().ANext.Enabled() && Shown(1); }));
+    EXPECT_EQ(S().ResultKind, 2);
+
+    // The readings are asked only after the error point's result kind chose the program.
+    Run().ANextExecute();
+    EXPECT_EQ(op.count(QStringLiteral("перед началом теста")), 1);
+    const QString done = QStringLiteral("Тест счетного устройства закончен!");
+    ASSERT_TRUE(WaitUntil([&] { return op.count(done) == 1; }));
+    EXPECT_EQ(op.count(QStringLiteral("после окончания теста")), 1);
+    EXPECT_EQ(S().ResultKind, 9);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(double(Record(2).MeanResult[c]), 0, 1e-3);
+    Run().AStopExecute();
+    ASSERT_TRUE(WaitUntil([this] { return stopDone; }));
+}
+
 } // namespace
 } // namespace provixm::runner::test

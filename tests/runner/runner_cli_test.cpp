@@ -50,8 +50,11 @@ TEST_F(RunnerCli, ShortProgramFinishesWithTableVerdictsAndJson) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
     EXPECT_TRUE(root[QStringLiteral("finished")].toBool());
-    const QJsonArray points = root[QStringLiteral("points")].toArray();
-    ASSERT_EQ(points.size(), 3);
+    // The store's record 0 (no warm-up here) and the three points.
+    const QJsonArray all = root[QStringLiteral("points")].toArray();
+    ASSERT_EQ(all.size(), 4);
+    EXPECT_FALSE(all[0].toObject().contains(QStringLiteral("label")));
+    const QJsonArray points = QJsonArray::fromVariantList(all.toVariantList().mid(1));
     for (const QJsonValue& v : points) {
         const QJsonObject p = v.toObject();
         const QJsonArray channels = p[QStringLiteral("channels")].toArray();

@@ -27,6 +27,13 @@ HeadlessRun::HeadlessRun(RunOptions options, QTextStream& out, QTextStream& err,
     execution::RunControl& run = controller_->Run();
     connect(&run, &execution::RunControl::testFinished, this, [this] { finished_ = true; });
     connect(&run, &execution::RunControl::stopSequenceDone, this, &HeadlessRun::StopDone);
+    // The progress ends with the test: the stop clears the live grid.
+    connect(&run, &execution::RunControl::stopped, this, [this] { progress_.stop(); });
+    connect(&controller_->Session().GridTest, &session::CellGrid::cellChanged, this, [this] {
+        const session::Session& s = controller_->Session();
+        if (!terminal_ && s.TestRunning && ProgressLine::PointText(s) == lastPoint_)
+            lastLine_ = ProgressLine::Render(s, controller_->Run().Clocks().TTimeActive());
+    });
     // The total time is kept here: the stop sets the clock back to 0.
     connect(&controller_->Session().LTime, &session::TextState::textChanged, this, [this] {
         elapsed_ = std::max(elapsed_, controller_->Run().Clocks().ElapsedSeconds());
@@ -112,11 +119,12 @@ void HeadlessRun::ShowProgress() {
         progressShown_ = true;
         return;
     }
+    // Without a terminal each point gets one line, printed as it is left, with its last values.
     const QString point = ProgressLine::PointText(s);
-    if (point != lastPoint_) {
-        lastPoint_ = point;
-        Print(ProgressLine::Render(s, controller_->Run().Clocks().TTimeActive()));
-    }
+    if (point != lastPoint_ && !lastLine_.isEmpty())
+        Print(lastLine_);
+    lastPoint_ = point;
+    lastLine_ = ProgressLine::Render(s, controller_->Run().Clocks().TTimeActive());
 }
 
 void HeadlessRun::Stop() {
@@ -169,6 +177,8 @@ void HeadlessRun::Finish(int status, const QString& why) {
     progress_.stop();
     modeTimeout_.stop();
     const session::Session& s = controller_->Session();
+    if (!terminal_ && !lastLine_.isEmpty())
+        Print(lastLine_);
     if (started_) {
         Print(QString());
         Print(RunSummary::PointTable(s, terminal_));
@@ -185,9 +195,7 @@ void HeadlessRun::Finish(int status, const QString& why) {
                 status = NoData;
         }
     }
-    if (status == Finished)
-        Print(QStringLiteral("Тест завершен"));
-    else
+    if (status != Finished)
         err_ << "provixm-run: " << why << "\n";
     err_.flush();
     emit done(status);

@@ -58,6 +58,7 @@ private:
     QTimer modeTimeout_;
     QTimer progress_;
     QString lastPoint_;
+    QString lastLine_;
     bool progressShown_ = false;
     bool started_ = false;
     bool finished_ = false;

@@ -137,51 +137,57 @@ QJsonObject RunSummary::Json(const session::Session& s, const QString& program, 
     root[QStringLiteral("finished")] = finished;
     root[QStringLiteral("elapsedSeconds")] = elapsedSeconds;
 
+    // Every record of the store, with its point when the program has one of that number (the
+    // record 0 of a program without warm-up has none).
     QJsonArray points;
-    for (const data::TestPoint& point : s.Points.Rows()) {
+    for (int index = 0; index < s.PointResults.Size(); ++index) {
+        const data::TestPoint* point = nullptr;
+        for (const data::TestPoint& row : s.Points.Rows())
+            if (row.PNumPoint1 == index)
+                point = &row;
         QJsonObject p;
-        p[QStringLiteral("PNumPoint1")] = point.PNumPoint1;
-        p[QStringLiteral("PNumPointBuf")] = point.PNumPointBuf;
-        p[QStringLiteral("label")] = session::Session::PointLabel(point);
-        p[QStringLiteral("PMode")] = point.PMode;
-        p[QStringLiteral("PPersentU")] = point.PPersentU;
-        p[QStringLiteral("PPersentI")] = point.PPersentI;
-        p[QStringLiteral("PKM")] = point.PKM;
-        p[QStringLiteral("PLC")] = point.PLC;
-        p[QStringLiteral("PTimeS")] = point.PTimeS;
-        p[QStringLiteral("PMeasureMax")] = point.PMeasureMax;
-        p[QStringLiteral("PMeasureMin")] = point.PMeasureMin;
-        p[QStringLiteral("PCountMeasure")] = point.PCountMeasure;
-        if (s.PointResults.Contains(point.PNumPoint1)) {
-            const session::PointRecord& r = s.PointResults[point.PNumPoint1];
-            p[QStringLiteral("PointDone")] = r.PointDone;
-            QJsonArray channels;
-            for (int c = 1; c <= 3; ++c) {
-                const int i = c - 1;
-                QJsonObject ch;
-                ch[QStringLiteral("place")] = c;
-                ch[QStringLiteral("ValueResult")] = number(r.ValueResult[i]);
-                ch[QStringLiteral("MeanResult")] = number(r.MeanResult[i]);
-                ch[QStringLiteral("SkoResult")] = number(r.SkoResult[i]);
-                ch[QStringLiteral("SumResult")] = number(r.SumResult[i]);
-                ch[QStringLiteral("SumSqResult")] = number(r.SumSqResult[i]);
-                ch[QStringLiteral("CountResult")] = r.CountResult[i];
-                if (point.PMode != 5) {
-                    QJsonArray cells;
-                    for (int k = 0; k < 3; ++k) {
-                        const int col = 3 * c - 2 + k;
-                        QJsonObject cell;
-                        cell[QStringLiteral("text")] = s.GridView.Text(col, point.PNumPoint1);
-                        cell[QStringLiteral("red")] =
-                            s.GridView.Colour(col, point.PNumPoint1) == session::kLightRed;
-                        cells.append(cell);
-                    }
-                    ch[QStringLiteral("cells")] = cells;
-                }
-                channels.append(ch);
-            }
-            p[QStringLiteral("channels")] = channels;
+        p[QStringLiteral("PNumPoint1")] = index;
+        if (point) {
+            p[QStringLiteral("PNumPointBuf")] = point->PNumPointBuf;
+            p[QStringLiteral("label")] = session::Session::PointLabel(*point);
+            p[QStringLiteral("PMode")] = point->PMode;
+            p[QStringLiteral("PPersentU")] = point->PPersentU;
+            p[QStringLiteral("PPersentI")] = point->PPersentI;
+            p[QStringLiteral("PKM")] = point->PKM;
+            p[QStringLiteral("PLC")] = point->PLC;
+            p[QStringLiteral("PTimeS")] = point->PTimeS;
+            p[QStringLiteral("PMeasureMax")] = point->PMeasureMax;
+            p[QStringLiteral("PMeasureMin")] = point->PMeasureMin;
+            p[QStringLiteral("PCountMeasure")] = point->PCountMeasure;
         }
+        const session::PointRecord& r = s.PointResults[index];
+        p[QStringLiteral("PointDone")] = r.PointDone;
+        QJsonArray channels;
+        for (int c = 1; c <= 3; ++c) {
+            const int i = c - 1;
+            QJsonObject ch;
+            ch[QStringLiteral("place")] = c;
+            ch[QStringLiteral("ValueResult")] = number(r.ValueResult[i]);
+            ch[QStringLiteral("MeanResult")] = number(r.MeanResult[i]);
+            ch[QStringLiteral("SkoResult")] = number(r.SkoResult[i]);
+            ch[QStringLiteral("SumResult")] = number(r.SumResult[i]);
+            ch[QStringLiteral("SumSqResult")] = number(r.SumSqResult[i]);
+            ch[QStringLiteral("CountResult")] = r.CountResult[i];
+            if (point && point->PMode != 5) {
+                QJsonArray cells;
+                for (int k = 0; k < 3; ++k) {
+                    const int col = 3 * c - 2 + k;
+                    QJsonObject cell;
+                    cell[QStringLiteral("text")] = s.GridView.Text(col, index);
+                    cell[QStringLiteral("red")] =
+                        s.GridView.Colour(col, index) == session::kLightRed;
+                    cells.append(cell);
+                }
+                ch[QStringLiteral("cells")] = cells;
+            }
+            channels.append(ch);
+        }
+        p[QStringLiteral("channels")] = channels;
         points.append(p);
     }
     root[QStringLiteral("points")] = points;
