@@ -29,6 +29,15 @@ public:
         emit rowsChanged();
         emit currentChanged(current_);
     }
+    // Replaces the rows of the same program (edited values) and keeps the current row.
+    void UpdateRows(const QVector<data::TestPoint>& rows) {
+        if (rows.size() != rows_.size()) {
+            SetRows(rows);
+            return;
+        }
+        rows_ = rows;
+        emit rowsChanged();
+    }
     void SetCurrentIndex(int index) {
         if (current_ == index)
             return;

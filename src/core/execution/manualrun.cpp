@@ -1,0 +1,109 @@
+#include "manualrun.h"
+
+#include "data/tdm.h"
+#include "execution/firstpointprograms.h"
+#include "execution/nextpointprograms.h"
+#include "execution/runcontrol.h"
+#include "execution/testwindowstate.h"
+#include "link/cp1251.h"
+#include "session/linkcontrol.h"
+#include "session/session.h"
+
+namespace provixm::execution {
+
+ManualRun::ManualRun(session::Session& session, session::LinkControl& link, data::TDM& tdm,
+                     TestWindowState& window, FirstPointPrograms& first, NextPointPrograms& next,
+                     RunControl& run)
+    : session_(session), link_(link), tdm_(tdm), window_(window), first_(first), next_(next),
+      run_(run) {}
+
+void ManualRun::Go(const RegimeChoices& choices, const PointParameters& p) {
+    session::Session& s = session_;
+    if (const std::optional<data::HandRow> hand = tdm_.Hand()) {
+        s.StandState.ErrorMax = hand->PDop;
+        s.StandState.ErrorMin = hand->PDopMin;
+    }
+    if (RunControl::CurrentA(p) > RunControl::kCurrentLimitA) {
+        s.ui().showMessage(QStringLiteral("Превышение допустимого тока 10А"));
+        return;
+    }
+    const bool running = s.AStop.Enabled();
+    auto begin = [&](bool ok) {
+        if (!ok)
+            return false;
+        run_.LockRegimeChoice();
+        run_.MarkStarted();
+        s.LayoutGridTestLarge();
+        s.ClearChart();
+        s.ResetAllResults();
+        return true;
+    };
+    auto awaitKey = [&](const char* key) {
+        s.AGo.SetEnabled(false);
+        s.ResultKind = 0;
+        link_.Enqueue({"mode", link::cp1251(key)});
+    };
+    switch (choices.Regim) {
+    case Regime::Power:
+        if (!running) {
+            if (begin(first_.StartPowerMeasurement(p)))
+                s.ApplyChartMode();
+        } else if (next_.NextPowerPoint(p)) {
+            awaitKey("CP");
+        }
+        break;
+    case Regime::MeterError:
+        if (!running) {
+            if (first_.StartMeterError(p)) {
+                run_.LockRegimeChoice();
+                run_.MarkStarted();
+                if (p.OutTelem == 2)
+                    s.LayoutGridTestLarge();
+                else
+                    s.LayoutGridTestWithHeaders();
+                s.ClearChart();
+                s.ResetAllResults();
+                s.ApplyChartMode();
+                window_.PRGOut.SetEnabled(false);
+            }
+        } else {
+            if (p.OutTelem == 2 && s.SceiActive)
+                link_.Enqueue({":", "CEI"});
+            if (next_.NextMeterErrorPoint(p))
+                awaitKey("CE");
+            else
+                link_.ClearQueue();
+        }
+        break;
+    case Regime::ConverterError:
+        if (!running) {
+            if (begin(first_.StartConverterError(p)))
+                s.ApplyChartMode();
+        } else if (next_.NextConverterPoint(p)) {
+            awaitKey("ПHЧ");
+        }
+        break;
+    case Regime::Calibrator:
+        if (!running) {
+            if (begin(first_.StartCalibrator(p)))
+                s.ApplyChartMode();
+        } else if (next_.NextCalibratorPoint(p)) {
+            s.AGo.SetEnabled(false);
+            s.ResultKind = 0;
+        }
+        break;
+    case Regime::Energy:
+        if (!running) {
+            begin(first_.StartEnergyOutput(p));
+        } else {
+            if (s.ResultKind == 8)
+                link_.Enqueue({"=", "go"});
+            next_.NextEnergyPoint(p);
+            awaitKey("EL");
+        }
+        break;
+    }
+    window_.NotifyChanged();
+}
+
+} // namespace provixm::execution

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "execution/firstpointprograms.h"
+#include "execution/manualrun.h"
+#include "execution/nextpointprograms.h"
+#include "execution/runclocks.h"
+#include "execution/stopsequence.h"
+#include "session/testcontrol.h"
+
+#include <QObject>
+
+namespace provixm::data {
+class TDM;
+}
+namespace provixm::session {
+class LinkControl;
+class Session;
+} // namespace provixm::session
+
+namespace provixm::execution {
+
+class PointRows;
+class TestWindowState;
+
+// The conductor of a test in the test window: start/continue, stop, the point navigation, the
+// program sent for each point, the 10 A limit, the skipped and refused points, the two clocks
+// and the end of an automatic test. Every wait runs on a timer.
+class RunControl : public QObject, public session::TestControl {
+    Q_OBJECT
+public:
+    RunControl(session::Session& session, session::LinkControl& link, data::TDM& tdm,
+               TestWindowState& window, PointRows& rows, QObject* parent = nullptr);
+
+    // AGo "Начать/Продолжить тест": starts the test or sends the selected point.
+    void AGoExecute();
+    // AStop "Закончить тест"; the stand's part of the stop runs on afterwards.
+    void AStopExecute() override;
+    void ANextExecute() override;
+    void APriorExecute();
+    // The operator may pick a point in the grid, then start it with AGo.
+    void ASelectExecute();
+    void UpdateNavigation() override;
+    void DisableNavigation();
+    void FinishTest() override;
+    // After the stand reset of a stand error: the current point set up again.
+    void RestartAfterReset();
+    // The count-down asked for by the stand's reply to a warm-up or an additional test.
+    void StartCountdown(int seconds) { clocks_.StartCountdown(seconds); }
+
+    void LockRegimeChoice();
+    void LockParameterPanels();
+    void UnlockParameterPanels();
+    void LockCalibratorPanels();
+    void UnlockCalibratorPanels();
+    // The readings dialog before a counting device point (ResultKind back to 0).
+    void AskMeterReadings();
+    // Starting a test: AStop enabled, AGo disabled.
+    void MarkStarted();
+
+    // The stand's current limit, A, and the current of a point.
+    static constexpr double kCurrentLimitA = 10;
+    static double CurrentA(const PointParameters& p) { return p.Inom * p.PercentI / 100; }
+
+    // A first-point program was sent since the last stop: the next point is a transition.
+    bool Started() const { return started_; }
+    // The stop sequence has not yet sent its closing ">".
+    bool Stopping() const { return stop_.Running(); }
+    bool SameAdditionalTest() const { return sameAdditionalTest_; }
+    RunClocks& Clocks() { return clocks_; }
+
+signals:
+    // An automatic verification has ended by itself ("Тест завершен").
+    void testFinished();
+    // The stop has begun; the stand is being brought back.
+    void stopped();
+    // The stop sequence has sent ">": a new start is possible.
+    void stopSequenceDone();
+
+private:
+    RegimeChoices Choices();
+    PointParameters Parameters(const RegimeChoices& choices);
+    void GoAdjustment(const PointParameters& p, const RegimeChoices& choices);
+    void GoAutoVerification(const PointParameters& p, const RegimeChoices& choices);
+    // The first point of a meter error test (modes 1 and 2).
+    void StartFirstMeterErrorPoint(const PointParameters& p);
+    // A point with no measurements is passed over; true when it was.
+    bool SkipEmptyPoint();
+    // The transition table and its final step.
+    void RunTransition(const PointParameters& p);
+    void FinalStep(bool d, int pointMode);
+    void NextConverterStep(const PointParameters& p);
+    void NextCalibratorStep(const PointParameters& p);
+    void StopSequenceFinished();
+    void CountdownEnded();
+
+    session::Session& session_;
+    session::LinkControl& link_;
+    data::TDM& tdm_;
+    TestWindowState& window_;
+    PointRows& rows_;
+    FirstPointPrograms first_;
+    NextPointPrograms next_;
+    RunClocks clocks_;
+    StopSequence stop_;
+    ManualRun manual_;
+
+    bool started_ = false;
+    bool sameAdditionalTest_ = false;
+    // The point to go back to after a refusal, remembered by the navigation actions.
+    int savedIndex_ = 0;
+};
+
+} // namespace provixm::execution

@@ -1,0 +1,58 @@
+#include "standcontroller.h"
+
+namespace provixm::execution {
+
+StandController::StandController(session::OperatorInterface& ui, QObject* parent)
+    : QObject(parent), session_(ui), tdm_(ui), link_(session_, port_),
+      rows_(session_, tdm_.ADOTestBuf()), run_(session_, link_, tdm_, window_, rows_),
+      dispatcher_(session_, link_, run_), modes_(session_, tdm_, window_, rows_) {
+    port_.SetStandDefaults();
+    using link::StandLink;
+    connect(&link_, &StandLink::resultReceived, &dispatcher_,
+            &results::ResultDispatcher::HandleResultMessage);
+    connect(&link_, &StandLink::standErrorReceived, &dispatcher_,
+            &results::ResultDispatcher::HandleStandError);
+    connect(&link_, &StandLink::standModeReceived, &dispatcher_,
+            &results::ResultDispatcher::ShowStandMode);
+    connect(&link_, &StandLink::errorDisplayCleared, &dispatcher_,
+            &results::ResultDispatcher::ClearErrorDisplay);
+    connect(&link_, &StandLink::goEnableRequested, this, [this] { session_.AGo.SetEnabled(true); });
+    connect(&link_, &StandLink::navigationUpdateRequested, &run_, &RunControl::UpdateNavigation);
+    connect(&link_, &StandLink::countdownRequested, &run_, &RunControl::StartCountdown);
+    connect(&link_, &StandLink::standResetDone, &run_, &RunControl::RestartAfterReset);
+}
+
+StandController::~StandController() = default;
+
+bool StandController::OpenDatabase(const QString& fileName) {
+    if (!tdm_.DataModuleCreate(fileName))
+        return false;
+    tdm_.EnsureHandRow();
+    return true;
+}
+
+bool StandController::Connect(const QString& portName) {
+    if (!link_.OpenPort(portName))
+        return false;
+    link_.Transmit(">");
+    return true;
+}
+
+bool StandController::SelectRow(data::Dataset& dataset, const QString& nameColumn,
+                                const QString& keyOrName) {
+    bool isKey = false;
+    const qint64 key = keyOrName.toLongLong(&isKey);
+    if (isKey && dataset.locate(QStringLiteral("PIndex"), key))
+        return true;
+    return dataset.locate(nameColumn, keyOrName);
+}
+
+bool StandController::SelectTip(const QString& keyOrName) {
+    return SelectRow(tdm_.ADOTipStend1(), QStringLiteral("PTip"), keyOrName);
+}
+
+bool StandController::SelectTest(const QString& keyOrName) {
+    return SelectRow(tdm_.ADOTest1(), QStringLiteral("PNameTable"), keyOrName);
+}
+
+} // namespace provixm::execution

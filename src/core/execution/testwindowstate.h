@@ -1,0 +1,62 @@
+#pragma once
+
+#include "session/controlstate.h"
+#include "session/textstate.h"
+
+#include <QObject>
+#include <array>
+
+namespace provixm::execution {
+
+// The panels of the test window that the set-up routines and the run control show, hide, lock
+// and unlock, with the main window's place list CBUseCh (the run control ticks "Место 1" too).
+// Enabled states are ControlStates named as the window names them; visibility is plain data
+// announced by changed().
+class TestWindowState : public QObject {
+    Q_OBJECT
+public:
+    explicit TestWindowState(QObject* parent = nullptr) : QObject(parent) {}
+
+    // "Место 1".."Место 3" of the main window's CBUseCh.
+    std::array<bool, 3> CBUseCh{};
+
+    // Window caption: "Режим регулировки", "Поверка" or "Ручной режим".
+    session::TextState Caption{"TFTestCaption"};
+
+    // Locked while a test runs.
+    session::ControlState RGReg{"RGReg"};
+    session::ControlState PRGOut{"PRGOut"};
+    session::ControlState PHMistakeCH{"PHMistakeCH"};
+    session::ControlState PHMistakePR{"PHMistakePR"};
+    session::ControlState PHKalib{"PHKalib"};
+    session::ControlState BView{"BView"};
+    session::ControlState DBFregOut{"DBFregOut"};
+
+    // Visibility of the tool bar groups and the parameter areas.
+    bool PTimeVisible = true;
+    bool PNavigatorVisible = true;
+    bool GBParamPreobrVisible = false;
+    bool GBTimeVisible = false;
+    bool PHandVisible = false;
+    bool PMistakeVisible = true;
+    bool GridTestVisible = true;
+    bool RGTimePreobrVisible = false;
+    // The regime panel shown (tag of PHPower .. PHEnergy), -1 for none.
+    int RegimePanel = -1;
+
+    // Columns of the program grid DBGrid.
+    bool ColumnPCountMeasure = true;
+    bool ColumnPTimeS = true;
+    bool ColumnPMeasureMax = true;
+    bool ColumnPMeasureMin = true;
+
+    // Lowest current percentage of the manual edit DBPerTok for the checked regime.
+    double DBPerTokMinimum = 0;
+
+    void NotifyChanged() { emit changed(); }
+
+signals:
+    void changed();
+};
+
+} // namespace provixm::execution

@@ -1,0 +1,164 @@
+// Automatic verification end to end against the simulated stand.
+#include "e2efixture.h"
+
+#include "link/conversions.h"
+#include "link/cp1251.h"
+#include "results/resultsteps.h"
+
+namespace provixm::runner::test {
+namespace {
+
+using session::kLightRed;
+using session::kWhite;
+
+class AutoVerification : public E2eTest {};
+
+TEST_F(AutoVerification, SampleProgramWithWarmUpRunsToItsEnd) {
+    const std::array<double, 3> errors{0.2, -0.4, 1.3};
+    op.before = {1000, 2000, 3000};
+    // Place 2 gains 0.5 % more than the energy output, place 3 2 %.
+    op.after = {1000.01, 2000.01005, 3000.0102};
+    ASSERT_TRUE(Connect({"--seed", "3", "--errors", "1:0.2,2:-0.4,3:1.3"}));
+    data::Dataset& hand = c->Data().ADOHand();
+    hand.setValue(QStringLiteral("PProgon"), 1);
+    hand.setValue(QStringLiteral("PTimeSProgon"), 60);
+    hand.setValue(QStringLiteral("PPerUProgon"), 100);
+    hand.setValue(QStringLiteral("PPerIProgon"), 100);
+    ASSERT_TRUE(c->Data().PostHand());
+    ASSERT_TRUE(StartMode(2, QStringLiteral("Поверка"), {true, true, true}));
+    ASSERT_EQ(S().Points.Rows().first().PMode, 5);
+
+    bool countdownOnWarmUp = false;
+    QObject::connect(&S().LTimeDec, &session::TextState::textChanged, [&] {
+        const data::TestPoint* p = S().Points.Current();
+        if (p && p->PMode == 5 && S().RemainingSeconds > 0)
+            countdownOnWarmUp = true;
+    });
+    Run().AGoExecute();
+    ASSERT_TRUE(WaitUntil([this] { return finished && stopDone; }, 60000))
+        << op.messages.join(QLatin1Char('|')).toStdString();
+
+    EXPECT_EQ(op.count(QStringLiteral("Тест завершен")), 1);
+    EXPECT_TRUE(countdownOnWarmUp);
+    EXPECT_TRUE(op.messages.contains(QStringLiteral("перед началом теста")));
+    EXPECT_TRUE(op.messages.contains(QStringLiteral("после окончания теста")));
+
+    int errorPoints = 0;
+    for (const data::TestPoint& p : S().Points.Rows()) {
+        const session::PointRecord& r = Record(p.PNumPoint1);
+        const int row = p.PNumPoint1;
+        for (int c = 1; c <= 3; ++c) {
+            const int i = c - 1;
+            SCOPED_TRACE(QStringLiteral("point %1 place %2").arg(row).arg(c).toStdString());
+            switch (p.PMode) {
+            case 0: {
+                EXPECT_EQ(r.CountResult[i], p.PCountMeasure);
+                EXPECT_NEAR(double(r.MeanResult[i]), errors[i], 1e-9);
+                EXPECT_NEAR(double(r.SkoResult[i]), 0, 1e-9);
+                EXPECT_EQ(S().GridView.Text(3 * c - 1, row), results::ResultFormat(errors[i]));
+                const bool outside = errors[i] > p.PMeasureMax || errors[i] < p.PMeasureMin;
+                EXPECT_EQ(S().GridView.Colour(3 * c - 1, row), outside ? kLightRed : kWhite);
+                EXPECT_EQ(S().GridView.Colour(3 * c - 2, row), outside ? kLightRed : kWhite);
+                break;
+            }
+            case 1:
+                EXPECT_EQ(S().GridView.Text(3 * c - 2, row), QStringLiteral("Есть"));
+                EXPECT_EQ(S().GridView.Colour(3 * c - 2, row), kWhite);
+                break;
+            case 2:
+                EXPECT_EQ(S().GridView.Text(3 * c - 2, row), QStringLiteral("Нет"));
+                EXPECT_EQ(S().GridView.Colour(3 * c - 2, row), kWhite);
+                break;
+            case 3: {
+                const double expected[] = {0, 0.5, 2};
+                EXPECT_NEAR(double(r.MeanResult[i]), expected[i], 1e-3);
+                EXPECT_EQ(S().GridView.Colour(3 * c - 2, row), c == 3 ? kLightRed : kWhite);
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        if (p.PMode == 0)
+            ++errorPoints;
+    }
+    EXPECT_EQ(errorPoints, 7);
+    // Place 3 (1.3 %) is outside the ±1 % points and inside the ±1.5 % ones.
+    EXPECT_EQ(S().GridView.Colour(8, 2), kLightRed);
+    EXPECT_EQ(S().GridView.Colour(8, 1), kWhite);
+    EXPECT_TRUE(S().AGo.Enabled());
+    EXPECT_FALSE(S().AStop.Enabled());
+}
+
+TEST_F(AutoVerification, FirstPointAboveTenAmperesIsSkipped) {
+    AddProgram(QStringLiteral("Ток"), {{300, 2}, {100, 2}, {50, 2}});
+    ASSERT_TRUE(Connect({"--errors", "1:0.1,2:0.1,3:0.1"}));
+    ASSERT_TRUE(StartMode(2, QStringLiteral("Ток"), {true, true, true}));
+    Run().AGoExecute();
+    ASSERT_TRUE(WaitUntil([this] { return finished && stopDone; }));
+    EXPECT_EQ(op.count(QStringLiteral("Превышение допустимого тока 10А. Для перехода к "
+                                      "следующей точке нажмите ОК")),
+              1);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(Record(1).CountResult[c], 0);
+        EXPECT_EQ(Record(1).MeanResult[c], session::PointRecord::kNotMeasured);
+        EXPECT_EQ(Record(2).CountResult[c], 2);
+        EXPECT_EQ(Record(3).CountResult[c], 2);
+    }
+    EXPECT_EQ(op.count(QStringLiteral("Тест завершен")), 1);
+}
+
+TEST_F(AutoVerification, PointWithoutMeasurementsIsSkippedBeforeAnythingIsSent) {
+    AddProgram(QStringLiteral("Пропуск"), {{50, 0}, {100, 2}});
+    ASSERT_TRUE(Connect({}));
+    ASSERT_TRUE(StartMode(2, QStringLiteral("Пропуск"), {true, false, true}));
+    bool going = false;
+    int sentOnFirst = 0;
+    int sent = 0;
+    QObject::connect(&c->Link(), &link::StandLink::commandTransmitted, [&] {
+        if (!going)
+            return;
+        ++sent;
+        if (S().Points.CurrentIndex() == 0)
+            ++sentOnFirst;
+    });
+    going = true;
+    Run().AGoExecute();
+    EXPECT_TRUE(S().AStop.Enabled());
+    EXPECT_EQ(S().Points.CurrentIndex(), 1);
+    ASSERT_TRUE(WaitUntil([this] { return finished && stopDone; }));
+    EXPECT_EQ(sentOnFirst, 0);
+    EXPECT_GT(sent, 0);
+    EXPECT_EQ(Record(1).CountResult[0], 0);
+    EXPECT_EQ(Record(2).CountResult[0], 2);
+    EXPECT_EQ(Record(2).CountResult[2], 2);
+    // Place 2 is not in use.
+    EXPECT_EQ(Record(2).CountResult[1], 0);
+}
+
+TEST_F(AutoVerification, NoStartWhileTheStopSequenceRuns) {
+    AddProgram(QStringLiteral("Стоп"), {{100, 50, 20}});
+    ASSERT_TRUE(Connect({}));
+    ASSERT_TRUE(StartMode(2, QStringLiteral("Стоп"), {true, true, true}));
+    Run().AGoExecute();
+    ASSERT_TRUE(WaitUntil([this] { return S().ResultKind == 2; }));
+    Run().AStopExecute();
+    EXPECT_FALSE(S().AGo.Enabled());
+    EXPECT_TRUE(Run().Stopping());
+    int sent = 0;
+    // The stop's own transmissions await nothing; a program's commands await their keys.
+    QObject::connect(&c->Link(), &link::StandLink::commandTransmitted,
+                     [&](const QByteArray&, const QByteArray& key) {
+                         if (!key.isEmpty())
+                             ++sent;
+                     });
+    // A start pressed meanwhile does nothing.
+    Run().AGoExecute();
+    EXPECT_FALSE(S().AStop.Enabled());
+    ASSERT_TRUE(WaitUntil([this] { return stopDone; }));
+    EXPECT_EQ(sent, 0);
+    EXPECT_TRUE(S().AGo.Enabled());
+}
+
+} // namespace
+} // namespace provixm::runner::test

@@ -1,0 +1,122 @@
+#include "e2efixture.h"
+
+#include "data/dbconnection.h"
+#include "data/dbfile.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace provixm::runner::test {
+
+namespace {
+
+// Serial ports and SQL drivers need an application object.
+class AppEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "runner_e2e_test";
+        static char* argv[] = {name, nullptr};
+        app_ = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    std::unique_ptr<QCoreApplication> app_;
+};
+
+[[maybe_unused]] const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+
+} // namespace
+
+void E2eTest::SetUp() {
+    ASSERT_TRUE(dir.isValid());
+    db = dir.filePath(QStringLiteral("ProvixMDB.sqlite"));
+    QString error;
+    ASSERT_TRUE(data::DbFile::Init(db, true, &error)) << error.toStdString();
+}
+
+void E2eTest::TearDown() {
+    c.reset();
+    sim.reset();
+}
+
+void E2eTest::AddProgram(const QString& name, const std::vector<ProgramPoint>& points) {
+    const QString connection = QStringLiteral("e2e-writer");
+    {
+        QString error;
+        ASSERT_TRUE(data::DbConnection::Open(db, connection, &error)) << error.toStdString();
+        QSqlDatabase d = QSqlDatabase::database(connection);
+        QSqlQuery q(d);
+        q.prepare(QStringLiteral("INSERT INTO TTest (PNameTable, PDescription) VALUES (?, ?)"));
+        q.addBindValue(name);
+        q.addBindValue(name);
+        ASSERT_TRUE(q.exec());
+        const qint64 key = q.lastInsertId().toLongLong();
+        int number = 0;
+        for (const ProgramPoint& p : points) {
+            number += 10;
+            const int on = p.perI == 0 ? 0 : 1;
+            QSqlQuery i(d);
+            i.prepare(QStringLiteral(
+                "INSERT INTO TTestPoint (PSecIndex, PNumPoint, PNumPoint1, PPersentU, PPhaseUA, "
+                "PPhaseUB, PPhaseUC, PPersentI, PPhaseIA, PPhaseIB, PPhaseIC, PKM, PLC, "
+                "PFrequency, PTimeS, PMeasureMax, PMeasureMin, PCountMeasure, PMode, PEnergy, "
+                "PTarif) VALUES (?, ?, ?, ?, 1, 1, 1, ?, ?, ?, ?, ?, ?, 50, ?, ?, ?, ?, ?, ?, "
+                "'')"));
+            for (const QVariant& v :
+                 {QVariant(key), QVariant(number / 10), QVariant(number), QVariant(p.perU),
+                  QVariant(p.perI), QVariant(on), QVariant(on), QVariant(on), QVariant(p.km),
+                  QVariant(p.lc), QVariant(p.timeS), QVariant(p.max), QVariant(p.min),
+                  QVariant(p.count), QVariant(p.mode), QVariant(p.energy)})
+                i.addBindValue(v);
+            ASSERT_TRUE(i.exec());
+        }
+    }
+    data::DbConnection::Close(connection);
+}
+
+bool E2eTest::Connect(const QStringList& simArgs) {
+    sim = std::make_unique<SimStand>(
+        QStringList{QStringLiteral("--time-scale"), QString::number(kScale)} + simArgs);
+    if (!sim->ok())
+        return false;
+    c = std::make_unique<execution::StandController>(op);
+    S().Time.factor = kScale;
+    QObject::connect(&Run(), &execution::RunControl::testFinished, [this] { finished = true; });
+    QObject::connect(&Run(), &execution::RunControl::stopSequenceDone, [this] { stopDone = true; });
+    if (!c->OpenDatabase(db) || !c->Connect(sim->path()))
+        return false;
+    return WaitUntil([this] { return S().AAutoMistake.Enabled(); }, 10000);
+}
+
+bool E2eTest::WaitUntil(const std::function<bool()>& done, int ms) {
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+bool E2eTest::StartMode(int workingMode, const QString& program, std::array<bool, 3> places,
+                        const QString& type) {
+    if (!c->SelectTip(type) || !c->SelectTest(program))
+        return false;
+    c->Window().CBUseCh = places;
+    const bool ok =
+        workingMode == 1 ? c->Modes().AAutoRegulExecute() : c->Modes().AAutoMistakeExecute();
+    return ok && c->Modes().SelectRegime(1);
+}
+
+} // namespace provixm::runner::test

@@ -1,0 +1,204 @@
+#include "headlessrun.h"
+
+#include "progressline.h"
+#include "runsummary.h"
+
+#include <QFile>
+#include <QJsonDocument>
+
+namespace provixm::runner {
+
+namespace {
+// Real time allowed for the stand's mode report after the reset.
+constexpr int kModeReportMs = 10000;
+constexpr int kProgressMs = 500;
+} // namespace
+
+HeadlessRun::HeadlessRun(RunOptions options, QTextStream& out, QTextStream& err, bool terminal,
+                         QObject* parent)
+    : QObject(parent), options_(std::move(options)), out_(out), err_(err), terminal_(terminal),
+      operator_({options_.Answer, options_.ReadingsBefore, options_.ReadingsAfter},
+                [this](const QString& line) { Print(line); }),
+      controller_(std::make_unique<execution::StandController>(operator_)) {
+    modeTimeout_.setSingleShot(true);
+    connect(&modeTimeout_, &QTimer::timeout, this,
+            [this] { Fail(NoStand, QStringLiteral("установка не прислала сообщение о режиме")); });
+    connect(&progress_, &QTimer::timeout, this, &HeadlessRun::ShowProgress);
+    execution::RunControl& run = controller_->Run();
+    connect(&run, &execution::RunControl::testFinished, this, [this] { finished_ = true; });
+    connect(&run, &execution::RunControl::stopSequenceDone, this, &HeadlessRun::StopDone);
+    // The progress ends with the test: the stop clears the live grid.
+    connect(&run, &execution::RunControl::stopped, this, [this] { progress_.stop(); });
+    connect(&controller_->Session().GridTest, &session::CellGrid::cellChanged, this, [this] {
+        const session::Session& s = controller_->Session();
+        if (!terminal_ && s.TestRunning && ProgressLine::PointText(s) == lastPoint_)
+            lastLine_ = ProgressLine::Render(s, controller_->Run().Clocks().TTimeActive());
+    });
+    // The total time is kept here: the stop sets the clock back to 0.
+    connect(&controller_->Session().LTime, &session::TextState::textChanged, this, [this] {
+        elapsed_ = std::max(elapsed_, controller_->Run().Clocks().ElapsedSeconds());
+    });
+}
+
+void HeadlessRun::Print(const QString& line) {
+    if (progressShown_ && terminal_)
+        out_ << "\r\x1b[K";
+    progressShown_ = false;
+    out_ << line << "\n";
+    out_.flush();
+}
+
+void HeadlessRun::Fail(int status, const QString& why) {
+    Finish(status, why);
+}
+
+void HeadlessRun::Start() {
+    execution::StandController& c = *controller_;
+    session::Session& s = c.Session();
+    s.Time.factor = options_.TimeScale;
+    if (!c.OpenDatabase(options_.Db))
+        return Fail(NoData, QStringLiteral("не удалось открыть базу данных ") + options_.Db);
+    if (!c.SelectTip(options_.Type))
+        return Fail(NoData, QStringLiteral("нет типа прибора ") + options_.Type);
+    if (!c.SelectTest(options_.Program))
+        return Fail(NoData, QStringLiteral("нет программы испытаний ") + options_.Program);
+
+    // The main window's configuration: places, warm-up, delay before measurement.
+    c.Window().CBUseCh = options_.Places;
+    data::Dataset& hand = c.Data().ADOHand();
+    hand.setValue(QStringLiteral("PProgon"), int(options_.WarmUp));
+    if (options_.WarmUp) {
+        hand.setValue(QStringLiteral("PTimeSProgon"), options_.WarmUpSeconds);
+        hand.setValue(QStringLiteral("PPerUProgon"), options_.WarmUpPercentU);
+        hand.setValue(QStringLiteral("PPerIProgon"), options_.WarmUpPercentI);
+    }
+    if (!c.Data().PostHand())
+        return Fail(NoData, QStringLiteral("не удалось записать параметры прогрева"));
+    s.DelayBeforeMeasurement = options_.DelaySeconds.has_value();
+    s.DelaySeconds = options_.DelaySeconds.value_or(1);
+
+    if (!c.Connect(options_.Port))
+        return Fail(NoStand, QStringLiteral("порт недоступен: ") + options_.Port);
+    Print(QStringLiteral("Порт %1 открыт, сброс установки").arg(options_.Port));
+    connect(&s.AAutoMistake, &session::ControlState::enabledChanged, this, [this](bool on) {
+        if (on && !started_)
+            StandAnswered();
+    });
+    modeTimeout_.start(kModeReportMs);
+}
+
+void HeadlessRun::StandAnswered() {
+    modeTimeout_.stop();
+    started_ = true;
+    execution::StandController& c = *controller_;
+    session::Session& s = c.Session();
+    Print(s.Lmode.Text().trimmed());
+    if (!c.Modes().AAutoMistakeExecute())
+        return Fail(NotStarted, QStringLiteral("режим автоматической поверки не начат"));
+    if (!c.Modes().SelectRegime(options_.Regime))
+        return Fail(NotStarted, options_.Regime == 1
+                                    ? QStringLiteral("тип прибора не допускает режим "
+                                                     "определения погрешности счетчика")
+                                    : QStringLiteral("тип прибора не допускает режим "
+                                                     "определения погрешности преобразователя"));
+    s.RGOutTelem = options_.Telemetry;
+    Print(QStringLiteral("%1: %2, программа %3")
+              .arg(c.Window().Caption.Text(), s.Stend.TypeName, c.Data().CurrentTestName()));
+    c.Run().AGoExecute();
+    if (!s.AStop.Enabled() && !finished_ && !c.Run().Stopping())
+        return Fail(NotStarted, QStringLiteral("тест не запущен"));
+    progress_.start(kProgressMs);
+}
+
+void HeadlessRun::ShowProgress() {
+    const session::Session& s = controller_->Session();
+    if (terminal_) {
+        out_ << "\r" << ProgressLine::Render(s, controller_->Run().Clocks().TTimeActive())
+             << "\x1b[K";
+        out_.flush();
+        progressShown_ = true;
+        return;
+    }
+    // Without a terminal each point gets one line, printed as it is left, with its last values.
+    const QString point = ProgressLine::PointText(s);
+    if (point != lastPoint_ && !lastLine_.isEmpty())
+        Print(lastLine_);
+    lastPoint_ = point;
+    lastLine_ = ProgressLine::Render(s, controller_->Run().Clocks().TTimeActive());
+}
+
+void HeadlessRun::Stop() {
+    if (ended_)
+        return;
+    operatorStop_ = true;
+    execution::RunControl& run = controller_->Run();
+    if (controller_->Session().AStop.Enabled()) {
+        Print(QStringLiteral("Остановка теста"));
+        run.AStopExecute();
+    } else if (!run.Stopping()) {
+        Finish(Stopped, QStringLiteral("остановлено оператором"));
+    }
+}
+
+void HeadlessRun::StopDone() {
+    if (!started_ || ended_)
+        return;
+    // The closing ">" goes out before the program ends.
+    link::StandLink& link = controller_->Link();
+    auto end = [this] {
+        if (finished_)
+            Finish(Finished, QString());
+        else
+            Finish(Stopped, operatorStop_ ? QStringLiteral("тест остановлен оператором")
+                                          : QStringLiteral("тест остановлен"));
+    };
+    if (link.isIdle()) {
+        end();
+        return;
+    }
+    auto* guard = new QTimer(this);
+    guard->setSingleShot(true);
+    connect(&link, &link::StandLink::idle, guard, [guard, end] {
+        guard->stop();
+        guard->deleteLater();
+        end();
+    });
+    connect(guard, &QTimer::timeout, guard, [guard, end] {
+        guard->deleteLater();
+        end();
+    });
+    guard->start(1000);
+}
+
+void HeadlessRun::Finish(int status, const QString& why) {
+    if (ended_)
+        return;
+    ended_ = true;
+    progress_.stop();
+    modeTimeout_.stop();
+    const session::Session& s = controller_->Session();
+    if (!terminal_ && !lastLine_.isEmpty())
+        Print(lastLine_);
+    if (started_) {
+        Print(QString());
+        Print(RunSummary::PointTable(s, terminal_));
+        Print(RunSummary::VerdictText(RunSummary::Verdicts(s)));
+    }
+    if (!options_.Json.isEmpty() && started_) {
+        QFile f(options_.Json);
+        const QJsonObject json = RunSummary::Json(s, controller_->Data().CurrentTestName(),
+                                                  finished_, elapsed_, operator_.Log());
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            f.write(QJsonDocument(json).toJson()) < 0) {
+            err_ << "provixm-run: не удалось записать " << options_.Json << "\n";
+            if (status == Finished)
+                status = NoData;
+        }
+    }
+    if (status != Finished)
+        err_ << "provixm-run: " << why << "\n";
+    err_.flush();
+    emit done(status);
+}
+
+} // namespace provixm::runner

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "execution/standcontroller.h"
+#include "runoptions.h"
+#include "terminaloperator.h"
+
+#include <QObject>
+#include <QTextStream>
+#include <QTimer>
+#include <memory>
+
+namespace provixm::runner {
+
+// The main job without a window: opens the database and the port, resets the stand, waits for
+// its mode report, starts automatic verification as the operator would with start, shows the
+// progress and ends with the point table, the verdicts and the optional JSON file.
+class HeadlessRun : public QObject {
+    Q_OBJECT
+public:
+    // Exit statuses.
+    enum Status {
+        Finished = 0,
+        BadOptions = 1,
+        NoData = 2,
+        NoStand = 3,
+        NotStarted = 4,
+        Stopped = 5,
+    };
+
+    HeadlessRun(RunOptions options, QTextStream& out, QTextStream& err, bool terminal,
+                QObject* parent = nullptr);
+
+    // Begins on the event loop; done() tells the end.
+    void Start();
+    // The operator's stop: the test is stopped and the stand brought back, then done().
+    void Stop();
+
+    execution::StandController& Controller() { return *controller_; }
+    TerminalOperator& Operator() { return operator_; }
+
+signals:
+    void done(int status);
+
+private:
+    void Print(const QString& line);
+    void Fail(int status, const QString& why);
+    void StandAnswered();
+    void ShowProgress();
+    void StopDone();
+    void Finish(int status, const QString& why);
+
+    RunOptions options_;
+    QTextStream& out_;
+    QTextStream& err_;
+    bool terminal_;
+    TerminalOperator operator_;
+    std::unique_ptr<execution::StandController> controller_;
+    QTimer modeTimeout_;
+    QTimer progress_;
+    QString lastPoint_;
+    QString lastLine_;
+    bool progressShown_ = false;
+    bool started_ = false;
+    bool finished_ = false;
+    bool operatorStop_ = false;
+    bool ended_ = false;
+    int elapsed_ = 0;
+};
+
+} // namespace provixm::runner

@@ -1,0 +1,137 @@
+#include "runoptions.h"
+
+#include <QCommandLineParser>
+#include <QLocale>
+
+namespace provixm::runner {
+
+namespace {
+
+std::optional<double> number(const QString& text) {
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+std::optional<std::array<double, 3>> triple(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 3)
+        return std::nullopt;
+    std::array<double, 3> out{};
+    for (int i = 0; i < 3; ++i) {
+        const auto v = number(parts[i]);
+        if (!v)
+            return std::nullopt;
+        out[i] = *v;
+    }
+    return out;
+}
+
+} // namespace
+
+QString RunOptions::Usage() {
+    return QStringLiteral(
+        "usage: provixm-run --port DEVICE --type TYPE --program PROGRAM --places 1,2,3\n"
+        "                   [--db FILE] [--regime meter-error|converter] "
+        "[--telemetry low|high]\n"
+        "                   [--warmup SECONDS,PERCENT_U,PERCENT_I] [--delay SECONDS]\n"
+        "                   [--readings-before A,B,C] [--readings-after A,B,C] "
+        "[--answer yes|no]\n"
+        "                   [--time-scale X] [--json FILE]\n");
+}
+
+std::optional<RunOptions> RunOptions::Parse(const QStringList& arguments, QString* error) {
+    QCommandLineParser p;
+    const QStringList valued{
+        "port",   "type",  "program",         "places",         "db",     "regime",     "telemetry",
+        "warmup", "delay", "readings-before", "readings-after", "answer", "time-scale", "json"};
+    for (const QString& name : valued)
+        p.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
+    p.addOption(QCommandLineOption(QStringLiteral("help")));
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    if (!p.parse(arguments))
+        return fail(p.errorText());
+    if (!p.positionalArguments().isEmpty())
+        return fail(QStringLiteral("unexpected argument: ") + p.positionalArguments().first());
+    if (p.isSet(QStringLiteral("help")))
+        return fail(QString());
+
+    RunOptions o;
+    for (const char* required : {"port", "type", "program", "places"})
+        if (!p.isSet(QString::fromLatin1(required)))
+            return fail(QStringLiteral("--%1 is required").arg(QLatin1String(required)));
+    o.Port = p.value(QStringLiteral("port"));
+    o.Type = p.value(QStringLiteral("type"));
+    o.Program = p.value(QStringLiteral("program"));
+    for (const QString& place : p.value(QStringLiteral("places")).split(QLatin1Char(','))) {
+        bool ok = false;
+        const int n = place.trimmed().toInt(&ok);
+        if (!ok || n < 1 || n > 3)
+            return fail(QStringLiteral("--places takes places 1 to 3, such as 1,2,3"));
+        o.Places[n - 1] = true;
+    }
+    if (p.isSet(QStringLiteral("db")))
+        o.Db = p.value(QStringLiteral("db"));
+    if (p.isSet(QStringLiteral("regime"))) {
+        const QString r = p.value(QStringLiteral("regime"));
+        if (r == QLatin1String("meter-error"))
+            o.Regime = 1;
+        else if (r == QLatin1String("converter"))
+            o.Regime = 2;
+        else
+            return fail(QStringLiteral("--regime is meter-error or converter"));
+    }
+    if (p.isSet(QStringLiteral("telemetry"))) {
+        const QString t = p.value(QStringLiteral("telemetry"));
+        if (t == QLatin1String("low"))
+            o.Telemetry = 0;
+        else if (t == QLatin1String("high"))
+            o.Telemetry = 1;
+        else
+            return fail(QStringLiteral("--telemetry is low or high"));
+    }
+    if (p.isSet(QStringLiteral("warmup"))) {
+        const auto w = triple(p.value(QStringLiteral("warmup")));
+        if (!w || (*w)[0] < 0 || (*w)[0] > 3600)
+            return fail(QStringLiteral("--warmup takes SECONDS,PERCENT_U,PERCENT_I (0 to 3600 s)"));
+        o.WarmUp = true;
+        o.WarmUpSeconds = int((*w)[0]);
+        o.WarmUpPercentU = (*w)[1];
+        o.WarmUpPercentI = (*w)[2];
+    }
+    if (p.isSet(QStringLiteral("delay"))) {
+        bool ok = false;
+        const int d = p.value(QStringLiteral("delay")).toInt(&ok);
+        if (!ok || d < 1 || d > 30)
+            return fail(QStringLiteral("--delay takes 1 to 30 seconds"));
+        o.DelaySeconds = d;
+    }
+    for (auto [name, target] : {std::pair{"readings-before", &o.ReadingsBefore},
+                                std::pair{"readings-after", &o.ReadingsAfter}}) {
+        if (!p.isSet(QString::fromLatin1(name)))
+            continue;
+        *target = triple(p.value(QString::fromLatin1(name)));
+        if (!*target)
+            return fail(QStringLiteral("--%1 takes three readings A,B,C").arg(QLatin1String(name)));
+    }
+    if (p.isSet(QStringLiteral("answer"))) {
+        const QString a = p.value(QStringLiteral("answer"));
+        if (a != QLatin1String("yes") && a != QLatin1String("no"))
+            return fail(QStringLiteral("--answer is yes or no"));
+        o.Answer = a == QLatin1String("yes");
+    }
+    if (p.isSet(QStringLiteral("time-scale"))) {
+        const auto x = number(p.value(QStringLiteral("time-scale")));
+        if (!x || *x <= 0 || *x > 100)
+            return fail(QStringLiteral("--time-scale takes a factor above 0"));
+        o.TimeScale = *x;
+    }
+    o.Json = p.value(QStringLiteral("json"));
+    return o;
+}
+
+} // namespace provixm::runner

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "session/operatorinterface.h"
+
+#include <QStringList>
+#include <functional>
+
+namespace provixm::runner {
+
+// The operator at a terminal: messages are printed, questions are answered from the command
+// line's options or, when none is given and the input is a terminal, read from it.
+class TerminalOperator : public session::OperatorInterface {
+public:
+    struct Answers {
+        std::optional<bool> YesNo;
+        std::optional<std::array<double, 3>> ReadingsBefore;
+        std::optional<std::array<double, 3>> ReadingsAfter;
+    };
+
+    // `print` writes one line for the operator (the progress line makes room for it).
+    TerminalOperator(Answers answers, std::function<void(const QString&)> print);
+
+    void showMessage(const QString& text) override;
+    void showError(const QString& text, const QString& caption) override;
+    bool askYesNo(const QString& text, const QString& caption) override;
+    std::optional<std::array<double, 3>> askReadings(const QString& caption) override;
+
+    // Every message and question in the order shown.
+    const QStringList& Log() const { return log_; }
+
+private:
+    static bool interactive();
+    static QString readLine();
+
+    Answers answers_;
+    std::function<void(const QString&)> print_;
+    QStringList log_;
+};
+
+} // namespace provixm::runner
