@@ -1,43 +1,25 @@
 // provixm-run as a program: its command line, output, JSON file and exit status.
 #include "e2efixture.h"
+#include "runnerprocess.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 namespace provixm::runner::test {
 namespace {
 
 class RunnerCli : public E2eTest {
 protected:
-    struct Result {
-        int status = -1;
-        QString out;
-        QString err;
-    };
-    Result Run(const QStringList& args) {
-        QProcess p;
-        p.setWorkingDirectory(dir.path());
-        p.start(QStringLiteral(RUNNER_EXE), args);
-        Result r;
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            return r;
-        }
-        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
-    }
+    RunnerProcess Run(const QStringList& args) { return RunnerProcess::Run(dir.path(), args); }
 };
 
 TEST_F(RunnerCli, ShortProgramFinishesWithTableVerdictsAndJson) {
     SimStand stand({"--time-scale", QString::number(kScale), "--errors", "1:0.3,2:-1.2"});
     ASSERT_TRUE(stand.ok());
     const QString json = dir.filePath(QStringLiteral("result.json"));
-    const Result r =
+    const RunnerProcess r =
         Run({"--port", stand.path(), "--type", "Альфа-1", "--program", "Короткая", "--places",
              "1,2", "--time-scale", QString::number(kScale), "--json", json});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
@@ -85,30 +67,32 @@ TEST_F(RunnerCli, ShortProgramFinishesWithTableVerdictsAndJson) {
 }
 
 TEST_F(RunnerCli, RefusesWhatItCannotRun) {
-    const Result usage = Run({"--port", "/dev/null"});
+    const RunnerProcess usage = Run({"--port", "/dev/null"});
     EXPECT_EQ(usage.status, 1);
     EXPECT_TRUE(usage.err.contains(QStringLiteral("--type is required")));
 
     SimStand stand({"--time-scale", QString::number(kScale)});
     ASSERT_TRUE(stand.ok());
-    const Result program = Run({"--port", stand.path(), "--type", "Альфа-1", "--program",
-                                "Нет такой", "--places", "1", "--db", db});
+    const RunnerProcess program = Run({"--port", stand.path(), "--type", "Альфа-1", "--program",
+                                       "Нет такой", "--places", "1", "--db", db});
     EXPECT_EQ(program.status, 2);
     EXPECT_TRUE(program.err.contains(QStringLiteral("Нет такой")));
 
-    const Result noDb = Run({"--port", stand.path(), "--type", "1", "--program", "1", "--places",
-                             "1", "--db", dir.filePath(QStringLiteral("none.sqlite"))});
+    const RunnerProcess noDb =
+        Run({"--port", stand.path(), "--type", "1", "--program", "1", "--places", "1", "--db",
+             dir.filePath(QStringLiteral("none.sqlite"))});
     EXPECT_EQ(noDb.status, 2);
 
-    const Result port = Run({"--port", dir.filePath(QStringLiteral("no-such-port")), "--type",
-                             "Альфа-1", "--program", "Короткая", "--places", "1", "--db", db});
+    const RunnerProcess port =
+        Run({"--port", dir.filePath(QStringLiteral("no-such-port")), "--type", "Альфа-1",
+             "--program", "Короткая", "--places", "1", "--db", db});
     EXPECT_EQ(port.status, 3);
 }
 
 TEST_F(RunnerCli, ConverterRegimeRefusesAProgramWithAdditionalTests) {
     SimStand stand({"--time-scale", QString::number(kScale)});
     ASSERT_TRUE(stand.ok());
-    const Result r =
+    const RunnerProcess r =
         Run({"--port", stand.path(), "--type", "Дельта-П", "--program", "Поверка", "--places", "1",
              "--regime", "converter", "--db", db, "--time-scale", QString::number(kScale)});
     EXPECT_EQ(r.status, 4);

@@ -3,8 +3,16 @@
 #include "progressline.h"
 #include "runsummary.h"
 
+#include "reports/finishedtestreport.h"
+#include "reports/protocoltemplate.h"
+#include "reports/templatefolder.h"
+#include "reports_render/printeroutput.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
+#include <QPrinter>
 
 namespace provixm::runner {
 
@@ -56,6 +64,8 @@ void HeadlessRun::Start() {
     execution::StandController& c = *controller_;
     session::Session& s = c.Session();
     s.Time.factor = options_.TimeScale;
+    if (!PrepareProtocols())
+        return;
     if (!c.OpenDatabase(options_.Db))
         return Fail(NoData, QStringLiteral("не удалось открыть базу данных ") + options_.Db);
     if (!c.SelectTip(options_.Type))
@@ -85,6 +95,42 @@ void HeadlessRun::Start() {
             StandAnswered();
     });
     modeTimeout_.start(kModeReportMs);
+}
+
+bool HeadlessRun::PrepareProtocols() {
+    // A bare file name is looked up in the Report folder of the working directory.
+    const reports::TemplateFolder folder(QDir::currentPath());
+    const auto kind = options_.Regime == 1 ? reports::MeasureKind::MeterError
+                                           : reports::MeasureKind::ConverterError;
+    for (const RunOptions::Protocol& p : options_.Protocols) {
+        const QString path =
+            p.Template.contains(QLatin1Char('/')) ? p.Template : folder.path(p.Template);
+        reports::ProtocolTemplate t;
+        if (!QFileInfo(path).isFile() || !t.load(path)) {
+            Fail(ReportFailed, QStringLiteral("нет шаблона протокола или он не читается: ") + path);
+            return false;
+        }
+        if (!t.isValid()) {
+            Fail(ReportFailed,
+                 QStringLiteral("шаблон протокола %1 с ошибкой: %2").arg(path, t.errorText()));
+            return false;
+        }
+        if (!reports::TemplateFolder::Accepts(t.sectionNames(), 2, kind)) {
+            Fail(ReportFailed,
+                 QStringLiteral("шаблон протокола %1 не подходит для режима "
+                                "определения погрешности %2")
+                     .arg(path, options_.Regime == 1 ? QStringLiteral("счетчика")
+                                                     : QStringLiteral("преобразователя")));
+            return false;
+        }
+        const QFileInfo pdf(p.Pdf);
+        if (!pdf.absoluteDir().exists()) {
+            Fail(ReportFailed, QStringLiteral("нет папки для файла протокола ") + p.Pdf);
+            return false;
+        }
+        templatePaths_ << path;
+    }
+    return true;
 }
 
 void HeadlessRun::StandAnswered() {
@@ -195,10 +241,51 @@ void HeadlessRun::Finish(int status, const QString& why) {
                 status = NoData;
         }
     }
+    QString failure = why;
+    const bool reportAsked = options_.Archive || !options_.Protocols.empty();
+    if (status == Finished && reportAsked) {
+        status = Report();
+        if (status != Finished)
+            failure = QStringLiteral("архив или протокол не записаны");
+    } else if (started_ && reportAsked) {
+        Print(QStringLiteral("Тест не завершен: в архив не сохранено, протокол не напечатан"));
+    }
     if (status != Finished)
-        err_ << "provixm-run: " << why << "\n";
+        err_ << "provixm-run: " << failure << "\n";
     err_.flush();
     emit done(status);
+}
+
+int HeadlessRun::Report() {
+    reports::FinishedTestReport report(controller_->Session(), controller_->Data());
+    reports::FinishedTestReport::Options o;
+    o.Numbers = options_.Numbers;
+    if (options_.Archive) {
+        o.Archive = true;
+        if (!report.Run(o)) {
+            Print(QStringLiteral("Тест не сохранен в архив ") + options_.Db);
+            return ReportFailed;
+        }
+        Print(QStringLiteral("Тест сохранен в архив ") + options_.Db);
+    }
+    o.Archive = false;
+    for (size_t i = 0; i < options_.Protocols.size(); ++i) {
+        const QString& pdf = options_.Protocols[i].Pdf;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        reports_render::PrinterOutput output(printer);
+        o.TemplatePath = templatePaths_[qsizetype(i)];
+        o.Output = &output;
+        if (!report.Run(o)) {
+            Print(
+                QStringLiteral("Протокол по шаблону %1 не записан в %2").arg(o.TemplatePath, pdf));
+            return ReportFailed;
+        }
+        Print(QStringLiteral("Протокол по шаблону %1: %2")
+                  .arg(QFileInfo(o.TemplatePath).fileName(), pdf));
+    }
+    return Finished;
 }
 
 } // namespace provixm::runner

@@ -13,7 +13,8 @@ namespace provixm::runner {
 
 // The main job without a window: opens the database and the port, resets the stand, waits for
 // its mode report, starts automatic verification as the operator would with start, shows the
-// progress and ends with the point table, the verdicts and the optional JSON file.
+// progress and ends with the point table, the verdicts and the optional JSON file. A finished
+// test is then saved to the archive and printed to PDF protocols when the options ask for it.
 class HeadlessRun : public QObject {
     Q_OBJECT
 public:
@@ -25,6 +26,7 @@ public:
         NoStand = 3,
         NotStarted = 4,
         Stopped = 5,
+        ReportFailed = 6,
     };
 
     HeadlessRun(RunOptions options, QTextStream& out, QTextStream& err, bool terminal,
@@ -48,6 +50,10 @@ private:
     void ShowProgress();
     void StopDone();
     void Finish(int status, const QString& why);
+    // The protocol templates found, readable and fitting the regime; false after Fail().
+    bool PrepareProtocols();
+    // Archive, then the protocols, of the finished test; the first failure ends it.
+    int Report();
 
     RunOptions options_;
     QTextStream& out_;
@@ -57,6 +63,7 @@ private:
     std::unique_ptr<execution::StandController> controller_;
     QTimer modeTimeout_;
     QTimer progress_;
+    QStringList templatePaths_;
     QString lastPoint_;
     QString lastLine_;
     bool progressShown_ = false;

@@ -1,11 +1,15 @@
 #include "runoptions.h"
 
+#include "reports/archivewriter.h"
+
 #include <QCommandLineParser>
 #include <QLocale>
 
 namespace provixm::runner {
 
 namespace {
+
+constexpr int kArchiveNumberLength = reports::ArchiveWriter::NumberLength;
 
 std::optional<double> number(const QString& text) {
     bool ok = false;
@@ -37,17 +41,22 @@ QString RunOptions::Usage() {
         "                   [--warmup SECONDS,PERCENT_U,PERCENT_I] [--delay SECONDS]\n"
         "                   [--readings-before A,B,C] [--readings-after A,B,C] "
         "[--answer yes|no]\n"
-        "                   [--time-scale X] [--json FILE]\n");
+        "                   [--time-scale X] [--json FILE]\n"
+        "                   [--numbers N1,N2,N3] [--archive] "
+        "[--protocol TEMPLATE --pdf FILE]...\n");
 }
 
 std::optional<RunOptions> RunOptions::Parse(const QStringList& arguments, QString* error) {
     QCommandLineParser p;
     const QStringList valued{
-        "port",   "type",  "program",         "places",         "db",     "regime",     "telemetry",
-        "warmup", "delay", "readings-before", "readings-after", "answer", "time-scale", "json"};
+        "port",           "type",      "program",    "places", "db",
+        "regime",         "telemetry", "warmup",     "delay",  "readings-before",
+        "readings-after", "answer",    "time-scale", "json",   "numbers",
+        "protocol",       "pdf"};
     for (const QString& name : valued)
         p.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
     p.addOption(QCommandLineOption(QStringLiteral("help")));
+    p.addOption(QCommandLineOption(QStringLiteral("archive")));
     auto fail = [error](const QString& why) {
         if (error)
             *error = why;
@@ -131,6 +140,40 @@ std::optional<RunOptions> RunOptions::Parse(const QStringList& arguments, QStrin
         o.TimeScale = *x;
     }
     o.Json = p.value(QStringLiteral("json"));
+
+    if (p.isSet(QStringLiteral("numbers"))) {
+        const QStringList numbers = p.value(QStringLiteral("numbers")).split(QLatin1Char(','));
+        if (numbers.size() > 3)
+            return fail(QStringLiteral("--numbers takes up to three meter numbers N1,N2,N3"));
+        for (int i = 0; i < numbers.size(); ++i)
+            o.Numbers[i] = numbers[i].trimmed();
+    }
+    o.Archive = p.isSet(QStringLiteral("archive"));
+    const QStringList templates = p.values(QStringLiteral("protocol"));
+    const QStringList pdfs = p.values(QStringLiteral("pdf"));
+    if (templates.size() != pdfs.size())
+        return fail(QStringLiteral("--protocol TEMPLATE and --pdf FILE go in pairs"));
+    for (int i = 0; i < templates.size(); ++i) {
+        if (templates[i].isEmpty() || pdfs[i].isEmpty())
+            return fail(QStringLiteral("--protocol and --pdf take a file name"));
+        o.Protocols.push_back({templates[i], pdfs[i]});
+    }
+    // The archive and the protocols name every meter in use; the archive holds 15 characters.
+    if (o.Archive || !o.Protocols.empty()) {
+        for (int n = 1; n <= 3; ++n) {
+            if (!o.Places[n - 1])
+                continue;
+            if (o.Numbers[n - 1].isEmpty())
+                return fail(QStringLiteral("--numbers: no meter number for place %1 "
+                                           "(--archive and --protocol need one per place)")
+                                .arg(n));
+            if (o.Archive && o.Numbers[n - 1].size() > kArchiveNumberLength)
+                return fail(QStringLiteral("--numbers: the meter number of place %1 is longer "
+                                           "than %2 characters, which the archive holds")
+                                .arg(n)
+                                .arg(kArchiveNumberLength));
+        }
+    }
     return o;
 }
 

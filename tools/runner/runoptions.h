@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace provixm::runner {
 
@@ -26,6 +27,16 @@ struct RunOptions {
     std::optional<bool> Answer;
     double TimeScale = 1;
     QString Json;
+    // Meter numbers of places 1..3, for the archive and the protocols.
+    std::array<QString, 3> Numbers;
+    // Save the finished test to the archive.
+    bool Archive = false;
+    // A protocol template (a file name in the Report folder, or a path) and its PDF file.
+    struct Protocol {
+        QString Template;
+        QString Pdf;
+    };
+    std::vector<Protocol> Protocols;
 
     // The options from the arguments (the program name first); on failure `error` says why.
     static std::optional<RunOptions> Parse(const QStringList& arguments, QString* error);
