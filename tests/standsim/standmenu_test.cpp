@@ -264,11 +264,11 @@ TEST(StandMenuResults, SensitivityCreepAndEnergyMessages) {
     const Case cases[] = {
         {point(0.4),
          {{cp1251("ЧC1 Z"), cp1251("ЧC2 Z"), cp1251("ЧC3 Z")},
-          {cp1251("ЧC1 ["), cp1251("ЧC2 ["), cp1251("ЧC3 [")},
+          {cp1251("ЧC1 ["), cp1251("ЧC3 [")},
           {cp1251("ЧC1 ПP"), cp1251("ЧC3 ПP")},
           {cp1251("ЧC3 E")}}},
         {point(0),
-         {{"CC1 Z", "CC2 Z", "CC3 Z"}, {"CC1 [", "CC2 [", "CC3 ["}, {"CC2 ERR"}, {"CC3 E"}}},
+         {{"CC1 Z", "CC2 Z", "CC3 Z"}, {"CC2 ["}, {"CC2 ERR"}, {"CC3 E"}}},
     };
     for (const auto& c : cases) {
         MenuDriver d(config);

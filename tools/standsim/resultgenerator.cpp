@@ -70,11 +70,14 @@ QList<QByteArray> ResultGenerator::pulseTexts(int step, bool creep) const {
         if (!config_.Places[place])
             continue;
         const QByteArray marker = prefix + QByteArray::number(place);
+        // A meter that will pulse goes through both intermediate reports; one that stays still
+        // never gets past the first, so its last state is 1 and no protocol reads it as a pulse.
+        const bool pulses = creep ? config_.CreepPulse[place] : config_.SensitivityPulse[place];
         if (step == 1)
             texts.append(marker + " Z");
-        else if (step == 2)
+        else if (step == 2 && pulses)
             texts.append(marker + " [");
-        else if (creep ? config_.CreepPulse[place] : config_.SensitivityPulse[place])
+        else if (step > 2 && pulses)
             texts.append(marker + " " + pulse);
     }
     return texts;
