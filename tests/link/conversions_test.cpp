@@ -93,7 +93,8 @@ TEST(StandToFloat, ReadsResultTexts) {
 
 TEST(StandToFloat, UnreadableTextsGiveNoValue) {
     for (const QByteArray& in : {QByteArray("1-2"), QByteArray("-1-2"), QByteArray("99999999999"),
-                                 QByteArray("0.1234567891")})
+                                 QByteArray("0.1234567891"),
+                                QByteArray(400, '1') + ".5"})
         EXPECT_FALSE(StandToFloat(in).has_value()) << in.constData();
 }
 

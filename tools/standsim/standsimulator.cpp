@@ -85,9 +85,11 @@ void StandSimulator::onReadable() {
         }
         break;
     }
+    // The state goes to its file before the answer, so whoever got the answer reads the state
+    // that answer stands for.
+    writeState();
     send(out);
     armResultTimer(false);
-    writeState();
 }
 
 void StandSimulator::onWritable() {
@@ -97,9 +99,9 @@ void StandSimulator::onWritable() {
 void StandSimulator::onResultTimer() {
     QList<StandMessage> out;
     menu_.tick(out);
+    writeState();
     send(out);
     armResultTimer(true);
-    writeState();
 }
 
 // Starts the measuring period afresh when the menu restarted a measurement; stops it when
@@ -149,9 +151,9 @@ void StandSimulator::runAction(const ScenarioAction& a) {
     case K::Reset: {
         QList<StandMessage> out;
         menu_.feed('>', out);
+        writeState();
         send(out);
         armResultTimer(false);
-        writeState();
         break;
     }
     }

@@ -116,7 +116,10 @@ std::optional<double> StandToFloat(const QByteArray& text) {
     const int places = int(s.size()) - lastPoint;
     if (places > 9)
         return std::nullopt;
-    const double value = digits.toDouble() / std::pow(10.0, places);
+    bool read = false;
+    const double value = digits.toDouble(&read) / std::pow(10.0, places);
+    if (!read || !std::isfinite(value))
+        return std::nullopt;
     return negative ? -value : value;
 }
 
