@@ -1,6 +1,6 @@
 #include "data/testpoint.h"
 #include "execution/meterconstant.h"
-#include "execution/phaseswitchbyte.h"
+#include "data/phasemask.h"
 #include "execution/pointparameters.h"
 #include "session/tstend.h"
 
@@ -29,14 +29,14 @@ TEST(PhaseSwitchByte, KnownBytes) {
         {true, true, true, true, false, true, 144},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PhaseSwitchByte(c.ua, c.ub, c.uc, c.ia, c.ib, c.ic), c.byte) << c.byte;
+        EXPECT_EQ(data::PhaseMask(c.ua, c.ub, c.uc, c.ia, c.ib, c.ic), c.byte) << c.byte;
 }
 
 TEST(PhaseSwitchByte, EveryCombinationIsDistinctAndInRange) {
     std::set<int> seen;
     for (int combo = 0; combo < 64; ++combo) {
         auto on = [combo](int bit) { return (combo >> bit & 1) != 0; };
-        const int byte = PhaseSwitchByte(on(0), on(1), on(2), on(3), on(4), on(5));
+        const int byte = data::PhaseMask(on(0), on(1), on(2), on(3), on(4), on(5));
         EXPECT_EQ(byte, 191 - combo);
         EXPECT_GE(byte, 128);
         EXPECT_LE(byte, 191);

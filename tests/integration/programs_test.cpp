@@ -8,7 +8,7 @@
 #include "data/testpoint.h"
 #include "execution/firstpointprograms.h"
 #include "execution/nextpointprograms.h"
-#include "execution/phaseswitchbyte.h"
+#include "data/phasemask.h"
 #include "execution/pointparameters.h"
 #include "link/cp1251.h"
 
@@ -154,7 +154,7 @@ TEST(ProgramsOverPty, EveryFirstPointProgramDrainsAndSetsTheSource) {
              p.PercentU = 80;
              p.Inom = 1;
              p.PercentI = 50;
-             p.PhaseMask = execution::PhaseSwitchByte(false, true, true, false, true, true);
+             p.PhaseMask = data::PhaseMask(false, true, true, false, true, true);
              p.KalibView = 1;
          },
          7, "calibrator", [](const QJsonObject& st) { EXPECT_EQ(st["KalibView"].toInt(), 1); }},

@@ -49,18 +49,19 @@ TEST_F(SessionState, ModeActionsWaitForTheStand) {
 }
 
 TEST_F(SessionState, FillStendNeedsAMeterType) {
-    EXPECT_FALSE(session.FillStend(std::nullopt, {true, false, false}));
+    EXPECT_FALSE(session.FillStend(std::nullopt));
     EXPECT_EQ(ui.messages, QStringList{"Необходимо выбрать тип счетчика!"});
     EXPECT_FALSE(session.Stend.inUse(1));
 
-    session::TTipRecord tip;
-    tip.PIndex = 7;
-    tip.PTip = "СЭТ-1";
-    tip.PUnom = 57.7;
-    tip.PInom = 5;
-    tip.PImax = 10;
-    tip.PInstrument = 2;
-    EXPECT_TRUE(session.FillStend(tip, {false, true, true}));
+    session::TStend stend;
+    stend.TypeIndex = 7;
+    stend.TypeName = "СЭТ-1";
+    stend.Unom = 57.7;
+    stend.Inom = 5;
+    stend.Imax = 10;
+    stend.Instrument = 2;
+    stend.ChannelInUse = {false, true, true};
+    EXPECT_TRUE(session.FillStend(stend));
     EXPECT_EQ(session.Stend.TypeIndex, 7);
     EXPECT_EQ(session.Stend.TypeName, "СЭТ-1");
     EXPECT_EQ(session.Stend.Unom, 57.7);

@@ -11,24 +11,6 @@ namespace provixm::execution {
 
 namespace {
 
-session::TTipRecord toTTip(const data::TipRecord& t) {
-    session::TTipRecord r;
-    r.PIndex = t.PIndex;
-    r.PTip = t.PTip;
-    r.PIdentificator = t.PIdentificator;
-    r.PMaker = t.PMaker;
-    r.PClassT = t.PClassT;
-    r.PUnom = t.PUnom;
-    r.PInom = t.PInom;
-    r.PReductRate = t.PReductRate;
-    r.PIdentReductRate = t.PIdentReductRate;
-    r.PCenaDel = t.PCenaDel;
-    r.PImax = t.PImax;
-    r.PDiapason = t.PDiapason;
-    r.PInstrument = t.PInstrument;
-    return r;
-}
-
 std::array<session::ControlState*, 5> regimeButtons(session::Session& s) {
     return {&s.RBPower, &s.RBMeasureCH, &s.RBMeasureP, &s.RBKalib, &s.RBEnergy};
 }
@@ -50,10 +32,10 @@ bool ModeSetup::CommonStart() {
     if (hand)
         session_.WarmUpSeconds = hand->PTimeSProgon;
     const std::optional<data::TipRecord> tip = tdm_.CurrentTip();
-    std::optional<session::TTipRecord> record;
+    std::optional<session::TStend> stend;
     if (tip)
-        record = toTTip(*tip);
-    return session_.FillStend(record, places);
+        stend = data::stendFromTipRecord(*tip, places);
+    return session_.FillStend(stend);
 }
 
 bool ModeSetup::AHandExecute() {

@@ -2,7 +2,7 @@
 
 #include "data/testpoint.h"
 #include "execution/meterconstant.h"
-#include "execution/phaseswitchbyte.h"
+#include "data/phasemask.h"
 #include "session/tstend.h"
 
 #include <cmath>
@@ -21,7 +21,7 @@ PointParameters ReadManualPointParameters(const HandValues& hand, const RegimeCh
     p.PercentU = int(std::nearbyint(hand.PPerU));
     p.Frequency = hand.PFreq;
     p.ExternalSync = choices.FregOut;
-    p.PhaseMask = PhaseSwitchByte(hand.PPhaseUA, hand.PPhaseUB, hand.PPhaseUC, hand.PPhaseIA,
+    p.PhaseMask = data::PhaseMask(hand.PPhaseUA, hand.PPhaseUB, hand.PPhaseUC, hand.PPhaseIA,
                                   hand.PPhaseIB, hand.PPhaseIC);
     p.TimeChoice = choices.Regim == Regime::Power ? choices.TimePower : choices.TimePreobr;
     p.TimeS = hand.PTimeS;
@@ -48,7 +48,7 @@ PointParameters ReadProgramPointParameters(const data::TestPoint& row, const ses
     p.PercentU = row.PPersentU;
     p.Frequency = row.PFrequency;
     p.ExternalSync = choices.FregOutA;
-    p.PhaseMask = PhaseSwitchByte(row.PPhaseUA, row.PPhaseUB, row.PPhaseUC, row.PPhaseIA,
+    p.PhaseMask = data::PhaseMask(row.PPhaseUA, row.PPhaseUB, row.PPhaseUC, row.PPhaseIA,
                                   row.PPhaseIB, row.PPhaseIC);
     p.TimeChoice = choices.TimePreobr;
     p.TimeS = row.PTimeS;

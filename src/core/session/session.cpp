@@ -113,25 +113,12 @@ void Session::ClearChart() {
     RXchan3.Clear();
 }
 
-bool Session::FillStend(const std::optional<TTipRecord>& tip, const std::array<bool, 3>& places) {
-    if (!tip) {
+bool Session::FillStend(const std::optional<TStend>& stend) {
+    if (!stend) {
         ui_.showMessage(QStringLiteral("Необходимо выбрать тип счетчика!"));
         return false;
     }
-    Stend.TypeName = tip->PTip;
-    Stend.TypeIndex = tip->PIndex;
-    Stend.Identifier = tip->PIdentificator;
-    Stend.Maker = tip->PMaker;
-    Stend.AccuracyClass = tip->PClassT;
-    Stend.Unom = tip->PUnom;
-    Stend.Inom = tip->PInom;
-    Stend.ReductRate = tip->PReductRate;
-    Stend.ReductRateUnit = tip->PIdentReductRate;
-    Stend.DivisionValue = tip->PCenaDel;
-    Stend.Imax = tip->PImax;
-    Stend.Diapason = tip->PDiapason;
-    Stend.Instrument = tip->PInstrument;
-    Stend.ChannelInUse = places;
+    Stend = *stend;
     emit stateChanged();
     return true;
 }

@@ -11,7 +11,6 @@
 #include "session/testpoints.h"
 #include "session/textstate.h"
 #include "session/tstend.h"
-#include "session/ttiprecord.h"
 
 #include <QObject>
 #include <array>
@@ -161,9 +160,9 @@ public:
     void ClearChart();
     void ApplyChartMode() { Chart1.ApplyChartMode(); }
 
-    // Copies the chosen meter type and the ticked places into Stend; without a type it tells
-    // the operator and returns false.
-    bool FillStend(const std::optional<TTipRecord>& tip, const std::array<bool, 3>& places);
+    // Takes the stand record of the chosen meter type and the ticked places; without a type it
+    // tells the operator and returns false.
+    bool FillStend(const std::optional<TStend>& stend);
     // The stand's mode byte of a type-12 message.
     void ShowStandMode(char modeByte);
 
