@@ -1,8 +1,8 @@
 #include "pointparameters.h"
 
+#include "data/phasemask.h"
 #include "data/testpoint.h"
 #include "execution/meterconstant.h"
-#include "data/phasemask.h"
 #include "session/tstend.h"
 
 #include <cmath>
