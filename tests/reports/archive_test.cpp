@@ -135,9 +135,10 @@ TEST_F(ArchiveTest, FailureInTheMiddleLeavesNothingAndCanBeSavedAgain) {
                      "and (select count(*) from TPositionCH) = 2 begin select raise(abort, "
                      "'forced failure'); end"));
     QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
+    data::SettingsAccessor accessor(settings);
     TemplateFolder folder(dir.path());
     RecordingOutput output;
-    ReportControl control(session, folder, settings, output);
+    ReportControl control(session, folder, accessor, output);
     assembly->Install(control);
     control.FormShow();
     for (int n = 1; n <= 3; ++n)
@@ -191,10 +192,11 @@ TEST_F(ArchiveTest, PreviewAdvancesTheProtocolNumberInTheFile) {
     ASSERT_TRUE(
         QFile::copy(PROVIXM_REPORT_DIR "/protocol.html", dir.filePath("Report/protocol.html")));
     QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
+    data::SettingsAccessor accessor(settings);
     settings.setValue("report/reportname", "protocol.html");
     TemplateFolder folder(dir.path());
     RecordingOutput output;
-    ReportControl control(session, folder, settings, output);
+    ReportControl control(session, folder, accessor, output);
     assembly->Install(control);
     control.FormShow();
     for (int n = 1; n <= 3; ++n)

@@ -86,11 +86,12 @@ protected:
 
     QTemporaryDir work;
     QSettings settings{work.path() + "/settings.ini", QSettings::IniFormat};
+    data::SettingsAccessor accessor{settings};
     RecordingUi ui;
     session::Session session{ui};
     TemplateFolder folder{work.path()};
     RecordingOutput output;
-    ReportControl control{session, folder, settings, output};
+    ReportControl control{session, folder, accessor, output};
     int builds = 0;
     bool buildWorks = true;
     QList<int> archived;

@@ -24,6 +24,7 @@ TEST_P(StandMode, CaptionModesAndFictiveLoad) {
     EXPECT_EQ(session.EnergyMode, GetParam().energy);
     EXPECT_EQ(session.WiringMode, GetParam().wiring);
     EXPECT_EQ(session.Lmode.Text(), QString::fromUtf8(GetParam().caption));
+    EXPECT_EQ(session.TestLmode.Text(), QString::fromUtf8(GetParam().caption));
     EXPECT_EQ(session.DBFictive.Enabled(), GetParam().fictive);
     EXPECT_EQ(session.DBFictiveA.Enabled(), GetParam().fictive);
     // A disabled fictive load is unticked as well.
@@ -46,6 +47,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SessionState, ModeActionsWaitForTheStand) {
     EXPECT_FALSE(session.AHand.Enabled());
     EXPECT_EQ(session.Lmode.Text(), "  Нет связи с установкой  ");
+}
+
+TEST_F(SessionState, PortChoiceShowsNoConnectionInTheMainWindowOnly) {
+    dispatcher.ShowStandMode('7');
+    session.ShowNoConnection();
+    EXPECT_EQ(session.Lmode.Text(), "  Нет связи с установкой");
+    EXPECT_EQ(session.TestLmode.Text(), "Режим: Активный - 4х. проводный  ");
 }
 
 TEST_F(SessionState, FillStendNeedsAMeterType) {

@@ -1,6 +1,7 @@
 // provixm-run: runs a test program on the stand without a window.
 #include "headlessrun.h"
 #include "runoptions.h"
+#include "reports_render/runtimedir.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -35,6 +36,7 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char* argv[]) {
         return std::make_unique<QCoreApplication>(argc, argv);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    provixm::reports_render::EnsureRuntimeDirectory();
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 

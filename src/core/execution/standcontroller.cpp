@@ -3,9 +3,20 @@
 namespace provixm::execution {
 
 StandController::StandController(session::OperatorInterface& ui, QObject* parent)
-    : QObject(parent), session_(ui), tdm_(ui), link_(session_, port_),
+    : StandController(ui, std::make_unique<data::SettingsAccessor>(), nullptr, parent) {}
+
+StandController::StandController(session::OperatorInterface& ui, data::SettingsAccessor& settings,
+                                 QObject* parent)
+    : StandController(ui, nullptr, &settings, parent) {}
+
+StandController::StandController(session::OperatorInterface& ui,
+                                 std::unique_ptr<data::SettingsAccessor> ownSettings,
+                                 data::SettingsAccessor* settings, QObject* parent)
+    : QObject(parent), ownSettings_(std::move(ownSettings)),
+      settings_(settings ? *settings : *ownSettings_), session_(ui), tdm_(ui), link_(session_, port_),
       rows_(session_, tdm_.ADOTestBuf()), run_(session_, link_, tdm_, window_, rows_),
-      dispatcher_(session_, link_, run_), modes_(session_, tdm_, window_, rows_) {
+      dispatcher_(session_, link_, run_), modes_(session_, tdm_, window_, rows_),
+      testWindow_(session_, tdm_, window_, modes_, run_, settings_) {
     port_.SetStandDefaults();
     using link::StandLink;
     connect(&link_, &StandLink::resultReceived, &dispatcher_,

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "data/settingsaccessor.h"
 #include "data/tdm.h"
 #include "execution/modesetup.h"
 #include "execution/pointrows.h"
 #include "execution/runcontrol.h"
+#include "execution/testwindowlifecycle.h"
 #include "execution/testwindowstate.h"
 #include "link/standlink.h"
 #include "link/tmycomm.h"
@@ -12,6 +14,7 @@
 
 #include <QObject>
 #include <QString>
+#include <memory>
 
 namespace provixm::execution {
 
@@ -21,7 +24,11 @@ namespace provixm::execution {
 class StandController : public QObject {
     Q_OBJECT
 public:
+    // With the current user's settings of the program.
     explicit StandController(session::OperatorInterface& ui, QObject* parent = nullptr);
+    // With settings of the caller's (tests, a profile of one's own).
+    StandController(session::OperatorInterface& ui, data::SettingsAccessor& settings,
+                    QObject* parent = nullptr);
     ~StandController() override;
 
     data::TDM& Data() { return tdm_; }
@@ -33,6 +40,8 @@ public:
     PointRows& Rows() { return rows_; }
     RunControl& Run() { return run_; }
     ModeSetup& Modes() { return modes_; }
+    data::SettingsAccessor& Settings() { return settings_; }
+    TestWindowLifecycle& TestWindow() { return testWindow_; }
 
     // Opens the database file and its start-up datasets; false after the operator was told.
     bool OpenDatabase(const QString& fileName = data::TDM::FileName);
@@ -45,9 +54,14 @@ public:
     bool SelectTest(const QString& keyOrName);
 
 private:
+    StandController(session::OperatorInterface& ui,
+                    std::unique_ptr<data::SettingsAccessor> ownSettings,
+                    data::SettingsAccessor* settings, QObject* parent);
     static bool SelectRow(data::Dataset& dataset, const QString& nameColumn,
                           const QString& keyOrName);
 
+    std::unique_ptr<data::SettingsAccessor> ownSettings_;
+    data::SettingsAccessor& settings_;
     session::Session session_;
     data::TDM tdm_;
     link::TMyComm port_;
@@ -57,6 +71,7 @@ private:
     RunControl run_;
     results::ResultDispatcher dispatcher_;
     ModeSetup modes_;
+    TestWindowLifecycle testWindow_;
 };
 
 } // namespace provixm::execution

@@ -4,6 +4,7 @@
 #include "session/textstate.h"
 
 #include <QObject>
+#include <QStringList>
 #include <array>
 
 namespace provixm::execution {
@@ -49,6 +50,14 @@ public:
     bool ColumnPTimeS = true;
     bool ColumnPMeasureMax = true;
     bool ColumnPMeasureMin = true;
+
+    // "Выход телеметрии счетчика": two choices, three in manual mode.
+    QStringList OutTelemChoices;
+    // The page shown (0 control, 1 point table, 2 chart), the view toggle, and the height the
+    // source parameters group returns to when the window closes.
+    int Page = 0;
+    bool BViewDown = false;
+    int GBParamHeight = 223;
 
     // Lowest current percentage of the manual edit DBPerTok for the checked regime.
     double DBPerTokMinimum = 0;

@@ -23,7 +23,7 @@ bool ValidChannel(int channel) {
 } // namespace
 
 ReportControl::ReportControl(session::Session& session, const TemplateFolder& folder,
-                             QSettings& settings, ProtocolOutput& output, QObject* parent)
+                             data::SettingsAccessor& settings, ProtocolOutput& output, QObject* parent)
     : QObject(parent), session_(session), folder_(folder), settings_(settings), output_(output) {
     // A new test: no protocol is built from the previous test's datasets.
     connect(&session_, &session::Session::reportDatasetsReset, this, [this] { data_.clear(); });

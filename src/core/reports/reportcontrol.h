@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/settingsaccessor.h"
 #include "reports/measurekind.h"
 #include "reports/protocoloutput.h"
 #include "reports/reportdata.h"
@@ -12,7 +13,6 @@
 #include <array>
 #include <optional>
 
-class QSettings;
 
 namespace provixm::session {
 class Session;
@@ -33,7 +33,7 @@ public:
     static inline const QString ProtocolFailedText =
         QStringLiteral("Ошибка! Формирования протокола.");
 
-    ReportControl(session::Session& session, const TemplateFolder& folder, QSettings& settings,
+    ReportControl(session::Session& session, const TemplateFolder& folder, data::SettingsAccessor& settings,
                   ProtocolOutput& output, QObject* parent = nullptr);
 
     ReportHooks& hooks() { return hooks_; }
@@ -98,7 +98,7 @@ private:
 
     session::Session& session_;
     const TemplateFolder& folder_;
-    QSettings& settings_;
+    data::SettingsAccessor& settings_;
     ProtocolOutput& output_;
     ReportHooks hooks_;
     MeasureKind kind_ = MeasureKind::MeterError;

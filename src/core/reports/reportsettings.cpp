@@ -1,37 +1,26 @@
 #include "reports/reportsettings.h"
 
-#include <QSettings>
+#include "data/settingkeys.h"
+#include "data/settingsaccessor.h"
 
 namespace provixm::reports {
 
-namespace {
+namespace keys = data::settingkeys;
 
-const QString kGroup = QStringLiteral("report");
-
-QString BoxKey(int channel) {
-    return QStringLiteral("CBname%1").arg(channel);
-}
-
-} // namespace
-
-ReportSettings::ReportSettings(QSettings& settings) : settings_(settings) {}
+ReportSettings::ReportSettings(data::SettingsAccessor& settings) : settings_(settings) {}
 
 QString ReportSettings::reportName() const {
-    return settings_.value(kGroup + QStringLiteral("/reportname")).toString();
+    return settings_.ReadString(keys::report, keys::reportname);
 }
 
 bool ReportSettings::channelChecked(int channel) const {
-    const QVariant v = settings_.value(kGroup + QLatin1Char('/') + BoxKey(channel));
-    if (!v.isValid())
-        return true;
-    return v.toString().trimmed().toLongLong() != 0;
+    return settings_.ReadBool(keys::report, keys::reportChannelKey(channel), true);
 }
 
 void ReportSettings::save(const QString& reportName, const std::array<bool, 3>& checked) {
-    settings_.setValue(kGroup + QStringLiteral("/reportname"), reportName);
+    settings_.WriteString(keys::report, keys::reportname, reportName);
     for (int n = 1; n <= 3; ++n)
-        settings_.setValue(kGroup + QLatin1Char('/') + BoxKey(n),
-                           checked[n - 1] ? QStringLiteral("1") : QStringLiteral("0"));
+        settings_.WriteBool(keys::report, keys::reportChannelKey(n), checked[n - 1]);
 }
 
 } // namespace provixm::reports

@@ -149,10 +149,15 @@ void Session::ShowStandMode(char modeByte) {
         DBFictiveA.SetChecked(false);
     }
     Lmode.SetText(caption);
+    TestLmode.SetText(caption);
     AHand.SetEnabled(true);
     AAutoMistake.SetEnabled(true);
     AAutoRegul.SetEnabled(true);
     emit stateChanged();
+}
+
+void Session::ShowNoConnection() {
+    Lmode.SetText(QStringLiteral("  Нет связи с установкой"));
 }
 
 void Session::AskMeterReadings(bool beforeTest) {

@@ -119,6 +119,9 @@ public:
     // the total test time and the count-down.
     TextState PError{"PError"};
     TextState Lmode{"Lmode", QStringLiteral("  Нет связи с установкой  ")};
+    // The test window's own mode label: the stand's mode reports reach both labels, the port
+    // dialog only the main window's.
+    TextState TestLmode{"TestLmode", QStringLiteral("  Нет связи с установкой  ")};
     TextState LTime{"LTime", QStringLiteral("0:00")};
     TextState LTimeDec{"LTimeDec", QStringLiteral("0:00")};
 
@@ -165,6 +168,8 @@ public:
     bool FillStend(const std::optional<TStend>& stend);
     // The stand's mode byte of a type-12 message.
     void ShowStandMode(char modeByte);
+    // The port dialog's reconnection: the main window's mode label until the stand reports.
+    void ShowNoConnection();
 
     // The readings dialog: before a counting device test (ResultKind back to 0) or after it.
     void AskMeterReadings(bool beforeTest);

@@ -1,0 +1,124 @@
+#include "execution/testwindowlifecycle.h"
+
+#include "data/chartsettings.h"
+#include "data/measuresettings.h"
+#include "data/settingsaccessor.h"
+#include "data/tdm.h"
+#include "execution/modesetup.h"
+#include "execution/runcontrol.h"
+#include "execution/testwindowstate.h"
+#include "session/session.h"
+
+#include <algorithm>
+
+namespace provixm::execution {
+
+namespace {
+
+// A stored item index beyond the list selects its last entry; a negative one the first.
+int ClampIndex(int index, int count) {
+    return std::clamp(index, 0, count - 1);
+}
+
+} // namespace
+
+TestWindowLifecycle::TestWindowLifecycle(session::Session& session, data::TDM& tdm,
+                                         TestWindowState& window, ModeSetup& modes,
+                                         RunControl& run, data::SettingsAccessor& settings,
+                                         QObject* parent)
+    : QObject(parent), session_(session), tdm_(tdm), window_(window), modes_(modes), run_(run),
+      settings_(settings) {}
+
+void TestWindowLifecycle::FormCreate() {
+    const data::ChartSettings stored = data::ChartSettings::Load(settings_);
+    session::Chart& chart = session_.Chart1;
+    for (int c = 1; c <= 3; ++c)
+        chart.CBChan(c).SetChecked(stored.ch[c - 1]);
+    chart.RGChartMode = std::clamp(stored.Data, 0, 2);
+    chart.CBDopusk.SetChecked(stored.Dopusk);
+    window_.Page = 0;
+    session_.ApplyChartMode();
+}
+
+bool TestWindowLifecycle::StartMode(int workingMode) {
+    bool started = false;
+    switch (workingMode) {
+    case 1:
+        started = modes_.AAutoRegulExecute();
+        break;
+    case 2:
+        started = modes_.AAutoMistakeExecute();
+        break;
+    case 3:
+        started = modes_.AHandExecute();
+        break;
+    default:
+        break;
+    }
+    if (started && !open_)
+        FormShow();
+    return started;
+}
+
+void TestWindowLifecycle::FormShow() {
+    open_ = true;
+    window_.OutTelemChoices = {QStringLiteral("Низкочастотный"),
+                               QStringLiteral("Высокочастотный (канал 1)")};
+    if (session_.WorkingMode == 3)
+        window_.OutTelemChoices << QStringLiteral("Ручной (канал 1)");
+    tdm_.EnsureHandRow();
+
+    const data::MeasureSettings stored = data::MeasureSettings::Load(settings_);
+    modes_.SelectRegime(stored.Regim);
+    session_.RGtimePower = ClampIndex(stored.TimePower, 2);
+    session_.RGOutTelem = ClampIndex(stored.OutTelem, int(window_.OutTelemChoices.size()));
+    session_.RGTimePreobr = ClampIndex(stored.TimePreobr, 2);
+    session_.RGKalib = ClampIndex(stored.Kalib, 2);
+    window_.NotifyChanged();
+    session_.NotifyChanged();
+    emit shown();
+}
+
+void TestWindowLifecycle::FormClose() {
+    session::Session& s = session_;
+    if (s.WorkingMode != 3 && s.AReport.Enabled() && !s.ArchiveSaved &&
+        s.ui().askYesNo(QStringLiteral("Сохранить данные в архив?"), QStringLiteral("Подтверждение")) &&
+        OpenReportWindow)
+        OpenReportWindow();
+    s.ArchiveSaved = false;
+    s.LTime.SetText(QStringLiteral("0:00"));
+    s.LTimeDec.SetText(QStringLiteral("0:00"));
+    run_.Clocks().Reset();
+    tdm_.PostHand();
+    s.WorkingMode = 0;
+    window_.GBParamHeight = 223;
+    run_.AStopExecute();
+    SaveSettings();
+    window_.BViewDown = false;
+    window_.Page = 0;
+    open_ = false;
+    window_.NotifyChanged();
+    s.NotifyChanged();
+    emit closed();
+}
+
+void TestWindowLifecycle::SaveSettings() {
+    session::Session& s = session_;
+    data::MeasureSettings measure;
+    measure.TimePower = s.RGtimePower;
+    measure.OutTelem = s.RGOutTelem;
+    measure.TimePreobr = s.RGTimePreobr;
+    measure.Kalib = s.RGKalib;
+    const int regime = s.CheckedRegime();
+    measure.Save(settings_, regime >= 0 ? std::optional<int>(regime) : std::nullopt);
+
+    data::ChartSettings chart;
+    for (int c = 1; c <= 3; ++c)
+        chart.ch[c - 1] = s.Chart1.CBChan(c).Checked();
+    chart.Data = s.Chart1.RGChartMode;
+    chart.Dopusk = s.Chart1.CBDopusk.Checked();
+    chart.Save(settings_);
+    settings_.Sync();
+}
+
+} // namespace provixm::execution

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+namespace provixm::data {
+class SettingsAccessor;
+class TDM;
+} // namespace provixm::data
+namespace provixm::session {
+class Session;
+}
+
+namespace provixm::execution {
+
+class ModeSetup;
+class RunControl;
+class TestWindowState;
+
+// The test window's life: created once with the program, shown when a working mode starts,
+// closed by the operator. Each step runs in the window's order; the window itself only mirrors
+// the state and forwards the operator's clicks here.
+class TestWindowLifecycle : public QObject {
+    Q_OBJECT
+public:
+    TestWindowLifecycle(session::Session& session, data::TDM& tdm, TestWindowState& window,
+                        ModeSetup& modes, RunControl& run, data::SettingsAccessor& settings,
+                        QObject* parent = nullptr);
+
+    // The report window, shown modally, when the operator answers the archive question with
+    // yes. Filled by the front end; without it the answer opens nothing.
+    std::function<void()> OpenReportWindow;
+
+    bool IsOpen() const { return open_; }
+
+    // Once at program start: the chart's stored choices.
+    void FormCreate();
+    // A working mode started from the main window (1 adjustment, 2 automatic verification,
+    // 3 manual): the mode's action, then the show sequence when the window was closed. Starting
+    // a mode while the window is open prepares it again. False when the action refused.
+    bool StartMode(int workingMode);
+    // The show sequence: telemetry choices, the manual parameters row, the stored regime and
+    // the regime panels' stored choices.
+    void FormShow();
+    // The close sequence: archive question, clocks, manual row, working mode, stop, settings.
+    void FormClose();
+
+signals:
+    void shown();
+    void closed();
+
+private:
+    void SaveSettings();
+
+    session::Session& session_;
+    data::TDM& tdm_;
+    TestWindowState& window_;
+    ModeSetup& modes_;
+    RunControl& run_;
+    data::SettingsAccessor& settings_;
+    bool open_ = false;
+};
+
+} // namespace provixm::execution
