@@ -16,7 +16,8 @@ StandController::StandController(session::OperatorInterface& ui,
       settings_(settings ? *settings : *ownSettings_), session_(ui), tdm_(ui), link_(session_, port_),
       rows_(session_, tdm_.ADOTestBuf()), run_(session_, link_, tdm_, window_, rows_),
       dispatcher_(session_, link_, run_), modes_(session_, tdm_, window_, rows_),
-      testWindow_(session_, tdm_, window_, modes_, run_, settings_) {
+      testWindow_(session_, tdm_, window_, modes_, run_, settings_),
+      mainWindowLife_(session_, tdm_, link_, mainWindow_, window_, settings_) {
     port_.SetStandDefaults();
     using link::StandLink;
     connect(&link_, &StandLink::resultReceived, &dispatcher_,

@@ -2,6 +2,8 @@
 
 #include "data/settingsaccessor.h"
 #include "data/tdm.h"
+#include "execution/mainwindowlifecycle.h"
+#include "execution/mainwindowstate.h"
 #include "execution/modesetup.h"
 #include "execution/pointrows.h"
 #include "execution/runcontrol.h"
@@ -42,6 +44,8 @@ public:
     ModeSetup& Modes() { return modes_; }
     data::SettingsAccessor& Settings() { return settings_; }
     TestWindowLifecycle& TestWindow() { return testWindow_; }
+    MainWindowState& MainWindow() { return mainWindow_; }
+    MainWindowLifecycle& MainWindowLife() { return mainWindowLife_; }
 
     // Opens the database file and its start-up datasets; false after the operator was told.
     bool OpenDatabase(const QString& fileName = data::TDM::FileName);
@@ -67,11 +71,13 @@ private:
     link::TMyComm port_;
     link::StandLink link_;
     TestWindowState window_;
+    MainWindowState mainWindow_;
     PointRows rows_;
     RunControl run_;
     results::ResultDispatcher dispatcher_;
     ModeSetup modes_;
     TestWindowLifecycle testWindow_;
+    MainWindowLifecycle mainWindowLife_;
 };
 
 } // namespace provixm::execution

@@ -43,6 +43,8 @@ public:
     bool OpenPort(const QString& portName);
     // Flush, 100 ms, then: not busy, stand state unknown, SpsMode off.
     void ResetState();
+    // The main window closes: the watchdog stays quiet.
+    void StopWatchdog() { TDog.stop(); }
 
     bool isBusy() const { return busy_; }
     // Nothing current, the queue empty, nothing being written and no pause running.

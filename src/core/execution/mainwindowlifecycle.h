@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+
+namespace provixm::data {
+class SettingsAccessor;
+class TDM;
+} // namespace provixm::data
+namespace provixm::link {
+class StandLink;
+}
+namespace provixm::session {
+class Session;
+}
+
+namespace provixm::execution {
+
+class MainWindowState;
+class TestWindowState;
+
+// The main window's creation and closing and the configuration panel's handlers: the stored
+// meter type, program, places and delay are found again at start and kept when the operator
+// picks or leaves them.
+class MainWindowLifecycle : public QObject {
+    Q_OBJECT
+public:
+    MainWindowLifecycle(session::Session& session, data::TDM& tdm, link::StandLink& link,
+                        MainWindowState& main, TestWindowState& window,
+                        data::SettingsAccessor& settings, QObject* parent = nullptr);
+
+    // The stored choices located in the datasets, the delay, the panel's visibility.
+    void FormCreate();
+    // The places and the delay stored, the warm-up fields normalised, the manual row posted, the
+    // watchdog stopped.
+    void FormClose();
+
+    // The operator picked a meter type (the TTip dataset is on it) or a test program.
+    void DBTipFCloseUp();
+    void DBLTestCloseUp();
+    // "Тест прогрева" switched on or off, "Задержка перед измерением" clicked.
+    void CBProgonChanged(bool on);
+    void EHTipCHClick(bool checked);
+    // "Обновить данные" (F5): only with no working mode; a vanished choice empties its selector.
+    void ARefrExecute();
+
+private:
+    // Shows or hides the places by the current type's instrument kind, and enables the warm-up
+    // fields by the manual row's switch.
+    void ApplyTipAndWarmup();
+    void ShowCurrentChoices(bool tipFound, bool testFound);
+
+    session::Session& session_;
+    data::TDM& tdm_;
+    link::StandLink& link_;
+    MainWindowState& main_;
+    TestWindowState& window_;
+    data::SettingsAccessor& settings_;
+};
+
+} // namespace provixm::execution
