@@ -5,7 +5,8 @@ namespace provixm::execution {
 StandController::StandController(session::OperatorInterface& ui, QObject* parent)
     : QObject(parent), session_(ui), tdm_(ui), link_(session_, port_),
       rows_(session_, tdm_.ADOTestBuf()), run_(session_, link_, tdm_, window_, rows_),
-      dispatcher_(session_, link_, run_), modes_(session_, tdm_, window_, rows_) {
+      dispatcher_(session_, link_, run_), modes_(session_, tdm_, window_, rows_),
+      hand_(session_, tdm_), fictive_(session_, tdm_) {
     port_.SetStandDefaults();
     using link::StandLink;
     connect(&link_, &StandLink::resultReceived, &dispatcher_,

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "data/tdm.h"
+#include "execution/fictivebinding.h"
+#include "execution/handeditor.h"
 #include "execution/modesetup.h"
 #include "execution/pointrows.h"
 #include "execution/runcontrol.h"
@@ -33,6 +35,7 @@ public:
     PointRows& Rows() { return rows_; }
     RunControl& Run() { return run_; }
     ModeSetup& Modes() { return modes_; }
+    HandEditor& Hand() { return hand_; }
 
     // Opens the database file and its start-up datasets; false after the operator was told.
     bool OpenDatabase(const QString& fileName = data::TDM::FileName);
@@ -57,6 +60,8 @@ private:
     RunControl run_;
     results::ResultDispatcher dispatcher_;
     ModeSetup modes_;
+    HandEditor hand_;
+    FictiveBinding fictive_;
 };
 
 } // namespace provixm::execution
