@@ -29,7 +29,9 @@ std::optional<LoadFactor> PowerFactorFromAngle(std::optional<double> angle) {
         return LoadFactor{0, 1};
     if (a == 180)
         return LoadFactor{0, -1};
-    const double km = std::cos(a * std::numbers::pi / 180.0);
+    // Twelve decimals drop the rounding residue of cos, so that 90° and 270° give a factor of
+    // exactly 0, which maps back to 90° with "L" and 270° with "C".
+    const double km = std::round(std::cos(a * std::numbers::pi / 180.0) * 1e12) / 1e12;
     // "L" lags: positive factors up to 90°, negative ones from 180° to 270°.
     const bool inductive = a <= 90 || (a > 180 && a < 270);
     return LoadFactor{inductive ? 1 : 2, km};

@@ -28,7 +28,8 @@ struct LoadFactor {
 // into "L". Nothing changes (nullopt) for an empty factor or one beyond -1..1.
 std::optional<LoadAngle> AngleFromPowerFactor(std::optional<double> km, int lc);
 
-// DBAngleChange: the load character and power factor for a typed angle. Nothing changes
+// DBAngleChange: the load character and power factor (the cosine, to twelve decimals) for a
+// typed angle. Nothing changes
 // (nullopt) for an empty angle, 360° or an angle beyond 0..360.
 std::optional<LoadFactor> PowerFactorFromAngle(std::optional<double> angle);
 
