@@ -2,6 +2,7 @@
 
 #include "data/dataset.h"
 
+#include <initializer_list>
 #include <variant>
 
 namespace provixm::data {
@@ -42,7 +43,26 @@ const Field Fields[] = {
     {"PkEnergy", &HandRow::PkEnergy},
     {"PReductRate", &HandRow::PReductRate, true},
 };
+bool zeroEmpty(Dataset& d, std::initializer_list<const char*> names) {
+    if (d.currentRow() < 0)
+        return false;
+    for (const char* name : names) {
+        const QString column = QLatin1String(name);
+        if (d.value(column).isNull() && !d.setValue(column, 0))
+            return false;
+    }
+    return true;
+}
 } // namespace
+
+bool HandRow::NormaliseManual(Dataset& hand) {
+    return zeroEmpty(hand, {"PVoltage", "PTok", "PKM", "PPerU", "PPerI", "PAngle", "PFreq", "PDop",
+                            "PDopMin", "PTimeS", "PkEnergy"});
+}
+
+bool HandRow::NormaliseWarmup(Dataset& hand) {
+    return zeroEmpty(hand, {"PPerUProgon", "PPerIProgon", "PTimeSProgon"});
+}
 
 HandRow HandRow::Defaults() {
     HandRow h;

@@ -41,6 +41,14 @@ struct HandRow {
     // Writes the fields into the current row (which goes into edit state): every field but
     // PIndex, or with `all` false only those that Defaults() fills in.
     bool WriteTo(Dataset& hand, bool all = true) const;
+
+    // NormaliseManual: every empty field of the manual panel (PVoltage, PTok, PKM, PPerU, PPerI,
+    // PAngle, PFreq, PDop, PDopMin, PTimeS, PkEnergy) of the current row set to 0, which puts
+    // the row into edit state; the caller posts it. False without a current row or on a failed
+    // write.
+    static bool NormaliseManual(Dataset& hand);
+    // NormaliseWarmup: the same for the warm-up fields PPerUProgon, PPerIProgon, PTimeSProgon.
+    static bool NormaliseWarmup(Dataset& hand);
 };
 
 } // namespace provixm::data

@@ -155,6 +155,22 @@ bool TestBuf::setCountMeasure(int row, int count) {
     return true;
 }
 
+bool TestBuf::setEnergy(int row, std::optional<double> energy) {
+    if (row < 0 || row >= rows_.size())
+        return false;
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    q.prepare(QStringLiteral("update TTestBuf set PEnergy = ? where PIndex = ?"));
+    q.addBindValue(energy ? QVariant(*energy) : QVariant(QMetaType(QMetaType::Double)));
+    q.addBindValue(rows_[row].PIndex);
+    if (!q.exec()) {
+        error_ = DbConnection::EngineMessage(q.lastError());
+        return false;
+    }
+    rows_[row].PEnergy = energy.value_or(0);
+    emit dataChanged(index(row, CEnergy), index(row, CEnergy));
+    return true;
+}
+
 std::optional<double> TestBuf::AngleFor(double km, int lc) {
     if (km == 1)
         return 0.0;

@@ -43,6 +43,9 @@ public:
 
     // The grid's editable "Кол. Изм." column: written to the file at once.
     bool setCountMeasure(int row, int count);
+    // The side panel's energy of a point (kWh): written to the file at once; empty stores null,
+    // which reads back as 0.
+    bool setEnergy(int row, std::optional<double> energy);
 
     // Calculated columns; empty when there is no current meter type (PU, PI) or no angle.
     std::optional<double> PU(int row) const;

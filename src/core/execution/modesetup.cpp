@@ -1,6 +1,7 @@
 #include "modesetup.h"
 
 #include "data/tdm.h"
+#include "execution/manualentry.h"
 #include "execution/pointrows.h"
 #include "execution/testwindowstate.h"
 #include "session/session.h"
@@ -27,7 +28,8 @@ bool ModeSetup::CommonStart() {
         session_.ui().showMessage(QStringLiteral("Нет выбранных каналов!"));
         return false;
     }
-    // Empty warm-up fields read as 0; the row is posted before its values are used.
+    // Empty warm-up fields are stored as 0; the row is posted before its values are used.
+    data::HandRow::NormaliseWarmup(tdm_.ADOHand());
     const std::optional<data::HandRow> hand = tdm_.Hand();
     if (hand)
         session_.WarmUpSeconds = hand->PTimeSProgon;
@@ -175,7 +177,7 @@ void ModeSetup::ShowRegimePanels() {
     default:
         break;
     }
-    w.DBPerTokMinimum = (regime == 1 || regime == 2) ? 0 : 1;
+    w.DBPerTokMinimum = PerTokMinimum(Regime(regime));
     // A manual current below the regime's minimum is raised to it.
     data::Dataset& hand = tdm_.ADOHand();
     if (regime >= 0 && hand.currentRow() >= 0 &&

@@ -102,6 +102,9 @@ void RunControl::AGoExecute() {
         window_.CBUseCh[0] = true;
         s.Stend.ChannelInUse = {true, false, false};
     }
+    // Empty manual fields are stored as 0 before the point is read.
+    data::HandRow::NormaliseManual(tdm_.ADOHand());
+    tdm_.PostHand();
     s.ChannelError = {};
 
     const int mode = s.WorkingMode;

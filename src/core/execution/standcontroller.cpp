@@ -17,7 +17,8 @@ StandController::StandController(session::OperatorInterface& ui,
       rows_(session_, tdm_.ADOTestBuf()), run_(session_, link_, tdm_, window_, rows_),
       dispatcher_(session_, link_, run_), modes_(session_, tdm_, window_, rows_),
       testWindow_(session_, tdm_, window_, modes_, run_, settings_),
-      mainWindowLife_(session_, tdm_, link_, mainWindow_, window_, settings_) {
+      mainWindowLife_(session_, tdm_, link_, mainWindow_, window_, settings_),
+      hand_(session_, tdm_), fictive_(session_, tdm_) {
     port_.SetStandDefaults();
     using link::StandLink;
     connect(&link_, &StandLink::resultReceived, &dispatcher_,

@@ -4,6 +4,8 @@
 #include "data/tdm.h"
 #include "execution/mainwindowlifecycle.h"
 #include "execution/mainwindowstate.h"
+#include "execution/fictivebinding.h"
+#include "execution/handeditor.h"
 #include "execution/modesetup.h"
 #include "execution/pointrows.h"
 #include "execution/runcontrol.h"
@@ -46,6 +48,7 @@ public:
     TestWindowLifecycle& TestWindow() { return testWindow_; }
     MainWindowState& MainWindow() { return mainWindow_; }
     MainWindowLifecycle& MainWindowLife() { return mainWindowLife_; }
+    HandEditor& Hand() { return hand_; }
 
     // Opens the database file and its start-up datasets; false after the operator was told.
     bool OpenDatabase(const QString& fileName = data::TDM::FileName);
@@ -78,6 +81,8 @@ private:
     ModeSetup modes_;
     TestWindowLifecycle testWindow_;
     MainWindowLifecycle mainWindowLife_;
+    HandEditor hand_;
+    FictiveBinding fictive_;
 };
 
 } // namespace provixm::execution

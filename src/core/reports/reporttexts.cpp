@@ -1,5 +1,7 @@
 #include "reports/reporttexts.h"
 
+#include "data/tiptexts.h"
+
 #include <QLocale>
 #include <cmath>
 
@@ -16,51 +18,19 @@ QString PowerFactorText(double km, int lc) {
 }
 
 QString MeterConstantUnit(int energy, int code) {
-    static const char* const active[] = {"об/кВт*час", "имп/кВт*час", "кВт*час/имп", "об/Вт*час",
-                                         "имп/Вт*час", "кВт*час/об",  "Вт*час/об",   "Вт*час/имп"};
-    static const char* const reactive[] = {"об/кВар*час", "имп/кВар*час", "кВар*час/имп",
-                                           "об/Вар*час",  "имп/Вар*час",  "кВар*час/об",
-                                           "Вар*час/об",  "Вар*час/имп"};
-    if (code < 0 || code > 7)
-        return {};
-    if (energy == 1)
-        return QString::fromUtf8(active[code]);
-    if (energy == 2)
-        return QString::fromUtf8(reactive[code]);
-    return {};
+    return data::MeterConstantUnit(energy, code);
 }
 
 QString PhaseText(int phase) {
-    switch (phase) {
-    case 1:
-        return QStringLiteral("1ф");
-    case 2:
-        return QStringLiteral("3ф.3п");
-    case 3:
-        return QStringLiteral("3ф.4п");
-    default:
-        return {};
-    }
+    return data::ProtocolPhaseText(phase);
 }
 
 QString EnergyText(int energy) {
-    switch (energy) {
-    case 1:
-        return QStringLiteral("Активная");
-    case 2:
-        return QStringLiteral("Реактивная");
-    default:
-        return {};
-    }
+    return data::EnergyText(energy);
 }
 
 QString DiapasonText(int diapason) {
-    static const char* const ranges[] = {
-        "(0 до 5) мА",         "(0 до 20) мА",       "(4 до 20) мА", "(-5 до 0 до 5) мА",
-        "(-20 до 0 до 20) мА", "(0 до 2.5 до 5) мА", "2.0 В"};
-    if (diapason < 1 || diapason > 7)
-        return {};
-    return QString::fromUtf8(ranges[diapason - 1]);
+    return data::DiapasonText(diapason);
 }
 
 QString GeneralNumber(double x) {

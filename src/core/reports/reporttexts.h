@@ -15,7 +15,8 @@ QString PowerFactorText(double km, int lc);
 // empty for any other kind or code.
 QString MeterConstantUnit(int energy, int code);
 
-// "1ф", "3ф.3п", "3ф.4п" for PPhase 1..3; empty otherwise.
+// The protocol's wiring texts "1ф", "3ф.3п", "3ф.4п" for PPhase 1..3 (the panel writes
+// "3ф 3п"); empty otherwise.
 QString PhaseText(int phase);
 
 // "Активная", "Реактивная" for PEnergy 1, 2; empty otherwise.

@@ -1,5 +1,6 @@
 #include "session.h"
 
+#include "data/pointtexts.h"
 #include "link/conversions.h"
 
 namespace provixm::session {
@@ -63,11 +64,10 @@ void Session::ClearGridTest() {
 }
 
 QString Session::PointLabel(const data::TestPoint& point) {
-    static const std::array<const char*, 4> kKind{"п", "ч", "с", "су"};
     static const std::array<const char*, 3> kLC{"", "L", "C"};
     QString label = QString::number(point.PNumPoint1);
     if (point.PMode >= 0 && point.PMode < 4)
-        label += QString::fromUtf8(kKind[point.PMode]);
+        label += data::PointKindText(point.PMode);
     label += ' ' + QString::number(point.PPersentU) + '/' +
              QString::fromLatin1(link::GeneralText(point.PPersentI)) + '/' +
              QString::fromLatin1(link::GeneralText(point.PKM));
