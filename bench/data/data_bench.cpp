@@ -20,13 +20,17 @@ namespace {
 class SilentUi : public session::OperatorInterface {
 public:
     int errors = 0;
-    void showMessage(const QString&) override {}
-    void showError(const QString& text, const QString&) override {
+    using session::OperatorInterface::showMessage;
+    void showMessage(const QString& text, const QString&, session::MessageIcon icon) override {
+        if (icon != session::MessageIcon::Error)
+            return;
         ++errors;
         std::fprintf(stderr, "error: %s\n", qPrintable(text));
     }
-    bool askYesNo(const QString&, const QString&) override { return false; }
-    std::optional<std::array<double, 3>> askReadings(const QString&) override { return {}; }
+    bool askYesNo(const QString&, const QString&, session::MessageIcon) override { return false; }
+    std::array<double, 3> askReadings(const session::ReadingsRequest& r) override {
+        return r.Previous;
+    }
 };
 
 QTemporaryDir* dir;

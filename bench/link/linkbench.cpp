@@ -30,13 +30,13 @@ namespace {
 
 class QuietOperator : public session::OperatorInterface {
 public:
-    void showMessage(const QString& text) override {
+    using session::OperatorInterface::showMessage;
+    void showMessage(const QString& text, const QString&, session::MessageIcon) override {
         std::printf("operator message: %s\n", text.toUtf8().constData());
     }
-    void showError(const QString& text, const QString&) override { showMessage(text); }
-    bool askYesNo(const QString&, const QString&) override { return false; }
-    std::optional<std::array<double, 3>> askReadings(const QString&) override {
-        return std::nullopt;
+    bool askYesNo(const QString&, const QString&, session::MessageIcon) override { return false; }
+    std::array<double, 3> askReadings(const session::ReadingsRequest& r) override {
+        return r.Previous;
     }
 };
 

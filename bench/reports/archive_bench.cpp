@@ -17,10 +17,12 @@ namespace {
 
 class QuietUi : public session::OperatorInterface {
 public:
-    void showMessage(const QString&) override {}
-    void showError(const QString&, const QString&) override {}
-    bool askYesNo(const QString&, const QString&) override { return false; }
-    std::optional<std::array<double, 3>> askReadings(const QString&) override { return {}; }
+    using session::OperatorInterface::showMessage;
+    void showMessage(const QString&, const QString&, session::MessageIcon) override {}
+    bool askYesNo(const QString&, const QString&, session::MessageIcon) override { return false; }
+    std::array<double, 3> askReadings(const session::ReadingsRequest& r) override {
+        return r.Previous;
+    }
 };
 
 // A finished automatic test of 100 error points on three places, over a fresh sample file.

@@ -26,16 +26,15 @@ namespace {
 
 class BenchOperator : public session::OperatorInterface {
 public:
-    void showMessage(const QString& text) override {
-        std::printf("  operator: %s\n", text.toUtf8().constData());
-    }
-    void showError(const QString& text, const QString& caption) override {
+    using session::OperatorInterface::showMessage;
+    void showMessage(const QString& text, const QString& caption,
+                     session::MessageIcon) override {
         std::printf("  operator: %s: %s\n", caption.toUtf8().constData(),
                     text.toUtf8().constData());
     }
-    bool askYesNo(const QString&, const QString&) override { return false; }
-    std::optional<std::array<double, 3>> askReadings(const QString& caption) override {
-        if (caption.contains(QStringLiteral("перед")))
+    bool askYesNo(const QString&, const QString&, session::MessageIcon) override { return false; }
+    std::array<double, 3> askReadings(const session::ReadingsRequest& request) override {
+        if (request.Moment.contains(QStringLiteral("перед")))
             return std::array<double, 3>{1000, 2000, 3000};
         return std::array<double, 3>{1000.01, 2000.01, 3000.01};
     }

@@ -9,14 +9,15 @@ namespace provixm::reports_render {
 
 PrinterOutput::PrinterOutput(QPrinter& printer) : printer_(printer) {}
 
-bool PrinterOutput::print(const QString& html) {
+reports::OutputResult PrinterOutput::print(const QString& html) {
     const auto doc = ProtocolRenderer::Layout(html);
-    return ProtocolRenderer::Paint(*doc, printer_);
+    return ProtocolRenderer::Paint(*doc, printer_) ? reports::OutputResult::Done
+                                                    : reports::OutputResult::Failed;
 }
 
-bool PrinterOutput::preview(const QString& html) {
+reports::OutputResult PrinterOutput::preview(const QString& html) {
     if (!preview_)
-        return false;
+        return reports::OutputResult::Failed;
     const auto doc = ProtocolRenderer::Layout(html);
     return preview_(*doc);
 }

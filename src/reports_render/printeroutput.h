@@ -15,14 +15,16 @@ class PrinterOutput : public reports::ProtocolOutput {
 public:
     explicit PrinterOutput(QPrinter& printer);
 
-    void setPreview(std::function<bool(QTextDocument&)> preview) { preview_ = std::move(preview); }
+    void setPreview(std::function<reports::OutputResult(QTextDocument&)> preview) {
+        preview_ = std::move(preview);
+    }
 
-    bool print(const QString& html) override;
-    bool preview(const QString& html) override;
+    reports::OutputResult print(const QString& html) override;
+    reports::OutputResult preview(const QString& html) override;
 
 private:
     QPrinter& printer_;
-    std::function<bool(QTextDocument&)> preview_;
+    std::function<reports::OutputResult(QTextDocument&)> preview_;
 };
 
 } // namespace provixm::reports_render

@@ -43,13 +43,17 @@ public:
     std::vector<Shown> errors;
     std::vector<QString> messages;
 
-    void showMessage(const QString& text) override { messages.push_back(text); }
-    void showError(const QString& text, const QString& caption) override {
-        errors.push_back({text, caption});
+    using session::OperatorInterface::showMessage;
+    void showMessage(const QString& text, const QString& caption,
+                     session::MessageIcon icon) override {
+        if (icon == session::MessageIcon::Error)
+            errors.push_back({text, caption});
+        else
+            messages.push_back(text);
     }
-    bool askYesNo(const QString&, const QString&) override { return false; }
-    std::optional<std::array<double, 3>> askReadings(const QString&) override {
-        return std::nullopt;
+    bool askYesNo(const QString&, const QString&, session::MessageIcon) override { return false; }
+    std::array<double, 3> askReadings(const session::ReadingsRequest& r) override {
+        return r.Previous;
     }
 };
 

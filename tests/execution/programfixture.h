@@ -19,11 +19,11 @@ namespace provixm::execution::testing {
 // The programs never ask the operator anything.
 class SilentOperator : public session::OperatorInterface {
 public:
-    void showMessage(const QString&) override {}
-    void showError(const QString&, const QString&) override {}
-    bool askYesNo(const QString&, const QString&) override { return false; }
-    std::optional<std::array<double, 3>> askReadings(const QString&) override {
-        return std::nullopt;
+    using session::OperatorInterface::showMessage;
+    void showMessage(const QString&, const QString&, session::MessageIcon) override {}
+    bool askYesNo(const QString&, const QString&, session::MessageIcon) override { return false; }
+    std::array<double, 3> askReadings(const session::ReadingsRequest& r) override {
+        return r.Previous;
     }
 };
 

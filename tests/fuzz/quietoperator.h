@@ -6,12 +6,14 @@
 // readings dialog gives fixed readings or is cancelled.
 class QuietOperator : public provixm::session::OperatorInterface {
 public:
-    void showMessage(const QString&) override {}
-    void showError(const QString&, const QString&) override {}
-    bool askYesNo(const QString&, const QString&) override { return yes; }
-    std::optional<std::array<double, 3>> askReadings(const QString&) override {
+    using provixm::session::OperatorInterface::showMessage;
+    void showMessage(const QString&, const QString&, provixm::session::MessageIcon) override {}
+    bool askYesNo(const QString&, const QString&, provixm::session::MessageIcon) override {
+        return yes;
+    }
+    std::array<double, 3> askReadings(const provixm::session::ReadingsRequest& request) override {
         if (!readings)
-            return std::nullopt;
+            return request.Previous;
         return std::array<double, 3>{1.5, 2.5, 3.5};
     }
 

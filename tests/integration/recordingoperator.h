@@ -9,17 +9,18 @@ namespace provixm::integration {
 // Records what the core tells or asks the operator; questions get a fixed answer.
 class RecordingOperator : public session::OperatorInterface {
 public:
-    void showMessage(const QString& text) override { messages << text; }
-    void showError(const QString& text, const QString& caption) override {
-        messages << caption + ": " + text;
+    using session::OperatorInterface::showMessage;
+    void showMessage(const QString& text, const QString& caption,
+                     session::MessageIcon icon) override {
+        messages << (icon == session::MessageIcon::Error ? caption + ": " + text : text);
     }
-    bool askYesNo(const QString& text, const QString&) override {
+    bool askYesNo(const QString& text, const QString&, session::MessageIcon) override {
         questions << text;
         return answerYes;
     }
-    std::optional<std::array<double, 3>> askReadings(const QString& caption) override {
-        questions << caption;
-        return readings;
+    std::array<double, 3> askReadings(const session::ReadingsRequest& request) override {
+        questions << request.Moment;
+        return readings.value_or(request.Previous);
     }
 
     QStringList messages;

@@ -10,11 +10,15 @@
 // Records what the link tells the operator; answers every question with "no".
 class ScriptedOperator : public provixm::session::OperatorInterface {
 public:
-    void showMessage(const QString& text) override { messages << text; }
-    void showError(const QString& text, const QString&) override { messages << text; }
-    bool askYesNo(const QString&, const QString&) override { return false; }
-    std::optional<std::array<double, 3>> askReadings(const QString&) override {
-        return std::nullopt;
+    using provixm::session::OperatorInterface::showMessage;
+    void showMessage(const QString& text, const QString&, provixm::session::MessageIcon) override {
+        messages << text;
+    }
+    bool askYesNo(const QString&, const QString&, provixm::session::MessageIcon) override {
+        return false;
+    }
+    std::array<double, 3> askReadings(const provixm::session::ReadingsRequest& r) override {
+        return r.Previous;
     }
     QStringList messages;
 };

@@ -16,13 +16,13 @@ namespace {
 
 class RecordingOutput : public ProtocolOutput {
 public:
-    bool print(const QString& html) override {
+    OutputResult print(const QString& html) override {
         printed.append(html);
-        return true;
+        return OutputResult::Done;
     }
-    bool preview(const QString& html) override {
+    OutputResult preview(const QString& html) override {
         previewed.append(html);
-        return true;
+        return OutputResult::Done;
     }
     QStringList printed;
     QStringList previewed;

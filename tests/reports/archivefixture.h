@@ -19,12 +19,18 @@ namespace provixm::reports::test {
 // Records what the operator is told.
 class RecordingUi : public session::OperatorInterface {
 public:
-    void showMessage(const QString& text) override { messages.append(text); }
-    void showError(const QString& text, const QString& caption) override {
-        errors.append(caption + ": " + text);
+    using session::OperatorInterface::showMessage;
+    void showMessage(const QString& text, const QString& caption,
+                     session::MessageIcon icon) override {
+        if (icon == session::MessageIcon::Error)
+            errors.append(caption + ": " + text);
+        else
+            messages.append(text);
     }
-    bool askYesNo(const QString&, const QString&) override { return true; }
-    std::optional<std::array<double, 3>> askReadings(const QString&) override { return {}; }
+    bool askYesNo(const QString&, const QString&, session::MessageIcon) override { return true; }
+    std::array<double, 3> askReadings(const session::ReadingsRequest& r) override {
+        return r.Previous;
+    }
     QStringList messages;
     QStringList errors;
 };

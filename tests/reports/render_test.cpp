@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using provixm::reports_render::PrinterOutput;
+using provixm::reports::OutputResult;
 using provixm::reports_render::ProtocolRenderer;
 
 namespace {
@@ -67,18 +68,18 @@ TEST(PrinterOutput, PrintsToThePrinterAndNeedsAPreview) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath("printed.pdf"));
     PrinterOutput output(printer);
-    ASSERT_TRUE(output.print(kHtml));
+    ASSERT_EQ(output.print(kHtml), OutputResult::Done);
     const QString text = PdfText(dir.filePath("printed.pdf"));
     EXPECT_TRUE(text.contains("ПРОТОКОЛ ПОВЕРКИ № 7"));
     EXPECT_TRUE(text.contains("-0.125"));
     EXPECT_TRUE(text.contains("Страница 1 из 1"));
 
-    EXPECT_FALSE(output.preview(kHtml));
+    EXPECT_EQ(output.preview(kHtml), OutputResult::Failed);
     int pages = 0;
     output.setPreview([&](QTextDocument& doc) {
         pages = doc.pageCount();
-        return true;
+        return OutputResult::Done;
     });
-    EXPECT_TRUE(output.preview(kHtml));
+    EXPECT_EQ(output.preview(kHtml), OutputResult::Done);
     EXPECT_EQ(pages, 1);
 }

@@ -21,24 +21,27 @@ const QString kFailed = "Ошибка! Формирования протокол
 
 class RecordingUi : public session::OperatorInterface {
 public:
-    void showMessage(const QString& text) override { messages.append(text); }
-    void showError(const QString& text, const QString& caption) override {
-        messages.append(caption + ": " + text);
+    using session::OperatorInterface::showMessage;
+    void showMessage(const QString& text, const QString& caption,
+                     session::MessageIcon icon) override {
+        messages.append(icon == session::MessageIcon::Error ? caption + ": " + text : text);
     }
-    bool askYesNo(const QString&, const QString&) override { return true; }
-    std::optional<std::array<double, 3>> askReadings(const QString&) override { return {}; }
+    bool askYesNo(const QString&, const QString&, session::MessageIcon) override { return true; }
+    std::array<double, 3> askReadings(const session::ReadingsRequest& r) override {
+        return r.Previous;
+    }
     QStringList messages;
 };
 
 class RecordingOutput : public ProtocolOutput {
 public:
-    bool print(const QString& html) override {
+    OutputResult print(const QString& html) override {
         printed.append(html);
-        return works;
+        return works ? OutputResult::Done : OutputResult::Failed;
     }
-    bool preview(const QString& html) override {
+    OutputResult preview(const QString& html) override {
         previewed.append(html);
-        return works;
+        return works ? OutputResult::Done : OutputResult::Failed;
     }
     QStringList printed;
     QStringList previewed;

@@ -17,17 +17,21 @@ namespace provixm::results::testing {
 // Answers the operator's dialogs from a script and records what was shown.
 class ScriptedUi : public session::OperatorInterface {
 public:
-    void showMessage(const QString& text) override { messages << text; }
-    void showError(const QString& text, const QString& caption) override {
-        errors << caption + ": " + text;
+    using session::OperatorInterface::showMessage;
+    void showMessage(const QString& text, const QString& caption,
+                     session::MessageIcon icon) override {
+        if (icon == session::MessageIcon::Error)
+            errors << caption + ": " + text;
+        else
+            messages << text;
     }
-    bool askYesNo(const QString& text, const QString& caption) override {
+    bool askYesNo(const QString& text, const QString& caption, session::MessageIcon) override {
         questions << caption + ": " + text;
         return yes;
     }
-    std::optional<std::array<double, 3>> askReadings(const QString& caption) override {
-        readingCaptions << caption;
-        return readings;
+    std::array<double, 3> askReadings(const session::ReadingsRequest& request) override {
+        readingCaptions << request.Moment;
+        return readings.value_or(request.Previous);
     }
 
     QStringList messages;

@@ -17,21 +17,24 @@ public:
     bool yes = false;
     std::function<void(const QString&)> onMessage;
 
-    void showMessage(const QString& text) override {
+    using session::OperatorInterface::showMessage;
+    void showMessage(const QString& text, const QString& caption,
+                     session::MessageIcon icon) override {
+        if (icon == session::MessageIcon::Error) {
+            messages << caption + QStringLiteral(": ") + text;
+            return;
+        }
         messages << text;
         if (onMessage)
             onMessage(text);
     }
-    void showError(const QString& text, const QString& caption) override {
-        messages << caption + QStringLiteral(": ") + text;
-    }
-    bool askYesNo(const QString& text, const QString&) override {
+    bool askYesNo(const QString& text, const QString&, session::MessageIcon) override {
         messages << text;
         return yes;
     }
-    std::optional<std::array<double, 3>> askReadings(const QString& caption) override {
-        messages << caption;
-        return caption.contains(QStringLiteral("перед")) ? before : after;
+    std::array<double, 3> askReadings(const session::ReadingsRequest& request) override {
+        messages << request.Moment;
+        return request.Moment.contains(QStringLiteral("перед")) ? before : after;
     }
 
     int count(const QString& text) const { return int(messages.count(text)); }

@@ -1,4 +1,5 @@
 // provixm-run: runs a test program on the stand without a window.
+#include "handrun.h"
 #include "headlessrun.h"
 #include "runoptions.h"
 #include "reports_render/runtimedir.h"
@@ -9,6 +10,7 @@
 #include <QTextStream>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -59,9 +61,23 @@ int main(int argc, char* argv[]) {
         return HeadlessRun::BadOptions;
     }
 
-    HeadlessRun run(*options, out, err, ::isatty(STDOUT_FILENO) != 0);
-    QObject::connect(&run, &HeadlessRun::done, &app,
-                     [](int status) { QCoreApplication::exit(status); });
+    // A test program, or a manual measurement.
+    std::unique_ptr<HeadlessRun> program;
+    std::unique_ptr<provixm::runner::HandRun> hand;
+    std::function<void()> start;
+    std::function<void()> stop;
+    auto exit = [](int status) { QCoreApplication::exit(status); };
+    if (options->Manual) {
+        hand = std::make_unique<provixm::runner::HandRun>(*options, out, err);
+        QObject::connect(hand.get(), &provixm::runner::HandRun::done, &app, exit);
+        start = [&] { hand->Start(); };
+        stop = [&] { hand->Stop(); };
+    } else {
+        program = std::make_unique<HeadlessRun>(*options, out, err, ::isatty(STDOUT_FILENO) != 0);
+        QObject::connect(program.get(), &HeadlessRun::done, &app, exit);
+        start = [&] { program->Start(); };
+        stop = [&] { program->Stop(); };
+    }
 
     // Ctrl-C stops the test as the stop button would; a second one ends at once.
     int interrupts = 0;
@@ -74,12 +90,12 @@ int main(int argc, char* argv[]) {
             if (++interrupts > 1)
                 QCoreApplication::exit(130);
             else
-                run.Stop();
+                stop();
         });
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
     }
 
-    QMetaObject::invokeMethod(&run, &HeadlessRun::Start, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&app, start, Qt::QueuedConnection);
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #include "runoptions.h"
 
 #include "reports/archivewriter.h"
+#include "session/meterreadings.h"
 
 #include <QCommandLineParser>
 #include <QLocale>
@@ -31,6 +32,101 @@ std::optional<std::array<double, 3>> triple(const QString& text) {
     return out;
 }
 
+const QStringList kManualValued{"count", "voltage", "current", "percent-u", "percent-i",
+                               "phases", "km", "lc", "frequency", "time", "time-choice",
+                               "limits", "energy", "kalib"};
+const QStringList kRegimes{"power", "meter-error", "converter", "calibrator", "energy"};
+const QStringList kPhases{"UA", "UB", "UC", "IA", "IB", "IC"};
+
+// The value of a manual option within the range its edit of the manual panel takes; the
+// message when it is not.
+QString ranged(const QCommandLineParser& p, const char* name, double low, double high,
+               double& target) {
+    if (!p.isSet(QString::fromLatin1(name)))
+        return {};
+    const auto v = number(p.value(QString::fromLatin1(name)));
+    if (!v || *v < low || *v > high)
+        return QStringLiteral("--%1 takes a number from %2 to %3")
+            .arg(QLatin1String(name))
+            .arg(low)
+            .arg(high);
+    target = *v;
+    return {};
+}
+
+QString ParseManual(const QCommandLineParser& p, RunOptions& o) {
+    RunOptions::Source& h = o.Hand;
+    if (p.isSet(QStringLiteral("count"))) {
+        bool ok = false;
+        const int n = p.value(QStringLiteral("count")).toInt(&ok);
+        if (!ok || n < 1)
+            return QStringLiteral("--count takes a number of results from 1");
+        o.Count = n;
+    }
+    double voltage = 0;
+    double current = 0;
+    QString why = ranged(p, "voltage", 0, 240, voltage);
+    if (why.isEmpty() && p.isSet(QStringLiteral("voltage")))
+        h.Voltage = voltage;
+    if (why.isEmpty())
+        why = ranged(p, "current", 0, 10, current);
+    if (why.isEmpty() && p.isSet(QStringLiteral("current")))
+        h.Current = current;
+    double timeS = o.TimeS;
+    const double maxTime = o.Telemetry == 2 ? 1000 : 1800;
+    for (const QString& w :
+         {why, ranged(p, "percent-u", 0, 120, h.PercentU),
+          ranged(p, "percent-i", 0, 1000, h.PercentI), ranged(p, "km", -1, 1, h.Km),
+          ranged(p, "frequency", 46, 63, h.Frequency), ranged(p, "time", 1, maxTime, timeS),
+          ranged(p, "energy", 0.00001, 999.999, o.EnergyKWh)})
+        if (!w.isEmpty())
+            return w;
+    o.TimeS = int(timeS);
+    if (p.isSet(QStringLiteral("phases"))) {
+        h.Phases.fill(false);
+        for (const QString& phase : p.value(QStringLiteral("phases")).split(QLatin1Char(','))) {
+            const int i = kPhases.indexOf(phase.trimmed().toUpper());
+            if (i < 0 && !phase.trimmed().isEmpty())
+                return QStringLiteral("--phases lists UA, UB, UC, IA, IB, IC");
+            if (i >= 0)
+                h.Phases[i] = true;
+        }
+    }
+    if (p.isSet(QStringLiteral("lc"))) {
+        const QString lc = p.value(QStringLiteral("lc")).toUpper();
+        if (lc != QLatin1String("L") && lc != QLatin1String("C"))
+            return QStringLiteral("--lc is L or C");
+        h.LC = lc == QLatin1String("L") ? 1 : 2;
+    } else if (h.Km != 1 && h.Km != -1) {
+        // A power factor other than ±1 is inductive unless said otherwise, as the panel sets it.
+        h.LC = 1;
+    }
+    h.ExternalSync = p.isSet(QStringLiteral("external-sync"));
+    h.Fictive = p.isSet(QStringLiteral("fictive"));
+    if (p.isSet(QStringLiteral("time-choice"))) {
+        const QString t = p.value(QStringLiteral("time-choice"));
+        if (t != QLatin1String("1") && t != QLatin1String("10"))
+            return QStringLiteral("--time-choice is 1 or 10 seconds");
+        o.TimeChoice = t == QLatin1String("10") ? 1 : 0;
+    }
+    if (p.isSet(QStringLiteral("limits"))) {
+        const QStringList parts = p.value(QStringLiteral("limits")).split(QLatin1Char(','));
+        const auto max = parts.size() == 2 ? number(parts[0]) : std::nullopt;
+        const auto min = parts.size() == 2 ? number(parts[1]) : std::nullopt;
+        if (!max || !min || *max > 100 || *min < -100)
+            return QStringLiteral("--limits takes MAX,MIN in %, MAX at most 100, MIN at least -100");
+        o.ErrorMax = *max;
+        o.ErrorMin = *min;
+    }
+    if (p.isSet(QStringLiteral("kalib"))) {
+        const QString k = p.value(QStringLiteral("kalib"));
+        if (k != QLatin1String("calculated") && k != QLatin1String("measured"))
+            return QStringLiteral("--kalib is calculated or measured");
+        o.Kalib = k == QLatin1String("measured") ? 1 : 0;
+    }
+    return {};
+}
+
 } // namespace
 
 QString RunOptions::Usage() {
@@ -43,7 +139,15 @@ QString RunOptions::Usage() {
         "[--answer yes|no]\n"
         "                   [--time-scale X] [--json FILE]\n"
         "                   [--numbers N1,N2,N3] [--archive] "
-        "[--protocol TEMPLATE --pdf FILE]...\n");
+        "[--protocol TEMPLATE --pdf FILE]...\n"
+        "       provixm-run --port DEVICE --type TYPE --places 1,2,3 --manual\n"
+        "                   --regime power|meter-error|converter|calibrator|energy [--count N]\n"
+        "                   [--voltage V] [--current A] [--percent-u P] [--percent-i P]\n"
+        "                   [--phases UA,UB,UC,IA,IB,IC] [--km K] [--lc L|C] [--frequency HZ]\n"
+        "                   [--external-sync] [--fictive] [--telemetry low|high|manual]\n"
+        "                   [--time S] [--time-choice 1|10] [--limits MAX,MIN] [--energy KWH]\n"
+        "                   [--kalib calculated|measured] [--db FILE] [--delay SECONDS]\n"
+        "                   [--time-scale X] [--json FILE]\n");
 }
 
 std::optional<RunOptions> RunOptions::Parse(const QStringList& arguments, QString* error) {
@@ -53,10 +157,10 @@ std::optional<RunOptions> RunOptions::Parse(const QStringList& arguments, QStrin
         "regime",         "telemetry", "warmup",     "delay",  "readings-before",
         "readings-after", "answer",    "time-scale", "json",   "numbers",
         "protocol",       "pdf"};
-    for (const QString& name : valued)
+    for (const QString& name : valued + kManualValued)
         p.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
-    p.addOption(QCommandLineOption(QStringLiteral("help")));
-    p.addOption(QCommandLineOption(QStringLiteral("archive")));
+    for (const char* flag : {"help", "archive", "manual", "external-sync", "fictive"})
+        p.addOption(QCommandLineOption(QString::fromLatin1(flag)));
     auto fail = [error](const QString& why) {
         if (error)
             *error = why;
@@ -70,9 +174,22 @@ std::optional<RunOptions> RunOptions::Parse(const QStringList& arguments, QStrin
         return fail(QString());
 
     RunOptions o;
-    for (const char* required : {"port", "type", "program", "places"})
+    o.Manual = p.isSet(QStringLiteral("manual"));
+    for (const char* required : {"port", "type", "places"})
         if (!p.isSet(QString::fromLatin1(required)))
             return fail(QStringLiteral("--%1 is required").arg(QLatin1String(required)));
+    if (!o.Manual && !p.isSet(QStringLiteral("program")))
+        return fail(QStringLiteral("--program is required"));
+    if (o.Manual) {
+        for (const char* program : {"program", "warmup", "readings-before", "readings-after",
+                                    "answer", "numbers", "archive", "protocol", "pdf"})
+            if (p.isSet(QString::fromLatin1(program)))
+                return fail(QStringLiteral("--%1 is not for --manual").arg(QLatin1String(program)));
+    } else {
+        for (const QString& manual : kManualValued + QStringList{"external-sync", "fictive"})
+            if (p.isSet(manual))
+                return fail(QStringLiteral("--%1 needs --manual").arg(manual));
+    }
     o.Port = p.value(QStringLiteral("port"));
     o.Type = p.value(QStringLiteral("type"));
     o.Program = p.value(QStringLiteral("program"));
@@ -87,12 +204,15 @@ std::optional<RunOptions> RunOptions::Parse(const QStringList& arguments, QStrin
         o.Db = p.value(QStringLiteral("db"));
     if (p.isSet(QStringLiteral("regime"))) {
         const QString r = p.value(QStringLiteral("regime"));
-        if (r == QLatin1String("meter-error"))
-            o.Regime = 1;
-        else if (r == QLatin1String("converter"))
-            o.Regime = 2;
-        else
+        const int tag = kRegimes.indexOf(r);
+        if (!o.Manual && tag != 1 && tag != 2)
             return fail(QStringLiteral("--regime is meter-error or converter"));
+        if (tag < 0)
+            return fail(QStringLiteral("--regime is power, meter-error, converter, calibrator or "
+                                       "energy"));
+        o.Regime = tag;
+    } else if (o.Manual) {
+        return fail(QStringLiteral("--manual needs --regime"));
     }
     if (p.isSet(QStringLiteral("telemetry"))) {
         const QString t = p.value(QStringLiteral("telemetry"));
@@ -100,8 +220,11 @@ std::optional<RunOptions> RunOptions::Parse(const QStringList& arguments, QStrin
             o.Telemetry = 0;
         else if (t == QLatin1String("high"))
             o.Telemetry = 1;
+        else if (t == QLatin1String("manual") && o.Manual)
+            o.Telemetry = 2;
         else
-            return fail(QStringLiteral("--telemetry is low or high"));
+            return fail(o.Manual ? QStringLiteral("--telemetry is low, high or manual")
+                                 : QStringLiteral("--telemetry is low or high"));
     }
     if (p.isSet(QStringLiteral("warmup"))) {
         const auto w = triple(p.value(QStringLiteral("warmup")));
@@ -123,9 +246,13 @@ std::optional<RunOptions> RunOptions::Parse(const QStringList& arguments, QStrin
                                 std::pair{"readings-after", &o.ReadingsAfter}}) {
         if (!p.isSet(QString::fromLatin1(name)))
             continue;
-        *target = triple(p.value(QString::fromLatin1(name)));
+        // The readings dialog's own rule: three numbers, none of them empty.
+        const QStringList parts = p.value(QString::fromLatin1(name)).split(QLatin1Char(','));
+        if (parts.size() == 3)
+            *target = session::AcceptMeterReadings({parts[0], parts[1], parts[2]});
         if (!*target)
-            return fail(QStringLiteral("--%1 takes three readings A,B,C").arg(QLatin1String(name)));
+            return fail(QStringLiteral("--%1 takes three readings A,B,C: ").arg(QLatin1String(name)) +
+                        session::InvalidReadingsText);
     }
     if (p.isSet(QStringLiteral("answer"))) {
         const QString a = p.value(QStringLiteral("answer"));
@@ -140,6 +267,12 @@ std::optional<RunOptions> RunOptions::Parse(const QStringList& arguments, QStrin
         o.TimeScale = *x;
     }
     o.Json = p.value(QStringLiteral("json"));
+    if (o.Manual) {
+        const QString why = ParseManual(p, o);
+        if (!why.isEmpty())
+            return fail(why);
+        return o;
+    }
 
     if (p.isSet(QStringLiteral("numbers"))) {
         const QStringList numbers = p.value(QStringLiteral("numbers")).split(QLatin1Char(','));

@@ -15,7 +15,10 @@ struct RunOptions {
     QString Program;
     std::array<bool, 3> Places{};
     QString Db = QStringLiteral("ProvixMDB.sqlite");
-    int Regime = 1; // 1 meter error, 2 converter error
+    // The regime tag: 0 power, 1 meter error, 2 converter error, 3 calibrator, 4 energy output
+    // (0, 3 and 4 in manual mode only).
+    int Regime = 1;
+    // 0 low-frequency, 1 high-frequency (place 1), 2 counted by hand (place 1, manual mode only).
     int Telemetry = 0;
     bool WarmUp = false;
     int WarmUpSeconds = 0;
@@ -37,6 +40,31 @@ struct RunOptions {
         QString Pdf;
     };
     std::vector<Protocol> Protocols;
+
+    // Manual mode (--manual): the source and the regime's choices as the manual panel holds them.
+    bool Manual = false;
+    // Results per place in use after which the measurement ends; none: until Ctrl-C.
+    std::optional<int> Count;
+    struct Source {
+        std::optional<double> Voltage; // nominal voltage, V; the type's when not given
+        std::optional<double> Current; // nominal current, A; the type's when not given
+        double PercentU = 100;
+        double PercentI = 100;
+        // UA, UB, UC, IA, IB, IC switched on.
+        std::array<bool, 6> Phases{true, true, true, true, true, true};
+        double Km = 1;
+        int LC = 0; // 0 none, 1 "L", 2 "C"
+        double Frequency = 50;
+        bool ExternalSync = false;
+        bool Fictive = false;
+    };
+    Source Hand;
+    int TimeS = 5;      // seconds per measurement, or revolutions counted by hand
+    int TimeChoice = 0; // power and converter: 0 = 1 s, 1 = 10 s
+    double ErrorMax = 1;
+    double ErrorMin = -1;
+    double EnergyKWh = 0.1;
+    int Kalib = 0; // calibrator display: 0 calculated, 1 measured
 
     // The options from the arguments (the program name first); on failure `error` says why.
     static std::optional<RunOptions> Parse(const QStringList& arguments, QString* error);

@@ -1,6 +1,5 @@
 #include "terminaloperator.h"
 
-#include <QLocale>
 #include <QTextStream>
 #include <cstdio>
 #include <unistd.h>
@@ -21,17 +20,17 @@ QString TerminalOperator::readLine() {
     return in.readLine();
 }
 
-void TerminalOperator::showMessage(const QString& text) {
-    log_ << text;
-    print_(QStringLiteral("» ") + text);
+void TerminalOperator::showMessage(const QString& text, const QString& caption,
+                                   session::MessageIcon icon) {
+    // The application's own boxes are told by their text alone; the others name their caption.
+    const bool plain = icon == session::MessageIcon::None && caption == ApplicationTitle;
+    const QString line = plain ? text : caption + QStringLiteral(": ") + text;
+    log_ << line;
+    print_(QStringLiteral("» ") + line);
 }
 
-void TerminalOperator::showError(const QString& text, const QString& caption) {
-    log_ << caption + QStringLiteral(": ") + text;
-    print_(QStringLiteral("» ") + caption + QStringLiteral(": ") + text);
-}
-
-bool TerminalOperator::askYesNo(const QString& text, const QString& caption) {
+bool TerminalOperator::askYesNo(const QString& text, const QString& caption,
+                                session::MessageIcon) {
     log_ << text;
     if (answers_.YesNo) {
         print_(QStringLiteral("? %1 %2 — %3")
@@ -48,9 +47,10 @@ bool TerminalOperator::askYesNo(const QString& text, const QString& caption) {
     return a.startsWith(QLatin1Char('y')) || a.startsWith(QStringLiteral("д"));
 }
 
-std::optional<std::array<double, 3>> TerminalOperator::askReadings(const QString& caption) {
-    log_ << QStringLiteral("Ввод показаний ") + caption;
-    const bool before = caption.contains(QStringLiteral("перед"));
+std::array<double, 3> TerminalOperator::askReadings(const session::ReadingsRequest& request) {
+    const QString& moment = request.Moment;
+    log_ << QStringLiteral("Ввод показаний ") + moment;
+    const bool before = moment.contains(QStringLiteral("перед"));
     const auto& given = before ? answers_.ReadingsBefore : answers_.ReadingsAfter;
     auto show = [](const std::array<double, 3>& r) {
         return QStringLiteral("%1, %2, %3")
@@ -59,24 +59,24 @@ std::optional<std::array<double, 3>> TerminalOperator::askReadings(const QString
             .arg(r[2], 0, 'f', 4);
     };
     if (given) {
-        print_(QStringLiteral("? Показания отсчетных устройств %1: %2").arg(caption, show(*given)));
-        return given;
+        print_(QStringLiteral("? Показания отсчетных устройств %1: %2").arg(moment, show(*given)));
+        return *given;
     }
     if (!interactive()) {
-        print_(QStringLiteral("? Показания отсчетных устройств %1: не заданы").arg(caption));
-        return std::nullopt;
+        // "Далее" without touching the editors keeps what they show.
+        print_(QStringLiteral("? Показания отсчетных устройств %1: не заданы, остаются %2")
+                   .arg(moment, show(request.Previous)));
+        return request.Previous;
     }
     for (;;) {
-        print_(QStringLiteral("? Введите показания отсчетных устройств в кВт*ч %1 (1,2,3): ")
-                   .arg(caption));
+        print_(QStringLiteral("? Введите показания отсчетных устройств в кВт*ч %1, %2 (1,2,3): ")
+                   .arg(moment, request.Tariff));
         const QStringList parts = readLine().split(QLatin1Char(','));
-        std::array<double, 3> r{};
-        bool ok = parts.size() == 3;
-        for (int i = 0; ok && i < 3; ++i)
-            r[i] = QLocale::c().toDouble(parts[i].trimmed(), &ok);
-        if (ok)
-            return r;
-        print_(QStringLiteral("» Введены недопустимые значения!"));
+        if (parts.size() == 3) {
+            if (const auto r = session::AcceptMeterReadings({parts[0], parts[1], parts[2]}))
+                return *r;
+        }
+        print_(QStringLiteral("» ") + session::InvalidReadingsText);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace provixm::runner {
 
@@ -20,10 +21,11 @@ public:
     // `print` writes one line for the operator (the progress line makes room for it).
     TerminalOperator(Answers answers, std::function<void(const QString&)> print);
 
-    void showMessage(const QString& text) override;
-    void showError(const QString& text, const QString& caption) override;
-    bool askYesNo(const QString& text, const QString& caption) override;
-    std::optional<std::array<double, 3>> askReadings(const QString& caption) override;
+    using session::OperatorInterface::showMessage;
+    void showMessage(const QString& text, const QString& caption,
+                     session::MessageIcon icon) override;
+    bool askYesNo(const QString& text, const QString& caption, session::MessageIcon icon) override;
+    std::array<double, 3> askReadings(const session::ReadingsRequest& request) override;
 
     // Every message and question in the order shown.
     const QStringList& Log() const { return log_; }

@@ -19,13 +19,14 @@ ManualRun::ManualRun(session::Session& session, session::LinkControl& link, data
 
 void ManualRun::Go(const RegimeChoices& choices, const PointParameters& p) {
     session::Session& s = session_;
-    if (const std::optional<data::HandRow> hand = tdm_.Hand()) {
-        s.StandState.ErrorMax = hand->PDop;
-        s.StandState.ErrorMin = hand->PDopMin;
-    }
+    // A refused current leaves the stand and its remembered state as they were.
     if (RunControl::CurrentA(p) > RunControl::kCurrentLimitA) {
         s.ui().showMessage(QStringLiteral("Превышение допустимого тока 10А"));
         return;
+    }
+    if (const std::optional<data::HandRow> hand = tdm_.Hand()) {
+        s.StandState.ErrorMax = hand->PDop;
+        s.StandState.ErrorMin = hand->PDopMin;
     }
     const bool running = s.AStop.Enabled();
     auto begin = [&](bool ok) {

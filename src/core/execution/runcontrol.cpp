@@ -484,7 +484,8 @@ void RunControl::FinishTest() {
     if (s.WorkingMode != 2 || !s.AStop.Enabled())
         return;
     AStopExecute();
-    s.ui().showMessage(QStringLiteral("Тест завершен"));
+    s.ui().showMessage(QStringLiteral("Тест завершен"), QStringLiteral("Информация"),
+                       session::MessageIcon::Information);
     s.LTime.SetText(QStringLiteral("0:00"));
     s.LTimeDec.SetText(QStringLiteral("0:00"));
     emit testFinished();

@@ -82,7 +82,8 @@ void TestWindowLifecycle::FormShow() {
 void TestWindowLifecycle::FormClose() {
     session::Session& s = session_;
     if (s.WorkingMode != 3 && s.AReport.Enabled() && !s.ArchiveSaved &&
-        s.ui().askYesNo(QStringLiteral("Сохранить данные в архив?"), QStringLiteral("Подтверждение")) &&
+        s.ui().askYesNo(QStringLiteral("Сохранить данные в архив?"), QStringLiteral("Подтверждение"),
+                       session::MessageIcon::Question) &&
         OpenReportWindow)
         OpenReportWindow();
     s.ArchiveSaved = false;

@@ -49,7 +49,11 @@ bool FinishedTestReport::Protocol(const ReportSelection& selection, const Option
     }
     assembly_.Build(selection, data_);
     const auto html = t.render(data_);
-    if (!html || !options.Output || !options.Output->print(*html)) {
+    const OutputResult result =
+        html && options.Output ? options.Output->print(*html) : OutputResult::Failed;
+    if (result == OutputResult::Cancelled)
+        return false;
+    if (result != OutputResult::Done) {
         session_.ui().showMessage(ReportControl::ProtocolFailedText);
         return false;
     }

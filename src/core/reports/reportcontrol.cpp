@@ -175,32 +175,38 @@ bool ReportControl::Print() {
     ProtocolTemplate t;
     if (!PrepareTemplate(t))
         return false;
+    OutputResult result = OutputResult::Failed;
     try {
-        const auto html = BuildProtocol(t);
-        if (html && output_.print(*html))
-            return true;
+        if (const auto html = BuildProtocol(t))
+            result = output_.print(*html);
     } catch (const std::exception&) {
+        result = OutputResult::Failed;
     }
-    message(kProtocolFailed);
-    return false;
+    // A print the operator cancelled is no failure: nothing more is said.
+    if (result == OutputResult::Failed)
+        message(kProtocolFailed);
+    return result == OutputResult::Done;
 }
 
 bool ReportControl::Preview() {
     ProtocolTemplate t;
     if (!PrepareTemplate(t))
         return false;
+    OutputResult result = OutputResult::Failed;
     try {
-        const auto html = BuildProtocol(t);
-        if (html && output_.preview(*html)) {
-            // The protocol just shown keeps its number; the next one gets the following.
-            if (hooks_.AutoInc && hooks_.AutoInc() && hooks_.AdvanceProtocolNumber)
-                hooks_.AdvanceProtocolNumber();
-            return true;
-        }
+        if (const auto html = BuildProtocol(t))
+            result = output_.preview(*html);
+        // The protocol just shown keeps its number; the next one gets the following. A preview
+        // the operator dismissed was prepared all the same.
+        if (result != OutputResult::Failed && hooks_.AutoInc && hooks_.AutoInc() &&
+            hooks_.AdvanceProtocolNumber)
+            hooks_.AdvanceProtocolNumber();
     } catch (const std::exception&) {
+        result = OutputResult::Failed;
     }
-    message(kProtocolFailed);
-    return false;
+    if (result == OutputResult::Failed)
+        message(kProtocolFailed);
+    return result == OutputResult::Done;
 }
 
 bool ReportControl::DateInBase() {

@@ -79,7 +79,8 @@ public:
     // The message that stops a protocol or a save with these boxes and numbers; empty when
     // it may go on (always in manual mode).
     static QString SelectionProblem(bool manual, const ReportSelection& selection);
-    // APrint, APreeView, ADateInBase; true when the protocol was printed, shown or saved.
+    // APrint, APreeView, ADateInBase; true when the protocol was printed, shown or saved. A
+    // print or preview the operator cancelled gives false without a message.
     bool Print();
     bool Preview();
     bool DateInBase();

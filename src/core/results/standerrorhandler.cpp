@@ -116,7 +116,8 @@ void StandErrorHandler::React(int code, int channel) {
         break;
     case 15:
         if (s.ui().askYesNo(QStringLiteral("Изменить предел регулирования?"),
-                            QStringLiteral("Выход за допустимые пределы регулирования")))
+                            QStringLiteral("Выход за допустимые пределы регулирования"),
+                            session::MessageIcon::Error))
             link_.Transmit("0");
         else
             link_.Transmit("=");

@@ -1,29 +1,43 @@
 #pragma once
 
+#include "session/meterreadings.h"
+
 #include <QString>
 #include <array>
-#include <optional>
 
 namespace provixm::session {
+
+// The icon of a message box or question.
+enum class MessageIcon { None, Information, Question, Warning, Error };
 
 // Everything the core asks or tells the operator goes through here. The GUI answers with real
 // dialogs; tests and the headless runner answer from a script. Texts are passed exactly as the
 // system words them.
 class OperatorInterface {
 public:
+    // The caption of the application's own information box: the program's title.
+    static inline const QString ApplicationTitle = QStringLiteral("Korvant ProvixM v2.60");
+
     virtual ~OperatorInterface() = default;
 
-    // An information box with an OK button.
-    virtual void showMessage(const QString& text) = 0;
+    // A modal message box with an OK button.
+    virtual void showMessage(const QString& text, const QString& caption, MessageIcon icon) = 0;
 
+    // A yes/no question; true for yes.
+    virtual bool askYesNo(const QString& text, const QString& caption, MessageIcon icon) = 0;
+
+    // The readings dialog "Ввод показаний": three register readings, channels 1..3. It cannot be
+    // cancelled; "Далее" closes it only when AcceptMeterReadings takes the three editors' texts.
+    virtual std::array<double, 3> askReadings(const ReadingsRequest& request) = 0;
+
+    // The application's information box: the program's title as caption, no icon.
+    void showMessage(const QString& text) {
+        showMessage(text, ApplicationTitle, MessageIcon::None);
+    }
     // An error box with a caption, such as "Ошибка".
-    virtual void showError(const QString& text, const QString& caption) = 0;
-
-    // A yes/no question with a caption; true for yes.
-    virtual bool askYesNo(const QString& text, const QString& caption) = 0;
-
-    // The readings dialog: three register readings, one per place; no value when cancelled.
-    virtual std::optional<std::array<double, 3>> askReadings(const QString& caption) = 0;
+    void showError(const QString& text, const QString& caption) {
+        showMessage(text, caption, MessageIcon::Error);
+    }
 };
 
 } // namespace provixm::session

@@ -163,11 +163,14 @@ void Session::ShowNoConnection() {
 void Session::AskMeterReadings(bool beforeTest) {
     if (beforeTest)
         ResultKind = 0;
-    const auto readings = ui_.askReadings(beforeTest ? QStringLiteral("перед началом теста")
-                                                     : QStringLiteral("после окончания теста"));
-    // The dialog has no cancel; an answer without numbers keeps the previous readings.
-    if (readings)
-        MeterReadings = *readings;
+    ReadingsRequest request;
+    request.Moment = beforeTest ? QStringLiteral("перед началом теста")
+                                : QStringLiteral("после окончания теста");
+    const data::TestPoint* point = Points.Current();
+    request.Tariff = TariffCaption(point ? point->PTarif : QString());
+    request.Previous = MeterReadings;
+    // The dialog has no cancel: "Далее" is the only way out.
+    MeterReadings = ui_.askReadings(request);
     emit stateChanged();
 }
 

@@ -1,0 +1,142 @@
+// provixm-run --manual as a program against provixm-standsim: live values, the count that ends
+// the measurement, Ctrl-C, the JSON channel tables and the options it refuses.
+#include "e2efixture.h"
+#include "runnerprocess.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <csignal>
+
+namespace provixm::runner::test {
+namespace {
+
+class RunnerManual : public E2eTest {
+protected:
+    QStringList Manual(const SimStand& stand, const QString& regime, const QStringList& more) {
+        return QStringList{"--port",       stand.path(), "--type", "Альфа-1",
+                           "--manual",     "--regime",   regime,   "--time-scale",
+                           QString::number(kScale)} +
+               more;
+    }
+    RunnerProcess Run(const QStringList& args) { return RunnerProcess::Run(dir.path(), args); }
+    QJsonObject Json(const QString& file) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(f.readAll()).object();
+    }
+};
+
+TEST_F(RunnerManual, MeterErrorUntilEveryPlaceHasTheCount) {
+    SimStand stand({"--time-scale", QString::number(kScale), "--errors", "1:0.2,3:2.5"});
+    ASSERT_TRUE(stand.ok());
+    const QString json = dir.filePath(QStringLiteral("manual.json"));
+    const RunnerProcess r =
+        Run(Manual(stand, "meter-error",
+                   {"--places", "1,3", "--count", "3", "--time", "1", "--limits", "1,-1",
+                    "--percent-i", "50", "--km", "0.5", "--json", json}));
+    ASSERT_EQ(r.status, 0) << r.err.toStdString() << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Ручной режим: Альфа-1")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Место 1: №3 0.200  среднее 0.200  СКО 0.000\n")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Место 3: №3 2.500  среднее 2.500  СКО 0.000  !")));
+    EXPECT_FALSE(r.out.contains(QStringLiteral("Место 2:")));
+
+    const QJsonObject root = Json(json);
+    EXPECT_TRUE(root["countReached"].toBool());
+    const QJsonArray places = root["channels"].toArray();
+    ASSERT_EQ(places.size(), 3);
+    for (int n : {1, 3}) {
+        const QJsonObject place = places[n - 1].toObject();
+        EXPECT_TRUE(place["inUse"].toBool());
+        const QJsonArray rows = place["rows"].toArray();
+        ASSERT_GE(rows.size(), 3) << n;
+        EXPECT_EQ(rows[0].toObject()["ID"].toInt(), 1);
+        EXPECT_DOUBLE_EQ(rows[0].toObject()["max"].toDouble(), 1);
+        EXPECT_DOUBLE_EQ(rows[0].toObject()["min"].toDouble(), -1);
+    }
+    EXPECT_DOUBLE_EQ(places[2].toObject()["rows"].toArray()[0].toObject()["Result"].toDouble(),
+                     2.5);
+    EXPECT_TRUE(places[1].toObject()["rows"].toArray().isEmpty());
+}
+
+TEST_F(RunnerManual, EnergyOutputsStartedAgainUntilTheCount) {
+    SimStand stand({"--time-scale", QString::number(kScale)});
+    ASSERT_TRUE(stand.ok());
+    const QString json = dir.filePath(QStringLiteral("energy.json"));
+    const RunnerProcess r = Run(Manual(
+        stand, "energy", {"--places", "1", "--count", "2", "--energy", "0.05", "--json", json}));
+    ASSERT_EQ(r.status, 0) << r.err.toStdString() << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Место 1: 0.0500 кВт*ч")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Выдача энергии 2 закончена")));
+    EXPECT_EQ(Json(json)["outputs"].toInt(), 2);
+}
+
+// Without a count the measurement runs until Ctrl-C, which stops the stand as the stop button.
+TEST_F(RunnerManual, CtrlCStopsTheStandAndEnds) {
+    const QString state = dir.filePath(QStringLiteral("stand.json"));
+    SimStand stand({"--time-scale", QString::number(kScale), "--state-file", state});
+    ASSERT_TRUE(stand.ok());
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(QStringLiteral(RUNNER_EXE), Manual(stand, "power", {"--places", "1,2"}));
+    ASSERT_TRUE(p.waitForStarted(5000));
+    QString out;
+    ASSERT_TRUE(WaitUntil([&] {
+        out += QString::fromUtf8(p.readAllStandardOutput());
+        return out.contains(QStringLiteral("Место 1: №2 "));
+    })) << out.toStdString();
+    ::kill(pid_t(p.processId()), SIGINT);
+    ASSERT_TRUE(p.waitForFinished(30000));
+    out += QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Остановка")));
+    // The stop sequence ended with the reset ">": the stand is back on its main screen.
+    QFile f(state);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QJsonObject st = QJsonDocument::fromJson(f.readAll()).object();
+    EXPECT_EQ(st["regime"].toString(), "none");
+    EXPECT_GE(st["resets"].toInt(), 2);
+}
+
+TEST_F(RunnerManual, CurrentAboveTenAmperesDoesNotStart) {
+    SimStand stand({"--time-scale", QString::number(kScale)});
+    ASSERT_TRUE(stand.ok());
+    const RunnerProcess r =
+        Run(Manual(stand, "power", {"--places", "1", "--current", "5", "--percent-i", "250"}));
+    EXPECT_EQ(r.status, 4);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Превышение допустимого тока 10А")));
+}
+
+TEST_F(RunnerManual, RefusedOptions) {
+    struct Case {
+        QStringList args;
+        const char* says;
+    };
+    const QStringList base{"--port", "/dev/null", "--type", "Альфа-1", "--places", "1"};
+    const Case cases[] = {
+        {{"--manual"}, "--manual needs --regime"},
+        {{"--regime", "power", "--program", "Короткая"}, "--regime is meter-error or converter"},
+        {{"--manual", "--regime", "power", "--percent-i", "2000"}, "--percent-i takes"},
+        {{"--manual", "--regime", "meter-error", "--telemetry", "manual", "--time", "1500"},
+         "--time takes a number from 1 to 1000"},
+        {{"--manual", "--regime", "power", "--program", "Короткая"}, "--program is not for"},
+        {{"--manual", "--regime", "power", "--phases", "UA,XB"}, "--phases lists"},
+        {{"--manual", "--regime", "power", "--limits", "1"}, "--limits takes MAX,MIN"},
+        {{"--program", "Короткая", "--km", "0.5"}, "--km needs --manual"},
+        {{"--program", "Короткая", "--readings-before", "1,,3"},
+         "Введены недопустимые значения!"},
+    };
+    for (const Case& c : cases) {
+        const RunnerProcess r = Run(base + c.args);
+        EXPECT_EQ(r.status, 1) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says)))
+            << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
+    }
+}
+
+} // namespace
+} // namespace provixm::runner::test
