@@ -149,6 +149,7 @@ void Session::ShowStandMode(char modeByte) {
         DBFictiveA.SetChecked(false);
     }
     Lmode.SetText(caption);
+    TestLmode.SetText(caption);
     AHand.SetEnabled(true);
     AAutoMistake.SetEnabled(true);
     AAutoRegul.SetEnabled(true);

@@ -115,10 +115,12 @@ public:
     ControlState AAutoMistake{"AAutoMistake", false};
     ControlState ADateInBase{"ADateInBase"};
 
-    // Status line of stand errors and the stand mode caption, shown in both windows alike;
-    // the total test time and the count-down.
+    // Status line of stand errors, shown in both windows alike; the stand mode caption of the
+    // main window (Lmode) and of the test window (TestLmode), which the stand's mode report
+    // sets alike and the port dialog does not; the total test time and the count-down.
     TextState PError{"PError"};
     TextState Lmode{"Lmode", QStringLiteral("  Нет связи с установкой  ")};
+    TextState TestLmode{"TestLmode", QStringLiteral("  Нет связи с установкой  ")};
     TextState LTime{"LTime", QStringLiteral("0:00")};
     TextState LTimeDec{"LTimeDec", QStringLiteral("0:00")};
 
@@ -165,6 +167,9 @@ public:
     bool FillStend(const std::optional<TStend>& stend);
     // The stand's mode byte of a type-12 message.
     void ShowStandMode(char modeByte);
+    // A port chosen in the port dialog: the main window's Lmode shows that the stand has not
+    // answered yet; the test window's caption stays until the next mode report.
+    void ShowNoConnection() { Lmode.SetText(QStringLiteral("  Нет связи с установкой")); }
 
     // The readings dialog: before a counting device test (ResultKind back to 0) or after it.
     void AskMeterReadings(bool beforeTest);
