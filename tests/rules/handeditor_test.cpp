@@ -61,6 +61,19 @@ TEST_F(HandEditing, LeavingAManualFieldStoresEveryEmptyFieldAsZero) {
     EXPECT_TRUE(stored("PPerUProgon").isNull());
 }
 
+TEST_F(HandEditing, StartingATestStoresEmptyManualFieldsAsZero) {
+    openStand();
+    ASSERT_TRUE(startMode(3, QStringLiteral("Альфа-1")));
+    ASSERT_TRUE(hand().setValue("PFreq", QVariant()));
+    ASSERT_TRUE(hand().setValue("PDopMin", QVariant()));
+    ASSERT_TRUE(hand().post());
+    stand_->Run().AGoExecute();
+    EXPECT_EQ(stored("PFreq").toDouble(), 0);
+    EXPECT_FALSE(stored("PFreq").isNull());
+    EXPECT_FALSE(stored("PDopMin").isNull());
+    EXPECT_EQ(stored("PVoltage").toDouble(), 100); // the type's nominal voltage stays
+}
+
 TEST_F(HandEditing, EmptyWarmUpFieldsAreStoredAsZeroOnExitAndAtAModeStart) {
     const char* const fields[] = {"PPerUProgon", "PPerIProgon", "PTimeSProgon"};
     openStand();

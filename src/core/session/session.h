@@ -115,12 +115,11 @@ public:
     ControlState AAutoMistake{"AAutoMistake", false};
     ControlState ADateInBase{"ADateInBase"};
 
-    // Status line of stand errors and the stand mode caption, shown in both windows alike;
-    // the total test time and the count-down.
+    // Status line of stand errors, shown in both windows alike; the stand mode caption of the
+    // main window (Lmode) and of the test window (TestLmode), which the stand's mode report
+    // sets alike and the port dialog does not; the total test time and the count-down.
     TextState PError{"PError"};
     TextState Lmode{"Lmode", QStringLiteral("  Нет связи с установкой  ")};
-    // The test window's own mode label: the stand's mode reports reach both labels, the port
-    // dialog only the main window's.
     TextState TestLmode{"TestLmode", QStringLiteral("  Нет связи с установкой  ")};
     TextState LTime{"LTime", QStringLiteral("0:00")};
     TextState LTimeDec{"LTimeDec", QStringLiteral("0:00")};
