@@ -88,9 +88,9 @@ std::optional<RunOptions> RunOptions::Parse(const QStringList& arguments, QStrin
     if (p.isSet(QStringLiteral("regime"))) {
         const QString r = p.value(QStringLiteral("regime"));
         if (r == QLatin1String("meter-error"))
-            o.Regime = 1;
+            o.Regime = session::Regime::MeterError;
         else if (r == QLatin1String("converter"))
-            o.Regime = 2;
+            o.Regime = session::Regime::ConverterError;
         else
             return fail(QStringLiteral("--regime is meter-error or converter"));
     }

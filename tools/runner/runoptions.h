@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/regime.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -15,7 +17,8 @@ struct RunOptions {
     QString Program;
     std::array<bool, 3> Places{};
     QString Db = QStringLiteral("ProvixMDB.sqlite");
-    int Regime = 1; // 1 meter error, 2 converter error
+    // Meter error or converter error.
+    session::Regime Regime = session::Regime::MeterError;
     int Telemetry = 0;
     bool WarmUp = false;
     int WarmUpSeconds = 0;

@@ -6,6 +6,8 @@
 
 namespace provixm::runner {
 
+using data::PointKind;
+
 namespace {
 
 constexpr long double kNotMeasured = session::PointRecord::kNotMeasured;
@@ -33,7 +35,7 @@ QVector<PlaceVerdict> RunSummary::Verdicts(const session::Session& s) {
                 continue;
             const session::PointRecord& r = s.PointResults[point.PNumPoint1];
             switch (point.PMode) {
-            case 0: {
+            case PointKind::Error: {
                 const long double e = r.MeanResult[i];
                 if (e == kNotMeasured)
                     break;
@@ -43,18 +45,18 @@ QVector<PlaceVerdict> RunSummary::Verdicts(const session::Session& s) {
                     errorsFailed = true;
                 break;
             }
-            case 1:
+            case PointKind::Sensitivity:
                 v.Sensitivity =
                     r.CountResult[i] == 3 ? QStringLiteral("Есть") : QStringLiteral("Нет");
                 if (r.CountResult[i] != 3)
                     failed = true;
                 break;
-            case 2:
+            case PointKind::Creep:
                 v.Creep = r.CountResult[i] == 3 ? QStringLiteral("Есть") : QStringLiteral("Нет");
                 if (r.CountResult[i] == 3)
                     failed = true;
                 break;
-            case 3: {
+            case PointKind::CountingDevice: {
                 if (point.PCountMeasure == 0)
                     break;
                 const long double e = r.MeanResult[i];
@@ -150,7 +152,7 @@ QJsonObject RunSummary::Json(const session::Session& s, const QString& program, 
         if (point) {
             p[QStringLiteral("PNumPointBuf")] = point->PNumPointBuf;
             p[QStringLiteral("label")] = session::Session::PointLabel(*point);
-            p[QStringLiteral("PMode")] = point->PMode;
+            p[QStringLiteral("PMode")] = data::ToNumber(point->PMode);
             p[QStringLiteral("PPersentU")] = point->PPersentU;
             p[QStringLiteral("PPersentI")] = point->PPersentI;
             p[QStringLiteral("PKM")] = point->PKM;
@@ -173,7 +175,7 @@ QJsonObject RunSummary::Json(const session::Session& s, const QString& program, 
             ch[QStringLiteral("SumResult")] = number(r.SumResult[i]);
             ch[QStringLiteral("SumSqResult")] = number(r.SumSqResult[i]);
             ch[QStringLiteral("CountResult")] = r.CountResult[i];
-            if (point && point->PMode != 5) {
+            if (point && point->PMode != PointKind::WarmUp) {
                 QJsonArray cells;
                 for (int k = 0; k < 3; ++k) {
                     const int col = 3 * c - 2 + k;

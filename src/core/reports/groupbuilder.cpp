@@ -6,19 +6,21 @@
 
 namespace provixm::reports {
 
+using data::PointKind;
+
 namespace {
 
 constexpr long double kMarker = session::PointRecord::kNotMeasured;
 
-QString ModeLetter(int mode) {
+QString ModeLetter(PointKind mode) {
     switch (mode) {
-    case 0:
+    case PointKind::Error:
         return QStringLiteral("п");
-    case 1:
+    case PointKind::Sensitivity:
         return QStringLiteral("ч");
-    case 2:
+    case PointKind::Creep:
         return QStringLiteral("с");
-    case 3:
+    case PointKind::CountingDevice:
         return QStringLiteral("су");
     default:
         return {};
@@ -42,7 +44,7 @@ void GroupBuilder::BuildGroupData(const ReportInput& input, ReportData& data) {
     std::array<bool, 3> passed{true, true, true};
     for (const data::TestPoint& p : input.Points) {
         const session::PointRecord* record = input.Record(p.PNumPoint1);
-        if (p.PMode == 5 || !record || !record->PointDone)
+        if (p.PMode == PointKind::WarmUp || !record || !record->PointDone)
             continue;
         const int g = group.appendRow();
         group.setValue(g, "PIndex", g + 1);
@@ -79,24 +81,24 @@ void GroupBuilder::BuildGroupData(const ReportInput& input, ReportData& data) {
             QString sko;
             bool fails = false;
             switch (p.PMode) {
-            case 0:
+            case PointKind::Error:
                 if (mean == kMarker)
                     continue;
                 average = Fixed3(e);
                 sko = Fixed3(double(record->SkoResult[c]));
                 fails = e > p.PMeasureMax || e < p.PMeasureMin;
                 break;
-            case 3:
+            case PointKind::CountingDevice:
                 if (mean == kMarker)
                     continue;
                 fails = e > p.PMeasureMax || e < p.PMeasureMin;
                 average = fails ? QStringLiteral("Не годен") : QStringLiteral("Годен");
                 break;
-            case 1:
+            case PointKind::Sensitivity:
                 average = sko = state == 3 ? QStringLiteral("есть") : QStringLiteral("нет");
                 fails = state != 3;
                 break;
-            case 2:
+            case PointKind::Creep:
                 average = sko = state >= 2 ? QStringLiteral("есть") : QStringLiteral("нет");
                 fails = state >= 2;
                 break;

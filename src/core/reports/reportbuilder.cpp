@@ -10,6 +10,8 @@
 
 namespace provixm::reports {
 
+using data::PointKind;
+
 namespace {
 
 constexpr long double kMarker = session::PointRecord::kNotMeasured;
@@ -58,7 +60,7 @@ void SetSubTest(ReportDataset& d, int row, const SubTest& t, const data::TestPoi
 
 void ReportBuilder::BuildReportData(const ReportInput& input, ReportData& data) {
     data.clear();
-    if (input.WorkingMode == 3) {
+    if (input.WorkingMode == session::WorkingMode::Manual) {
         ManualBuilder::Build(input, data);
     } else {
         ReportDataset tip = ReportSchema::Tip();
@@ -153,7 +155,7 @@ void ReportBuilder::AddChannel(const ReportInput& input, int n, ReportDataset& p
         // Compared as the protocol shows it.
         const double e = double(mean);
         switch (p.PMode) {
-        case 0: {
+        case PointKind::Error: {
             if (mean == kMarker)
                 break;
             const int r = res.appendRow();
@@ -181,7 +183,7 @@ void ReportBuilder::AddChannel(const ReportInput& input, int n, ReportDataset& p
             failed = failed || e > p.PMeasureMax || e < p.PMeasureMin;
             break;
         }
-        case 1:
+        case PointKind::Sensitivity:
             if (state == 3) {
                 SetSubTest(par, row, kSensitivity, p, 1, kYes);
             } else {
@@ -189,7 +191,7 @@ void ReportBuilder::AddChannel(const ReportInput& input, int n, ReportDataset& p
                 failed = true;
             }
             break;
-        case 2:
+        case PointKind::Creep:
             // Pulses during the creep test fail the meter.
             if (state == 3) {
                 SetSubTest(par, row, kCreep, p, 1, kYes);
@@ -198,7 +200,7 @@ void ReportBuilder::AddChannel(const ReportInput& input, int n, ReportDataset& p
                 SetSubTest(par, row, kCreep, p, 2, kNo);
             }
             break;
-        case 3:
+        case PointKind::CountingDevice:
             if (p.PCountMeasure == 0)
                 break;
             // Strictly inside the limits: a value on a limit fails the counting device.
