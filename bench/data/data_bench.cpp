@@ -101,11 +101,11 @@ void Refresh(benchmark::State& state) {
     data::TDM dm(ui);
     dm.DataModuleCreate(file);
     dm.ADOTest1().locate("PIndex", bigProgram);
-    dm.LoadTestPoints(2, true);
+    dm.LoadTestPoints(provixm::session::WorkingMode::AutoVerification, true);
     if (state.range(0))
         dm.OpenArchive();
     for (auto _ : state)
-        if (!dm.Refresh(0).done)
+        if (!dm.Refresh(provixm::session::WorkingMode::None).done)
             state.SkipWithError("refresh failed");
     state.SetLabel(state.range(0) ? "with TTestBuf and the archive open" : "with TTestBuf open");
 }
@@ -117,7 +117,8 @@ void LoadTestPoints(benchmark::State& state) {
     dm.ADOTest1().locate("PIndex", bigProgram);
     dm.ADOHand().setValue("PProgon", 1); // with the warm-up row
     for (auto _ : state)
-        if (!dm.LoadTestPoints(2, true) || dm.ADOTestBuf().count() != 1001)
+        if (!dm.LoadTestPoints(provixm::session::WorkingMode::AutoVerification, true) ||
+            dm.ADOTestBuf().count() != 1001)
             state.SkipWithError("load failed");
 }
 

@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+using provixm::session::ResultKind;
+
 namespace {
 
 using namespace provixm;
@@ -63,7 +65,7 @@ struct Bench {
             p.PCountMeasure = 1 << 30; // the point never completes during the run
             rows << p;
         }
-        session.WorkingMode = workingMode;
+        session.SetWorkingMode(provixm::session::WorkingModeFromNumber(workingMode));
         session.Stend.ChannelInUse = {true, true, true};
         session.Points.SetRows(rows);
         session.Points.SetCurrentIndex(9);
@@ -84,7 +86,7 @@ const QByteArray kErrorPayloads[] = {"C1 0.213",  "C2 -0.452", "C3  0.61",
 
 void ErrorResult(benchmark::State& state) {
     Bench b(int(state.range(0)));
-    b.session.ResultKind = 2;
+    b.session.SetResultKind(ResultKind::MeterError);
     std::size_t i = 0;
     for (auto _ : state) {
         b.dispatcher.HandleResultMessage(kErrorPayloads[i++ % 6]);
@@ -100,7 +102,7 @@ void SingleValueConverter(benchmark::State& state) {
     b.session.RBMeasureCH.SetChecked(false);
     b.session.RBMeasureP.SetChecked(true);
     b.session.LayoutGridTestLarge();
-    b.session.ResultKind = 6;
+    b.session.SetResultKind(ResultKind::ConverterError);
     std::size_t i = 0;
     for (auto _ : state) {
         b.dispatcher.HandleResultMessage(kSinglePayloads[i++ % 4]);

@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <sys/resource.h>
 
+using provixm::session::WorkingMode;
+
 using namespace provixm;
 using Clock = std::chrono::steady_clock;
 
@@ -126,10 +128,10 @@ int main(int argc, char* argv[]) {
     QObject::connect(&c.Run(), &execution::RunControl::stopSequenceDone, &app,
                      [&] { QTimer::singleShot(100, &app, &QCoreApplication::quit); });
     QObject::connect(&s.AAutoMistake, &session::ControlState::enabledChanged, &app, [&](bool on) {
-        if (!on || s.WorkingMode != 0)
+        if (!on || s.WorkingMode() != WorkingMode::None)
             return;
         c.Modes().AAutoMistakeExecute();
-        c.Modes().SelectRegime(1);
+        c.Modes().SelectRegime(provixm::session::Regime::MeterError);
         std::printf("started: %s, %d points\n", c.Data().CurrentTestName().toUtf8().constData(),
                     s.Points.RowCount());
         c.Run().AGoExecute();

@@ -52,7 +52,7 @@ protected:
         side.exec("update TTestPoint set PLC = 0 where PSecIndex = ? and PNumPoint1 = 20", {key_});
         openModule();
         ASSERT_TRUE(selectTest(key_));
-        ASSERT_TRUE(dm_->LoadTestPoints(1, false));
+        ASSERT_TRUE(dm_->LoadTestPoints(provixm::session::WorkingMode::Adjustment, false));
     }
     qint64 key_ = 0;
 };

@@ -3,6 +3,8 @@
 
 #include <functional>
 
+using provixm::session::ResultKind;
+
 using namespace provixm;
 using namespace provixm::execution;
 using namespace provixm::execution::testing;
@@ -31,12 +33,12 @@ void runTable(const std::vector<Case>& cases, Program program) {
     for (const auto& c : cases) {
         Env env;
         env.ss().setUnknown();
-        env.session.ResultKind = 2;
+        env.session.SetResultKind(ResultKind::MeterError);
         PointParameters p = basePoint();
         c.setup(p, env);
 
         Env reference;
-        reference.session.SpsMode = env.session.SpsMode;
+        reference.session.SetSpsMode(env.session.SpsMode());
         reference.session.DelayBeforeMeasurement = env.session.DelayBeforeMeasurement;
         reference.session.DelaySeconds = env.session.DelaySeconds;
         SourceSetup(reference.queue, reference.session).SendSourceSetup(p);
@@ -52,7 +54,7 @@ void runTable(const std::vector<Case>& cases, Program program) {
         for (const auto& t : all.mid(setupSize))
             tail.Enqueue(t);
         EXPECT_EQ(wireOfSigned(tail), c.wire) << c.name;
-        EXPECT_EQ(env.session.ResultKind, 0) << c.name;
+        EXPECT_EQ(env.session.ResultKind(), provixm::session::ResultKind::None) << c.name;
         if (c.check)
             c.check(env);
     }

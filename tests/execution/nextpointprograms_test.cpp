@@ -2,6 +2,8 @@
 #include "execution/nextpointprograms.h"
 #include "programfixture.h"
 
+using provixm::session::ResultKind;
+
 using namespace provixm;
 using namespace provixm::execution;
 using namespace provixm::execution::testing;
@@ -222,7 +224,7 @@ TEST(NextMeterErrorPoint, Table) {
           {"30=", "go"}}},
         {"back from sensitivity to an ordinary current",
          [](PointParameters& p, Env& e) {
-             e.session.ResultKind = 4;
+             e.session.SetResultKind(ResultKind::Sensitivity);
              e.ss().PercentI = 0.4;
              p.PercentI = 5;
          },
@@ -235,13 +237,13 @@ TEST(NextMeterErrorPoint, Table) {
           {"=", "go"},
           {"=", "pause"}}},
         {"after creep at an unchanged ordinary current: the three steps, nothing changed",
-         [](PointParameters&, Env& e) { e.session.ResultKind = 5; },
+         [](PointParameters&, Env& e) { e.session.SetResultKind(ResultKind::Creep); },
          {{"=", "go"}, {"=", "go"}, {"=", "pause"}},
          {},
          false},
         {"after creep at exactly 1 %: no return steps",
          [](PointParameters& p, Env& e) {
-             e.session.ResultKind = 5;
+             e.session.SetResultKind(ResultKind::Creep);
              e.ss().PercentI = p.PercentI = 1;
          },
          {},

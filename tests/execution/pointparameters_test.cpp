@@ -8,6 +8,8 @@
 
 #include <set>
 
+using provixm::data::PointKind;
+
 using namespace provixm;
 using namespace provixm::execution;
 
@@ -92,7 +94,7 @@ data::TestPoint programRow() {
     r.PMeasureMax = 1.5;
     r.PMeasureMin = -1.5;
     r.PEnergy = 0.0123456;
-    r.PMode = 1;
+    r.PMode = PointKind::Sensitivity;
     return r;
 }
 
@@ -110,7 +112,8 @@ TEST(ReadProgramPointParameters, TakesRowTypeAndSidePanel) {
     choices.Fictive = false;
     choices.FictiveA = true;
 
-    const PointParameters p = ReadProgramPointParameters(programRow(), meterType(), choices, 1);
+    const PointParameters p = ReadProgramPointParameters(programRow(), meterType(), choices,
+                                                         provixm::session::WorkingMode::Adjustment);
     EXPECT_EQ(p.Inom, 5);
     EXPECT_EQ(p.PercentI, 0.4);
     EXPECT_EQ(p.Km, 0.5);
@@ -130,9 +133,11 @@ TEST(ReadProgramPointParameters, TakesRowTypeAndSidePanel) {
     EXPECT_EQ(p.ErrorMax, 1.5);
     EXPECT_EQ(p.ErrorMin, -1.5);
     EXPECT_EQ(p.Diapason, 4);
-    EXPECT_EQ(p.PointMode, 1);
+    EXPECT_EQ(p.PointMode, provixm::data::PointKind::Sensitivity);
 
-    EXPECT_FALSE(ReadProgramPointParameters(programRow(), meterType(), choices, 2).Fictive);
+    EXPECT_FALSE(ReadProgramPointParameters(programRow(), meterType(), choices,
+                                            provixm::session::WorkingMode::AutoVerification)
+                     .Fictive);
 }
 
 TEST(ReadManualPointParameters, TakesHandRowAndRegimePanels) {
@@ -204,7 +209,9 @@ TEST(ReadManualPointParameters, SameMeterConstantAsProgramPointForEveryCode) {
         type.ReductRate = 4;
         type.ReductRateUnit = code;
         EXPECT_EQ(ReadManualPointParameters({}, {}, type).MeterConstant,
-                  ReadProgramPointParameters(programRow(), type, {}, 1).MeterConstant)
+                  ReadProgramPointParameters(programRow(), type, {},
+                                             provixm::session::WorkingMode::Adjustment)
+                      .MeterConstant)
             << code;
     }
 }

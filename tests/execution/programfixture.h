@@ -16,6 +16,10 @@
 
 namespace provixm::execution::testing {
 
+using data::PointKind;
+using session::ResultKind;
+using session::WorkingMode;
+
 // The programs never ask the operator anything.
 class SilentOperator : public session::OperatorInterface {
 public:
@@ -92,7 +96,7 @@ inline PointParameters basePoint() {
     p.ErrorMax = 1;
     p.ErrorMin = -1;
     p.Diapason = 0;
-    p.PointMode = 0;
+    p.PointMode = PointKind::Error;
     return p;
 }
 
@@ -125,7 +129,7 @@ struct Env {
     session::Session session{ui};
     link::CommandQueue queue;
 
-    Env() { session.WorkingMode = 1; }
+    Env() { session.SetWorkingMode(WorkingMode::Adjustment); }
     StandState& ss() { return session.StandState; }
 };
 
@@ -172,7 +176,7 @@ using NextProgram = std::function<bool(NextPointPrograms&, const PointParameters
 inline void runNextTable(const std::vector<NextCase>& cases, const NextProgram& program) {
     for (const auto& c : cases) {
         Env env;
-        env.session.ResultKind = 2;
+        env.session.SetResultKind(ResultKind::MeterError);
         env.ss() = stateAt(basePoint());
         PointParameters p = basePoint();
         c.setup(p, env);

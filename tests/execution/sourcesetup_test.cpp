@@ -4,6 +4,10 @@
 
 #include <functional>
 
+using provixm::data::PointKind;
+using provixm::session::ResultKind;
+using provixm::session::WorkingMode;
+
 using namespace provixm;
 using namespace provixm::execution;
 using namespace provixm::execution::testing;
@@ -53,7 +57,7 @@ TEST(SendSourceSetup, Table) {
          {"57:7="}},
         {"stand in SPS mode, own frequency wanted",
          [](PointParameters& p, Env& e) {
-             e.session.SpsMode = true;
+             e.session.SetSpsMode(true);
              p.Frequency = 50.5;
          },
          {{">", "П0"},
@@ -70,7 +74,7 @@ TEST(SendSourceSetup, Table) {
          {"50:5=", "57:7="}},
         {"all phases, external sync, stand already in SPS mode: no frequency step",
          [](PointParameters& p, Env& e) {
-             e.session.SpsMode = true;
+             e.session.SetSpsMode(true);
              p.ExternalSync = true;
              p.Frequency = 51;
          },
@@ -243,13 +247,13 @@ TEST(SendSourceSetup, Table) {
     };
     for (const auto& c : cases) {
         Env env;
-        env.session.ResultKind = 2;
+        env.session.SetResultKind(ResultKind::MeterError);
         PointParameters p = basePoint();
         c.setup(p, env);
         EXPECT_TRUE(SourceSetup(env.queue, env.session).SendSourceSetup(p)) << c.name;
         EXPECT_EQ(dump(env.queue.entries()), stepsOf(c.steps)) << c.name;
         EXPECT_EQ(wireOfSigned(env.queue), c.wire) << c.name;
-        EXPECT_EQ(env.session.ResultKind, 0) << c.name;
+        EXPECT_EQ(env.session.ResultKind(), provixm::session::ResultKind::None) << c.name;
         const StandState& ss = env.ss();
         EXPECT_EQ(ss.PhaseMask, p.PhaseMask) << c.name;
         EXPECT_EQ(ss.Frequency, p.Frequency) << c.name; // recorded even when not sent
@@ -281,11 +285,12 @@ TEST(SendSourceSetup, CurrentPointMode) {
     } cases[] = {{1, 1, 1}, {2, 3, 3}, {2, 5, 5}, {2, 0, 0}, {3, 0, 3}};
     for (const auto& c : cases) {
         Env env;
-        env.session.WorkingMode = c.workingMode;
+        env.session.SetWorkingMode(provixm::session::WorkingModeFromNumber(c.workingMode));
         PointParameters p = basePoint();
-        p.PointMode = c.pointMode;
+        p.PointMode = provixm::data::PointKindFromNumber(c.pointMode);
         SourceSetup(env.queue, env.session).SendSourceSetup(p);
-        EXPECT_EQ(env.session.CurrentPointMode, c.expected) << c.workingMode << "/" << c.pointMode;
+        EXPECT_EQ(env.session.CurrentPointMode(), provixm::data::PointKindFromNumber(c.expected))
+            << c.workingMode << "/" << c.pointMode;
     }
 }
 
@@ -307,7 +312,8 @@ TEST(SendSourceSetup, EveryPhaseCombinationGoesOutAsOneRawByte) {
         hand.PPhaseIB = on(4);
         hand.PPhaseIC = on(5);
         const int byte = 191 - combo;
-        const PointParameters program = ReadProgramPointParameters(row, {}, {}, 2);
+        const PointParameters program = ReadProgramPointParameters(
+            row, {}, {}, provixm::session::WorkingMode::AutoVerification);
         const PointParameters manual = ReadManualPointParameters(hand, {}, {});
         ASSERT_EQ(program.PhaseMask, byte);
         ASSERT_EQ(manual.PhaseMask, byte);
@@ -328,12 +334,12 @@ void runUpdateTable(const std::vector<Case>& cases,
                     bool (SourceSetup::*routine)(const PointParameters&)) {
     for (const auto& c : cases) {
         Env env;
-        env.session.WorkingMode = 2;
+        env.session.SetWorkingMode(WorkingMode::AutoVerification);
         env.ss() = stateAt(basePoint());
         PointParameters p = basePoint();
         p.ErrorMax = 0.5;
         p.ErrorMin = -0.5;
-        p.PointMode = 1;
+        p.PointMode = PointKind::Sensitivity;
         c.setup(p, env);
         SourceSetup programs(env.queue, env.session);
         EXPECT_EQ((programs.*routine)(p), c.changed) << c.name;
@@ -347,7 +353,7 @@ void runUpdateTable(const std::vector<Case>& cases,
         EXPECT_EQ(ss.PercentI, p.PercentI) << c.name;
         EXPECT_EQ(ss.ErrorMax, 0.5) << c.name;
         EXPECT_EQ(ss.ErrorMin, -0.5) << c.name;
-        EXPECT_EQ(env.session.CurrentPointMode, 1) << c.name;
+        EXPECT_EQ(env.session.CurrentPointMode(), provixm::data::PointKind::Sensitivity) << c.name;
     }
 }
 
@@ -397,12 +403,12 @@ TEST(UpdateSourceSetup, Table) {
          {{"G", "pause5000"}},
          {}},
         {"stand in SPS mode, own frequency wanted (even the same)",
-         [](PointParameters&, Env& e) { e.session.SpsMode = true; },
+         [](PointParameters&, Env& e) { e.session.SetSpsMode(true); },
          {{"G", "F"}, {"50=", "pause5000"}},
          {}},
         {"stand in SPS mode, external sync kept",
          [](PointParameters& p, Env& e) {
-             e.session.SpsMode = true;
+             e.session.SetSpsMode(true);
              p.ExternalSync = true;
              p.Frequency = 55;
          },
@@ -547,7 +553,7 @@ TEST(UpdateConverterSourceSetup, Table) {
         {"after a stand reset: settling, no union with the unknown phases",
          [](PointParameters&, Env& e) {
              e.ss().setUnknown();
-             e.session.SpsMode = true;
+             e.session.SetSpsMode(true);
              e.ss().Unom = 57.7;
              e.ss().Inom = 5;
          },

@@ -2,6 +2,9 @@
 #include "execution/nextpointprograms.h"
 #include "programfixture.h"
 
+using provixm::data::PointKind;
+using provixm::session::ResultKind;
+
 using namespace provixm;
 using namespace provixm::execution;
 using namespace provixm::execution::testing;
@@ -11,7 +14,7 @@ namespace {
 data::TestPoint row(int number, int mode, int count) {
     data::TestPoint r;
     r.PNumPoint1 = number;
-    r.PMode = mode;
+    r.PMode = provixm::data::PointKindFromNumber(mode);
     r.PCountMeasure = count;
     return r;
 }
@@ -65,7 +68,7 @@ TEST(NextCountingDevicePoint, Table) {
         Env env;
         env.ss() = stateAt(basePoint());
         PointParameters p = basePoint();
-        p.PointMode = 3;
+        p.PointMode = PointKind::CountingDevice;
         EXPECT_TRUE(NextPointPrograms(env.queue, env.session)
                         .NextCountingDevicePoint(p, c.rows, c.currentIndex))
             << c.name;
@@ -203,7 +206,7 @@ TEST(StartAdditionalTest, Table) {
         {"creep to sensitivity, unity factor kept",
          [](PointParameters& p, Env& e) {
              atCreep(e);
-             e.session.ResultKind = 5;
+             e.session.SetResultKind(ResultKind::Creep);
              p.PercentI = 0.4;
          },
          join(kCreepToSensitivity, {{"=", "pause"}, {"=", "C"}, {"=", "T"}, {"=", "go"}}),
@@ -211,7 +214,7 @@ TEST(StartAdditionalTest, Table) {
         {"creep to sensitivity with factor 0.5 L",
          [](PointParameters& p, Env& e) {
              atCreep(e);
-             e.session.ResultKind = 5;
+             e.session.SetResultKind(ResultKind::Creep);
              p.PercentI = 0.4;
              p.Km = 0.5;
              p.LC = 1;
@@ -226,7 +229,7 @@ TEST(StartAdditionalTest, Table) {
          }},
         {"after a counting device test: meter constant sent",
          [](PointParameters& p, Env& e) {
-             e.session.ResultKind = 9;
+             e.session.SetResultKind(ResultKind::CounterFinished);
              p.PercentI = 0.4;
              p.MeterConstant = 0.8;
              p.TimeS = 15;
@@ -249,14 +252,14 @@ TEST(StartAdditionalTest, Table) {
         {"creep to creep, nothing differs",
          [](PointParameters& p, Env& e) {
              atCreep(e);
-             e.session.ResultKind = 5;
+             e.session.SetResultKind(ResultKind::Creep);
              p.PercentI = 0;
          },
          {{"=", "C"}, {"=", "T"}, {"=", "pause"}, {"=", "C"}, {"=", "T"}, {"=", "go"}}},
         {"creep to creep with factor -1",
          [](PointParameters& p, Env& e) {
              atCreep(e);
-             e.session.ResultKind = 5;
+             e.session.SetResultKind(ResultKind::Creep);
              p.PercentI = 0;
              p.Km = -1;
              p.TimeS = 20;
@@ -280,7 +283,7 @@ TEST(StartAdditionalTest, Table) {
         {"same kind, source changed: the factor is not sent",
          [](PointParameters& p, Env& e) {
              e.ss().PercentI = 0.4;
-             e.session.ResultKind = 4;
+             e.session.SetResultKind(ResultKind::Sensitivity);
              p.PercentI = 0.2;
              p.Km = 0.5;
              p.LC = 1;

@@ -19,7 +19,7 @@ public:
         if (next >= points.RowCount())
             return;
         points.SetCurrentIndex(next);
-        session_.CurrentPointMode = points.Current()->PMode;
+        session_.SetCurrentPointMode(points.Current()->PMode);
         session_.ANext.SetEnabled(next + 1 < points.RowCount());
     }
     void FinishTest() override { session_.SetTestRunning(false); }

@@ -21,6 +21,8 @@
 #include <cstddef>
 #include <cstdint>
 
+using provixm::session::WorkingMode;
+
 using namespace provixm;
 
 namespace {
@@ -48,7 +50,7 @@ QVector<data::TestPoint> programRows(int currentMode, int countMeasure) {
         data::TestPoint p;
         p.PNumPoint1 = i;
         p.PNumPointBuf = i * 10;
-        p.PMode = i == 1 ? currentMode : 0;
+        p.PMode = provixm::data::PointKindFromNumber(i == 1 ? currentMode : 0);
         p.PPersentU = 100;
         p.PPersentI = 100;
         p.PPhaseUA = p.PPhaseUB = p.PPhaseUC = true;
@@ -83,7 +85,7 @@ struct FuzzStand {
 
     void startTest(const std::uint8_t* setup) {
         session::Session& s = session;
-        s.WorkingMode = setup[0] % 4;
+        s.SetWorkingMode(provixm::session::WorkingModeFromNumber(setup[0] % 4));
         ui.yes = setup[2] & 0x08;
         ui.readings = setup[2] & 0x10;
         s.Stend.ChannelInUse = {bool(setup[2] & 1), bool(setup[2] & 2), bool(setup[2] & 4)};
@@ -96,15 +98,15 @@ struct FuzzStand {
         s.RBMeasureCH.SetChecked(true);
         s.StandState.ErrorMax = 1;
         s.StandState.ErrorMin = -1;
-        if (s.WorkingMode == 3) {
-            s.CurrentPointMode = 3;
+        if (s.WorkingMode() == WorkingMode::Manual) {
+            s.SetCurrentPointMode(provixm::data::PointKind::CountingDevice);
             s.ResizeResults(1);
             s.ResetAllResults();
         } else {
             const auto rows = programRows(setup[4] & 7, ((setup[4] >> 3) & 7) + 1);
             s.Points.SetRows(rows);
-            s.CurrentPointMode = rows[0].PMode;
-            s.CurrentRowMode = rows[0].PMode;
+            s.SetCurrentPointMode(rows[0].PMode);
+            s.SetCurrentRowMode(rows[0].PMode);
             s.ResizeResults(int(rows.size()) + 1);
             s.BuildPointTable();
             s.ResetAllResults();
@@ -114,7 +116,7 @@ struct FuzzStand {
         s.SetTestRunning(true);
         s.AStop.SetEnabled(true);
         // Set after the run starts: the first reply key may change it again.
-        s.ResultKind = setup[1] % 10;
+        s.SetResultKind(provixm::session::ResultKindFromNumber(setup[1] % 10));
         const QByteArray key = awaitedKey(setup[3]);
         if (!key.isEmpty())
             link.Enqueue({"mode", key});

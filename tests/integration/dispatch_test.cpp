@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 namespace provixm::integration {
+
+using session::WorkingMode;
 namespace {
 
 constexpr double kTimeFactor = 0.02;
@@ -42,7 +44,7 @@ struct WiredStand {
     // An automatic verification of the given error points is running at the first one.
     void StartProgram(std::array<bool, 3> places, int points, int countMeasure) {
         session::Session& s = c.session;
-        s.WorkingMode = 2;
+        s.SetWorkingMode(WorkingMode::AutoVerification);
         s.Stend.Unom = 57.7;
         s.Stend.Inom = 5;
         s.Stend.ReductRate = 0.5;
@@ -65,7 +67,7 @@ struct WiredStand {
             rows.append(r);
         }
         s.Points.SetRows(rows);
-        s.CurrentPointMode = 0;
+        s.SetCurrentPointMode(provixm::data::PointKind::Error);
         s.ResizeResults(points + 1);
         s.BuildPointTable();
         s.ResetAllResults();
@@ -92,8 +94,8 @@ TEST(ResultsOverPty, MeterErrorsPerPlaceFillThePointsAndMoveOn) {
 
     execution::RegimeChoices choices;
     choices.Regim = execution::Regime::MeterError;
-    const auto p =
-        ReadProgramPointParameters(*c.session.Points.Current(), c.session.Stend, choices, 2);
+    const auto p = ReadProgramPointParameters(*c.session.Points.Current(), c.session.Stend, choices,
+                                              provixm::session::WorkingMode::AutoVerification);
     execution::FirstPointPrograms programs(c.link.Queue(), c.session);
     ASSERT_TRUE(programs.StartMeterError(p));
 
@@ -102,8 +104,8 @@ TEST(ResultsOverPty, MeterErrorsPerPlaceFillThePointsAndMoveOn) {
     ASSERT_TRUE(c.waitFor([&] { return w.control.calls.contains("FinishTest"); }))
         << c.describe() << w.control.calls.join(' ').toStdString();
     EXPECT_EQ(w.control.calls, (QStringList{"ANext", "FinishTest"}));
-    EXPECT_EQ(c.session.ResultKind, 2);
-    EXPECT_TRUE(c.session.ResultsShown);
+    EXPECT_EQ(c.session.ResultKind(), provixm::session::ResultKind::MeterError);
+    EXPECT_TRUE(c.session.ResultsShown());
 
     const long double expected[3] = {0.2L, -0.5L, 0.4L};
     const char* shown[3] = {"0.200", "-0.500", "0.400"};
@@ -231,8 +233,8 @@ TEST(ResultsOverPty, ModeReportSetsTheStandMode) {
         w.c.link.Transmit(">");
         ASSERT_TRUE(w.c.waitFor([&] { return s.AHand.Enabled(); })) << w.c.describe();
         EXPECT_EQ(s.Lmode.Text(), QString::fromUtf8(k.caption));
-        EXPECT_EQ(s.EnergyMode, k.energyMode);
-        EXPECT_EQ(s.WiringMode, k.wiringMode);
+        EXPECT_EQ(s.EnergyMode(), k.energyMode);
+        EXPECT_EQ(s.WiringMode(), k.wiringMode);
         EXPECT_EQ(s.DBFictive.Enabled(), k.fictive);
         EXPECT_EQ(s.DBFictiveA.Enabled(), k.fictive);
         EXPECT_TRUE(s.AAutoMistake.Enabled());

@@ -91,7 +91,7 @@ TEST(StandLinkOverPty, QueueOfCommandsIsReleasedKeyByKey) {
                                   << link::decodeCp1251(s.key).toStdString() << "\"\n"
                                   << c.describe();
     }
-    EXPECT_EQ(c.session.ResultKind, 1);
+    EXPECT_EQ(c.session.ResultKind(), provixm::session::ResultKind::Power);
 
     const QJsonObject state = sim.state();
     EXPECT_EQ(state["regime"].toString(), "power");

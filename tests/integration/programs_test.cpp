@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 
 namespace provixm::integration {
+
+using data::PointKind;
+using session::WorkingMode;
 namespace {
 
 using execution::PointParameters;
@@ -225,7 +228,7 @@ TEST(ProgramsOverPty, EveryFirstPointProgramDrainsAndSetsTheSource) {
         SimulatorProcess sim(kSimulator);
         ASSERT_TRUE(sim.started());
         StandConnection c(kTimeFactor);
-        c.session.WorkingMode = 1;
+        c.session.SetWorkingMode(WorkingMode::Adjustment);
         ASSERT_TRUE(c.open(sim.path()));
         PointParameters p = basePoint();
         k.setup(p);
@@ -233,7 +236,7 @@ TEST(ProgramsOverPty, EveryFirstPointProgramDrainsAndSetsTheSource) {
         execution::FirstPointPrograms programs(c.link.Queue(), c.session);
         ASSERT_TRUE(runFirst(k.program, programs, p));
         ASSERT_TRUE(c.waitIdle()) << c.describe();
-        EXPECT_EQ(c.session.ResultKind, k.resultKind);
+        EXPECT_EQ(provixm::session::ToNumber(c.session.ResultKind()), k.resultKind);
 
         expectSource(sim, c, sourceOf(p, p.PhaseMask));
         const QJsonObject st = sim.state();
@@ -272,7 +275,7 @@ struct ChainStep {
 
 data::TestPoint point(int mode, double percentI, int timeS) {
     data::TestPoint r;
-    r.PMode = mode;
+    r.PMode = provixm::data::PointKindFromNumber(mode);
     r.PPersentI = percentI;
     r.PPersentU = 100;
     r.PPhaseUA = r.PPhaseUB = r.PPhaseUC = true;
@@ -306,7 +309,7 @@ data::TestPoint counterPoint(double percentI, double kWh) {
 // The stand's result kind after a point of this kind: 2 error, 4 sensitivity, 5 creep, 9 a
 // counting device test that has finished.
 int resultKindAfter(const data::TestPoint& r) {
-    if (r.PMode == 3)
+    if (r.PMode == PointKind::CountingDevice)
         return 9;
     if (r.PPersentI == 0)
         return 5;
@@ -324,7 +327,7 @@ void runChain(const std::vector<ChainStep>& chain, bool finishPulseTests = true)
     ASSERT_TRUE(sim.started());
     StandConnection c(kTimeFactor);
     session::Session& s = c.session;
-    s.WorkingMode = 1;
+    s.SetWorkingMode(WorkingMode::Adjustment);
     s.Stend.Unom = 57.7;
     s.Stend.Inom = 5;
     s.Stend.ReductRate = 0.5;
@@ -346,10 +349,11 @@ void runChain(const std::vector<ChainStep>& chain, bool finishPulseTests = true)
         SCOPED_TRACE("point " + std::to_string(i + 1) + ", row " + std::to_string(int(step.row)));
         s.Points.SetCurrentIndex(i);
         const data::TestPoint& row = rows[i];
-        s.CurrentRowMode = row.PMode;
-        const PointParameters p = ReadProgramPointParameters(row, s.Stend, choices, 1);
+        s.SetCurrentRowMode(row.PMode);
+        const PointParameters p = ReadProgramPointParameters(
+            row, s.Stend, choices, provixm::session::WorkingMode::Adjustment);
         const int R = i > 0 ? resultKindAfter(rows[i - 1]) : 0;
-        const int K = row.PMode;
+        const int K = provixm::data::ToNumber(row.PMode);
         const int from = int(c.received.size());
 
         execution::FirstPointPrograms first(c.link.Queue(), s);
@@ -402,7 +406,7 @@ void runChain(const std::vector<ChainStep>& chain, bool finishPulseTests = true)
         }
         ASSERT_TRUE(c.waitIdle()) << c.describe();
         const int kind = resultKindAfter(row);
-        EXPECT_EQ(c.session.ResultKind, kind == 9 ? 8 : kind);
+        EXPECT_EQ(provixm::session::ToNumber(c.session.ResultKind()), kind == 9 ? 8 : kind);
 
         Source source = sourceOf(p, step.phases >= 0 ? step.phases : p.PhaseMask);
         if (K == 3 && step.row != Row::First) {

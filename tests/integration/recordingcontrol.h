@@ -22,7 +22,7 @@ public:
         calls << "ANext";
         const int next = session_.Points.CurrentIndex() + 1;
         session_.Points.SetCurrentIndex(next);
-        session_.CurrentPointMode = session_.Points.Current()->PMode;
+        session_.SetCurrentPointMode(session_.Points.Current()->PMode);
         session_.ANext.SetEnabled(next + 1 < session_.Points.RowCount());
     }
     void FinishTest() override {

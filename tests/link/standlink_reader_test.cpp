@@ -4,6 +4,9 @@
 
 #include <QSignalSpy>
 
+using provixm::session::ResultKind;
+using provixm::session::WorkingMode;
+
 using provixm::link::cp1251;
 using provixm::link::StandLink;
 
@@ -34,11 +37,11 @@ TEST_F(LinkReader, FlagWords) {
         {true, true, "12.5", true, true},
     };
     for (const auto& c : cases) {
-        session.SceiActive = c.sceiBefore;
-        session.SpsMode = c.spsBefore;
+        session.SetSceiActive(c.sceiBefore);
+        session.SetSpsMode(c.spsBefore);
         port.inject(frame('5', displayCode(c.text)));
-        EXPECT_EQ(session.SceiActive, c.scei) << c.text.constData();
-        EXPECT_EQ(session.SpsMode, c.sps) << c.text.constData();
+        EXPECT_EQ(session.SceiActive(), c.scei) << c.text.constData();
+        EXPECT_EQ(session.SpsMode(), c.sps) << c.text.constData();
     }
 }
 
@@ -70,7 +73,7 @@ TEST_F(LinkReader, ErrorMessageReleasesNothing) {
 }
 
 TEST_F(LinkReader, ErrWithCcIsAResult) {
-    session.TestRunning = true;
+    session.SetTestRunning(true);
     awaitKey("CC");
     port.inject(indicator("ERR CC1"));
     EXPECT_TRUE(errors.isEmpty());
@@ -90,8 +93,8 @@ TEST_F(LinkReader, ResultsGoOutOnlyWhileTestingOrInManualMode) {
     };
     for (const auto& c : cases) {
         results.clear();
-        session.TestRunning = c.testRunning;
-        session.WorkingMode = c.workingMode;
+        session.SetTestRunning(c.testRunning);
+        session.SetWorkingMode(provixm::session::WorkingModeFromNumber(c.workingMode));
         awaitKey("T");
         // A result that happens to contain the key releases the command as well.
         port.inject(frame(char('0' + c.type), displayCode("C1 -0.125 T")));
@@ -123,31 +126,31 @@ TEST_F(LinkReader, ModeKeysSetResultKind) {
     session.StandState.TimeS = 2;
     for (const auto& k : keys) {
         for (int mode : {1, 2, 3}) {
-            session.WorkingMode = mode;
-            session.ResultKind = 0;
-            session.ExtraTestFinished = true;
+            session.SetWorkingMode(provixm::session::WorkingModeFromNumber(mode));
+            session.SetResultKind(ResultKind::None);
+            session.SetExtraTestFinished(true);
             goEnables = navigations = 0;
             countdowns.clear();
             awaitKey(k.key);
             port.inject(frame('8', displayCode("1 " + k.key)));
             const QByteArray what = k.key.toHex() + " mode " + QByteArray::number(mode);
-            EXPECT_EQ(session.ResultKind, k.kind) << what.constData();
+            EXPECT_EQ(provixm::session::ToNumber(session.ResultKind()), k.kind) << what.constData();
             EXPECT_EQ(goEnables, mode == 3 ? 1 : 0) << what.constData();
             const bool nav = mode != 3 && (k.nav == Always || (k.nav == AdjustOnly && mode == 1));
             EXPECT_EQ(navigations, nav ? 1 : 0) << what.constData();
             EXPECT_EQ(countdowns, k.extraTest ? QList<int>{120} : QList<int>{}) << what.constData();
-            EXPECT_EQ(session.ExtraTestFinished, !k.extraTest) << what.constData();
+            EXPECT_EQ(session.ExtraTestFinished(), !k.extraTest) << what.constData();
             EXPECT_TRUE(waitIdle());
         }
     }
 }
 
 TEST_F(LinkReader, CeStartsTheWarmUpCountdownOnAWarmUpPoint) {
-    session.WorkingMode = 2;
+    session.SetWorkingMode(WorkingMode::AutoVerification);
     session.WarmUpSeconds = 600;
     for (int pointMode : {0, 5}) {
         countdowns.clear();
-        session.CurrentPointMode = pointMode;
+        session.SetCurrentPointMode(provixm::data::PointKindFromNumber(pointMode));
         awaitKey("CE");
         port.inject(indicator("CE"));
         EXPECT_EQ(countdowns, pointMode == 5 ? QList<int>{600} : QList<int>{});
@@ -155,20 +158,20 @@ TEST_F(LinkReader, CeStartsTheWarmUpCountdownOnAWarmUpPoint) {
 }
 
 TEST_F(LinkReader, OtherKeysOnlyRelease) {
-    session.ResultKind = 4;
+    session.SetResultKind(ResultKind::Sensitivity);
     awaitKey("CEL");
     port.inject(indicator("CEL"));
-    EXPECT_EQ(session.ResultKind, 4);
+    EXPECT_EQ(session.ResultKind(), provixm::session::ResultKind::Sensitivity);
     EXPECT_EQ(navigations + goEnables, 0);
     EXPECT_TRUE(waitIdle());
 }
 
 TEST_F(LinkReader, ClbInAutomaticModeLeavesNavigationAlone) {
-    session.WorkingMode = 2;
-    session.TestRunning = true;
+    session.SetWorkingMode(WorkingMode::AutoVerification);
+    session.SetTestRunning(true);
     awaitKey("CLB");
     port.inject(indicator("CLB"));
-    EXPECT_EQ(session.ResultKind, 7);
+    EXPECT_EQ(session.ResultKind(), provixm::session::ResultKind::Calibrator);
     EXPECT_EQ(navigations, 0);
     EXPECT_EQ(goEnables, 0);
 }

@@ -62,7 +62,7 @@ TEST_F(LinkSender, ModeSendsNothingAndWaitsForItsKey) {
     port.inject(indicator("CE"));
     EXPECT_EQ(link.Queue().CurrentCommand(), "mode");
     port.inject(indicator("CP"));
-    EXPECT_EQ(session.ResultKind, 1);
+    EXPECT_EQ(session.ResultKind(), provixm::session::ResultKind::Power);
     EXPECT_TRUE(waitFor([this] { return port.written == "1"; }));
 }
 
@@ -101,7 +101,7 @@ TEST_F(LinkSender, EqualsTIsRequestedAgainEveryTenSeconds) {
 }
 
 TEST_F(LinkSender, EqualsTIsNotRepeatedOnACountingDeviceRow) {
-    session.CurrentRowMode = 3;
+    session.SetCurrentRowMode(provixm::data::PointKind::CountingDevice);
     link.Enqueue({"=", "T"});
     link.Enqueue({"C", "0"});
     ASSERT_TRUE(waitFor([this] { return port.written == "="; }));
@@ -195,7 +195,7 @@ TEST_F(LinkSender, OpenPortOnAnotherPort) {
 
 TEST_F(LinkSender, ResetStand) {
     QSignalSpy done(&link, &StandLink::standResetDone);
-    session.SpsMode = true;
+    session.SetSpsMode(true);
     session.StandState.Inom = 5;
     session.StandState.PercentU = 100;
     link.Enqueue({"mode", "CE"});
@@ -210,10 +210,10 @@ TEST_F(LinkSender, ResetStand) {
     EXPECT_EQ(port.written, ">");
     EXPECT_FALSE(link.isBusy());
     EXPECT_TRUE(link.isIdle());
-    EXPECT_FALSE(session.SpsMode);
+    EXPECT_FALSE(session.SpsMode());
     EXPECT_EQ(session.StandState.Inom, -1);
     EXPECT_EQ(session.StandState.PercentU, 100);
-    EXPECT_EQ(session.ResultKind, 0);
+    EXPECT_EQ(session.ResultKind(), provixm::session::ResultKind::None);
 }
 
 TEST_F(LinkSender, ResetStateLeavesTheQueue) {

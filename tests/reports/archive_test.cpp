@@ -151,7 +151,7 @@ TEST_F(ArchiveTest, FailureInTheMiddleLeavesNothingAndCanBeSavedAgain) {
     EXPECT_EQ(Count("TPositionCH"), 0);
     EXPECT_EQ(Count("TResult"), 0);
     EXPECT_TRUE(control.dateInBaseEnabled());
-    EXPECT_FALSE(session.ArchiveSaved);
+    EXPECT_FALSE(session.ArchiveSaved());
 
     ASSERT_TRUE(Exec("drop trigger refuse"));
     EXPECT_TRUE(control.DateInBase());
@@ -159,7 +159,7 @@ TEST_F(ArchiveTest, FailureInTheMiddleLeavesNothingAndCanBeSavedAgain) {
     EXPECT_EQ(Count("TPositionCH"), 3);
     EXPECT_EQ(Count("TResult"), 15);
     EXPECT_FALSE(control.dateInBaseEnabled());
-    EXPECT_TRUE(session.ArchiveSaved);
+    EXPECT_TRUE(session.ArchiveSaved());
     EXPECT_FALSE(session.ADateInBase.Enabled());
 
     // Once per test; a new test re-arms the action.
@@ -238,7 +238,7 @@ TEST_F(ArchiveTest, FinishedTestReportArchivesAndPrints) {
     EXPECT_EQ(Count("TMeasure"), 1);
     EXPECT_EQ(Count("TPositionCH"), 2); // place 3 is not in use
     EXPECT_EQ(Count("TResult"), 8);
-    EXPECT_TRUE(session.ArchiveSaved);
+    EXPECT_TRUE(session.ArchiveSaved());
     ASSERT_EQ(output.printed.size(), 1);
     EXPECT_TRUE(output.printed[0].contains("N-2"));
     EXPECT_FALSE(output.printed[0].contains("N-3"));

@@ -4,6 +4,9 @@
 
 namespace provixm::reports::sample {
 
+using data::PointKind;
+using session::WorkingMode;
+
 data::TestPoint ErrorPoint(int number, double current, double km, int lc, double max, double min) {
     data::TestPoint p;
     p.PIndex = number;
@@ -20,13 +23,13 @@ data::TestPoint ErrorPoint(int number, double current, double km, int lc, double
     p.PMeasureMax = max;
     p.PMeasureMin = min;
     p.PCountMeasure = 5;
-    p.PMode = 0;
+    p.PMode = PointKind::Error;
     return p;
 }
 
 data::TestPoint ExtraPoint(int number, int mode) {
     data::TestPoint p = ErrorPoint(number, mode == 1 ? 0.4 : 0);
-    p.PMode = mode;
+    p.PMode = provixm::data::PointKindFromNumber(mode);
     p.PPersentU = mode == 2 ? 115 : 100;
     p.PTimeS = 7 + mode;
     p.PCountMeasure = mode == 3 ? 1 : 0;
@@ -60,7 +63,7 @@ void LoadFinishedTest(session::Session& session, int points, const std::array<bo
         const auto& f = factors[(n - 1) % 3];
         rows.append(ErrorPoint(n, n % 2 ? 100 : 10, f.km, f.lc));
     }
-    session.WorkingMode = 2;
+    session.SetWorkingMode(WorkingMode::AutoVerification);
     session.Stend.ChannelInUse = places;
     session.Points.SetRows(rows);
     session.ResizeResults(points + 1);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using provixm::data::PointKind;
+
 using namespace provixm;
 using namespace provixm::reports;
 using sample::ErrorPoint;
@@ -34,7 +36,7 @@ data::TipRecord Tip() {
 // An automatic test on all three places with every box checked and numbered.
 ReportInput Input(const QVector<data::TestPoint>& points) {
     ReportInput in;
-    in.WorkingMode = 2;
+    in.WorkingMode = provixm::session::WorkingMode::AutoVerification;
     in.Date = QDateTime(QDate(2024, 5, 6), QTime(9, 15, 30));
     in.Tip = Tip();
     in.TestKey = 7;
@@ -313,7 +315,7 @@ TEST(ReportBuilder, VerdictNeedsAValueAtTheLastPoint) {
 
 TEST(ReportBuilder, GroupSkipsWarmUpAndUnfinishedPoints) {
     data::TestPoint warmUp = ErrorPoint(0);
-    warmUp.PMode = 5;
+    warmUp.PMode = PointKind::WarmUp;
     ReportInput in = Input({warmUp, ErrorPoint(1), ErrorPoint(2), ErrorPoint(3)});
     Measure(in.Results, 0, 1, 0.5);
     Measure(in.Results, 1, 1, 0.1234, 0.0119);
@@ -371,7 +373,7 @@ TEST(ReportBuilder, ProtocolDataFromTheProtocolRow) {
 
 TEST(ReportBuilder, ManualBranch) {
     ReportInput in = Input({});
-    in.WorkingMode = 3;
+    in.WorkingMode = provixm::session::WorkingMode::Manual;
     in.Tip->PEnergy = 2;
     in.Tip->PIdentReductRate = 4;
     in.ChannelInUse = {true, false, false};
@@ -396,7 +398,7 @@ TEST(ReportBuilder, ManualBranch) {
 
 TEST(ReportBuilder, ManualValueWithoutLimitsPasses) {
     ReportInput in = Input({});
-    in.WorkingMode = 3;
+    in.WorkingMode = provixm::session::WorkingMode::Manual;
     in.Channels[0] = {{1, 1234.5, 1234.5, 0, std::nullopt, std::nullopt}};
     const Built b = Build(in);
     EXPECT_EQ(b["Номер1"].value(0, "PTotalS").toString(), "Годен");

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using provixm::session::WorkingMode;
+
 using namespace provixm;
 using namespace provixm::reports;
 
@@ -57,7 +59,7 @@ protected:
             QFile::copy(QStringLiteral(PROVIXM_REPORT_DIR "/") + name,
                         work.path() + "/Report/" + name);
         writeTemplate("broken.html", "{{#Тип}}{{#Параметры}}{{/Тип}}");
-        session.WorkingMode = 2;
+        session.SetWorkingMode(WorkingMode::AutoVerification);
         session.Stend.ChannelInUse = {true, true, true};
         control.hooks().BuildReportData = [this](ReportData& d) {
             ++builds;
@@ -138,7 +140,7 @@ TEST_F(ReportControlTest, StoredTemplateNameSelection) {
 }
 
 TEST_F(ReportControlTest, ManualModeHidesBoxesAndOffersManualTemplates) {
-    session.WorkingMode = 3;
+    session.SetWorkingMode(WorkingMode::Manual);
     control.FormShow();
     EXPECT_FALSE(control.boxesVisible());
     EXPECT_EQ(control.templates(), QStringList({"manual_protocol.html"}));
@@ -199,7 +201,7 @@ TEST_F(ReportControlTest, CheckSelectionMessages) {
         {3, {false, false, false}, {"", "", ""}, true, ""},
     };
     for (const auto& c : cases) {
-        session.WorkingMode = c.mode;
+        session.SetWorkingMode(provixm::session::WorkingModeFromNumber(c.mode));
         control.FormShow();
         for (int n = 1; n <= 3; ++n) {
             control.setChannelChecked(n, c.checked[n - 1]);
@@ -279,7 +281,7 @@ TEST_F(ReportControlTest, PreviewAdvancesTheProtocolNumberWhenAutoInc) {
 }
 
 TEST_F(ReportControlTest, ManualModeSkipsTheChannelChecks) {
-    session.WorkingMode = 3;
+    session.SetWorkingMode(WorkingMode::Manual);
     settings.setValue("report/reportname", "manual_protocol.html");
     control.FormShow();
     control.DeSelectAll();
@@ -302,7 +304,7 @@ TEST_F(ReportControlTest, SaveToArchiveOncePerTest) {
     EXPECT_EQ(archived, QList<int>{3});
     session.ResetAllResults(); // a new test re-arms the action
     EXPECT_TRUE(control.reportData().datasets().isEmpty());
-    session.ArchiveSaved = false;
+    session.SetArchiveSaved(false);
     EXPECT_TRUE(control.dateInBaseEnabled());
     EXPECT_TRUE(ui.messages.isEmpty());
 }

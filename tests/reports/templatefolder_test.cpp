@@ -30,20 +30,27 @@ TEST(TemplateFolder, AcceptanceRules) {
         {{}, 3, MeasureKind::MeterError, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TemplateFolder::Accepts(c.datasets, c.mode, c.kind), c.accepted)
+        EXPECT_EQ(TemplateFolder::Accepts(c.datasets,
+                                          provixm::session::WorkingModeFromNumber(c.mode), c.kind),
+                  c.accepted)
             << c.datasets.join(',').toStdString() << " mode " << c.mode << " kind " << int(c.kind);
 }
 
 TEST(TemplateFolder, OffersTheShippedTemplatesByTest) {
     // The shipped templates live in "Report" below the source root.
     const TemplateFolder folder(QStringLiteral(PROVIXM_REPORT_DIR "/.."));
-    EXPECT_EQ(folder.FillTemplateList(2, MeasureKind::MeterError),
+    EXPECT_EQ(folder.FillTemplateList(provixm::session::WorkingMode::AutoVerification,
+                                      MeasureKind::MeterError),
               QStringList({"group_protocol.html", "protocol.html"}));
-    EXPECT_EQ(folder.FillTemplateList(1, MeasureKind::ConverterError),
+    EXPECT_EQ(folder.FillTemplateList(provixm::session::WorkingMode::Adjustment,
+                                      MeasureKind::ConverterError),
               QStringList({"protocol.html"}));
-    EXPECT_EQ(folder.FillTemplateList(3, MeasureKind::MeterError),
-              QStringList({"manual_protocol.html"}));
-    EXPECT_TRUE(folder.FillTemplateList(2, MeasureKind::None).isEmpty());
+    EXPECT_EQ(
+        folder.FillTemplateList(provixm::session::WorkingMode::Manual, MeasureKind::MeterError),
+        QStringList({"manual_protocol.html"}));
+    EXPECT_TRUE(
+        folder.FillTemplateList(provixm::session::WorkingMode::AutoVerification, MeasureKind::None)
+            .isEmpty());
 }
 
 TEST(TemplateFolder, ListsOnlyHtmlFilesDirectlyInTheFolder) {
@@ -62,10 +69,12 @@ TEST(TemplateFolder, ListsOnlyHtmlFilesDirectlyInTheFolder) {
     write("sub/e.html", "{{#Тип}}{{/Тип}}");
     const TemplateFolder folder(work.path());
     EXPECT_EQ(folder.ReportDir(), QDir(work.path()).absolutePath() + "/Report/");
-    EXPECT_EQ(folder.FillTemplateList(2, MeasureKind::MeterError),
+    EXPECT_EQ(folder.FillTemplateList(provixm::session::WorkingMode::AutoVerification,
+                                      MeasureKind::MeterError),
               QStringList({"a.html", "b.html"}));
     EXPECT_TRUE(TemplateFolder(work.path() + "/missing")
-                    .FillTemplateList(2, MeasureKind::MeterError)
+                    .FillTemplateList(provixm::session::WorkingMode::AutoVerification,
+                                      MeasureKind::MeterError)
                     .isEmpty());
 }
 

@@ -1,6 +1,8 @@
 #include "fixture.h"
 
 namespace provixm::results::testing {
+
+using session::ResultKind;
 namespace {
 
 class CounterResult : public ResultsTest {
@@ -12,8 +14,8 @@ protected:
         counter.PMeasureMin = -2;
         SetUpProgram(mode, {Point(1), counter, Point(3)}, 1);
         session.RBMeasureCH.SetChecked(true);
-        session.MeterReadings = {100, 200, 300};
-        session.ResultKind = 8;
+        session.SetMeterReadings({100, 200, 300});
+        session.SetResultKind(ResultKind::Counter);
     }
 };
 
@@ -23,7 +25,7 @@ TEST_F(CounterResult, RunningOutputIsAddedToTheReadingsBefore) {
     EXPECT_EQ(session.GridTest.Text(0, 1), "101.2345");
     EXPECT_EQ(session.GridTest.Text(1, 1), "201.2345");
     EXPECT_EQ(session.GridTest.Text(2, 1), "301.2345");
-    EXPECT_EQ(session.ResultKind, 8);
+    EXPECT_EQ(session.ResultKind(), provixm::session::ResultKind::Counter);
 }
 
 TEST_F(CounterResult, LeadingPointIsDropped) {
@@ -46,10 +48,10 @@ TEST_F(CounterResult, EndOfOutputGivesTheRegisterErrorAndAdvances) {
     ui.readings = std::array<double, 3>{101.01, 200.99, 301};
     Result("x500");
     Result("E1000");
-    EXPECT_EQ(session.ResultKind, 9);
+    EXPECT_EQ(session.ResultKind(), provixm::session::ResultKind::CounterFinished);
     EXPECT_EQ(session.GridTest.Text(0, 1), "101.0000");
     EXPECT_EQ(ui.readingCaptions, QStringList{"после окончания теста"});
-    EXPECT_EQ(session.MeterReadings[0], 101.01);
+    EXPECT_EQ(session.MeterReadings()[0], 101.01);
     EXPECT_EQ(session.GridView.Text(1, 2), "1.000");
     EXPECT_EQ(session.GridView.Text(4, 2), "-1.000");
     EXPECT_EQ(session.GridView.Text(7, 2), "0.000");
@@ -59,7 +61,7 @@ TEST_F(CounterResult, EndOfOutputGivesTheRegisterErrorAndAdvances) {
     EXPECT_EQ(Record(2).MeanResult[0], Record(2).ValueResult[0]);
     EXPECT_EQ(Record(2).SkoResult[0], 0);
     EXPECT_TRUE(Record(2).PointDone);
-    EXPECT_TRUE(session.ResultsShown);
+    EXPECT_TRUE(session.ResultsShown());
     EXPECT_EQ(control.calls, (QStringList{"UpdateNavigation", "ANext"}));
 }
 
@@ -78,7 +80,7 @@ TEST_F(CounterResult, LaterMessagesAfterTheEndAreNotInterpreted) {
 
 TEST_F(CounterResult, AutomaticAtAnotherKindComputesButDoesNotShow) {
     SetUpCounter(2);
-    session.CurrentPointMode = 0;
+    session.SetCurrentPointMode(provixm::data::PointKind::Error);
     ui.readings = std::array<double, 3>{101.01, 201, 301};
     Result("E1000");
     EXPECT_EQ(Record(2).CountResult[0], 1);
@@ -100,7 +102,7 @@ TEST_F(CounterResult, AdjustmentTellsTheOperator) {
 TEST_F(CounterResult, ManualShowsOnlyTheAmount) {
     SetUpManual();
     session.LayoutGridTestLarge();
-    session.ResultKind = 8;
+    session.SetResultKind(ResultKind::Counter);
     Result("E1234.5");
     EXPECT_EQ(session.GridTest.Text(1, 0), "1.2345");
     EXPECT_TRUE(ui.readingCaptions.isEmpty());
@@ -121,7 +123,7 @@ TEST_F(CounterResult, ZeroEnergyGivesNoErrorAndTheRunGoesOn) {
 TEST_F(CounterResult, EndMarkerAfterTheFirstByteOnlyEntersTheEndState) {
     SetUpCounter(2);
     Result("x10E0");
-    EXPECT_EQ(session.ResultKind, 9);
+    EXPECT_EQ(session.ResultKind(), provixm::session::ResultKind::CounterFinished);
     EXPECT_TRUE(ui.readingCaptions.isEmpty());
     EXPECT_TRUE(control.calls.isEmpty());
 }

@@ -1,6 +1,8 @@
 #include "fixture.h"
 
 namespace provixm::results::testing {
+
+using session::ResultKind;
 namespace {
 
 class ErrorResult : public ResultsTest {
@@ -12,7 +14,7 @@ protected:
             rows << Point(n, 0, 100, count);
         SetUpProgram(mode, rows, current - 1, places);
         session.RBMeasureCH.SetChecked(true);
-        session.ResultKind = 2;
+        session.SetResultKind(ResultKind::MeterError);
     }
 };
 
@@ -26,7 +28,7 @@ TEST_F(ErrorResult, AdjustmentShowsWorstMeanAndDeviation) {
     EXPECT_EQ(session.GridView.Text(6, 4), "0.386");
     EXPECT_EQ(session.GridTest.Text(1, 1), "0.4");
     EXPECT_EQ(Record(4).CountResult[1], 3);
-    EXPECT_TRUE(session.ResultsShown);
+    EXPECT_TRUE(session.ResultsShown());
 }
 
 TEST_F(ErrorResult, EqualMagnitudeKeepsTheEarlierWorstValue) {
@@ -106,13 +108,13 @@ TEST_F(ErrorResult, AutomaticRefusesTheSixthValue) {
 TEST_F(ErrorResult, WarmUpIsCountedAndCompletedButNotShown) {
     QVector<data::TestPoint> rows{Point(0, 5, 100, 3), Point(1), Point(2)};
     SetUpProgram(2, rows, 0, {true, false, false});
-    session.ResultKind = 2;
+    session.SetResultKind(ResultKind::MeterError);
     session.ANext.SetEnabled(true);
     for (int k = 0; k < 3; ++k)
         Result("C1 0.2");
     EXPECT_EQ(Record(0).CountResult[0], 3);
     EXPECT_FALSE(Record(0).PointDone);
-    EXPECT_FALSE(session.ResultsShown);
+    EXPECT_FALSE(session.ResultsShown());
     EXPECT_EQ(control.calls, QStringList{"ANext"});
     // The warm-up has no row in the point table.
     EXPECT_EQ(session.GridView.RowCount(), 3);
@@ -122,7 +124,7 @@ TEST_F(ErrorResult, WarmUpIsCountedAndCompletedButNotShown) {
 TEST_F(ErrorResult, ManualChannelTwoFillsItsTableSeriesAndLimitLines) {
     SetUpManual();
     session.LayoutGridTestWithHeaders();
-    session.ResultKind = 2;
+    session.SetResultKind(ResultKind::MeterError);
     Result("C1 0.1");
     Result("C1 0.1");
     Result("C2 1.5");
@@ -142,7 +144,7 @@ TEST_F(ErrorResult, ManualChannelTwoFillsItsTableSeriesAndLimitLines) {
               (session::ChartSeries::Point{2, -1, session::kRed}));
     EXPECT_EQ(session.GridTest.Colour(1, 1), session::kWhite);
     EXPECT_EQ(session.GridTest.Text(1, 1), "0.5");
-    EXPECT_TRUE(session.ResultsShown);
+    EXPECT_TRUE(session.ResultsShown());
 }
 
 TEST_F(ErrorResult, PointOutsideTheStoreIsIgnored) {

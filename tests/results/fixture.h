@@ -14,6 +14,8 @@
 
 namespace provixm::results::testing {
 
+using session::WorkingMode;
+
 // Answers the operator's dialogs from a script and records what was shown.
 class ScriptedUi : public session::OperatorInterface {
 public:
@@ -89,7 +91,7 @@ protected:
         data::TestPoint p;
         p.PNumPoint1 = number;
         p.PNumPointBuf = number * 10;
-        p.PMode = mode;
+        p.PMode = provixm::data::PointKindFromNumber(mode);
         p.PPersentU = 100;
         p.PPersentI = percentI;
         p.PPhaseIA = p.PPhaseIB = p.PPhaseIC = true;
@@ -103,11 +105,11 @@ protected:
     // at `current` is the point being run.
     void SetUpProgram(int mode, const QVector<data::TestPoint>& rows, int current,
                       std::array<bool, 3> places = {true, true, true}) {
-        session.WorkingMode = mode;
+        session.SetWorkingMode(provixm::session::WorkingModeFromNumber(mode));
         session.Stend.ChannelInUse = places;
         session.Points.SetRows(rows);
         session.Points.SetCurrentIndex(current);
-        session.CurrentPointMode = rows[current].PMode;
+        session.SetCurrentPointMode(rows[current].PMode);
         session.ResizeResults(int(rows.size()) + 1);
         session.BuildPointTable();
         session.ResetAllResults();
@@ -119,8 +121,8 @@ protected:
     }
 
     void SetUpManual(std::array<bool, 3> places = {true, true, true}) {
-        session.WorkingMode = 3;
-        session.CurrentPointMode = 3;
+        session.SetWorkingMode(WorkingMode::Manual);
+        session.SetCurrentPointMode(provixm::data::PointKind::CountingDevice);
         session.Stend.ChannelInUse = places;
         session.ResizeResults(1);
         session.ResetAllResults();

@@ -3,6 +3,8 @@
 #include "link/cp1251.h"
 
 namespace provixm::results::testing {
+
+using session::ResultKind;
 namespace {
 
 // Payloads with the Cyrillic markers of the sensitivity test, as the link decodes them.
@@ -15,9 +17,9 @@ protected:
     void SetUpTest(int mode, int kind, std::array<bool, 3> places) {
         SetUpProgram(mode, {Point(1), Point(2, kind, kind == 1 ? 0.4 : 0), Point(3)}, 1, places);
         session.RBMeasureCH.SetChecked(true);
-        session.ResultKind = kind == 1 ? 4 : 5;
-        session.ExtraTestFinished = false;
-        session.RemainingSeconds = 120;
+        session.SetResultKind(kind == 1 ? ResultKind::Sensitivity : ResultKind::Creep);
+        session.SetExtraTestFinished(false);
+        session.SetRemainingSeconds(120);
         session.LTimeDec.SetText("2:00");
         session.ANext.SetEnabled(true);
     }
@@ -28,9 +30,9 @@ TEST_F(PulseTest, SensitivityEndsWhenEveryMeterPulses) {
     SetUpTest(2, 1, {true, true, false});
     Send("ЧC1 ПP");
     EXPECT_EQ(session.GridTest.Text(0, 1), "Есть");
-    EXPECT_FALSE(session.ExtraTestFinished);
+    EXPECT_FALSE(session.ExtraTestFinished());
     Send("ЧC2 ПP");
-    EXPECT_TRUE(session.ExtraTestFinished);
+    EXPECT_TRUE(session.ExtraTestFinished());
     for (int c : {1, 2}) {
         EXPECT_EQ(session.GridTest.Text(c - 1, 1), "Есть");
         EXPECT_EQ(session.GridTest.Colour(c - 1, 1), session::kWhite);
@@ -38,7 +40,7 @@ TEST_F(PulseTest, SensitivityEndsWhenEveryMeterPulses) {
         EXPECT_EQ(session.GridView.Colour(3 * c - 2, 2), session::kWhite);
     }
     EXPECT_TRUE(Record(2).PointDone);
-    EXPECT_EQ(session.RemainingSeconds, 0);
+    EXPECT_EQ(session.RemainingSeconds(), 0);
     EXPECT_EQ(session.LTimeDec.Text(), "0:00");
     EXPECT_EQ(control.calls, (QStringList{"UpdateNavigation", "ANext"}));
 }
@@ -62,7 +64,7 @@ TEST_F(PulseTest, CreepPulseTurnsTheLiveCellRedAtOnce) {
     Result("CC2 ERR");
     EXPECT_EQ(session.GridTest.Text(1, 1), "Есть");
     EXPECT_EQ(session.GridTest.Colour(1, 1), session::kLightRed);
-    EXPECT_FALSE(session.ExtraTestFinished);
+    EXPECT_FALSE(session.ExtraTestFinished());
     Result("CC3 E");
     EXPECT_EQ(session.GridView.Text(4, 2), "Есть");
     EXPECT_EQ(session.GridView.Colour(4, 2), session::kLightRed);
@@ -76,7 +78,7 @@ TEST_F(PulseTest, CreepEndsEarlyWhenEveryMeterCreeps) {
     SetUpTest(2, 2, {true, false, true});
     Result("CC1 ERR");
     Result("CC3 ERR");
-    EXPECT_TRUE(session.ExtraTestFinished);
+    EXPECT_TRUE(session.ExtraTestFinished());
     EXPECT_EQ(session.GridView.Colour(1, 2), session::kLightRed);
     EXPECT_EQ(session.GridView.Colour(7, 2), session::kLightRed);
     EXPECT_EQ(session.GridView.Text(4, 2), "");
@@ -107,7 +109,7 @@ TEST_F(PulseTest, EndMessageForAnEmptyPlaceThreeStillEndsTheTest) {
     SetUpTest(2, 1, {true, true, false});
     Send("ЧC1 ПP");
     Send("ЧC3 ПPE");
-    EXPECT_TRUE(session.ExtraTestFinished);
+    EXPECT_TRUE(session.ExtraTestFinished());
     EXPECT_EQ(Record(2).CountResult[2], 0);
     EXPECT_EQ(session.GridTest.Text(2, 1), "");
     EXPECT_EQ(session.GridView.Text(4, 2), "Нет");
@@ -118,13 +120,13 @@ TEST_F(PulseTest, OtherMessagesForAnEmptyPlaceAreIgnored) {
     SetUpTest(2, 1, {true, true, false});
     Send("ЧC3 ПP");
     EXPECT_EQ(Record(2).CountResult[2], 0);
-    EXPECT_FALSE(session.ExtraTestFinished);
+    EXPECT_FALSE(session.ExtraTestFinished());
 }
 
 TEST_F(PulseTest, NothingAfterTheEndOrInManualMode) {
     SetUpTest(2, 1, {true, false, false});
     Send("ЧC1 ПP");
-    ASSERT_TRUE(session.ExtraTestFinished);
+    ASSERT_TRUE(session.ExtraTestFinished());
     control.calls.clear();
     Send("ЧC1 Z");
     EXPECT_EQ(Record(2).CountResult[0], 3);
@@ -132,8 +134,8 @@ TEST_F(PulseTest, NothingAfterTheEndOrInManualMode) {
 
     SetUpManual();
     session.LayoutGridTestWithHeaders();
-    session.ResultKind = 5;
-    session.ExtraTestFinished = false;
+    session.SetResultKind(ResultKind::Creep);
+    session.SetExtraTestFinished(false);
     Result("CC1 ERR");
     EXPECT_EQ(session.GridTest.Text(0, 1), "");
 }

@@ -3,6 +3,8 @@
 #include <QSignalSpy>
 
 namespace provixm::results::testing {
+
+using session::ResultKind;
 namespace {
 
 using SessionState = ResultsTest;
@@ -21,8 +23,8 @@ TEST_P(StandMode, CaptionModesAndFictiveLoad) {
     session.DBFictive.SetChecked(true);
     session.DBFictiveA.SetChecked(true);
     dispatcher.ShowStandMode(GetParam().byte);
-    EXPECT_EQ(session.EnergyMode, GetParam().energy);
-    EXPECT_EQ(session.WiringMode, GetParam().wiring);
+    EXPECT_EQ(session.EnergyMode(), GetParam().energy);
+    EXPECT_EQ(session.WiringMode(), GetParam().wiring);
     EXPECT_EQ(session.Lmode.Text(), QString::fromUtf8(GetParam().caption));
     EXPECT_EQ(session.TestLmode.Text(), QString::fromUtf8(GetParam().caption));
     EXPECT_EQ(session.DBFictive.Enabled(), GetParam().fictive);
@@ -96,7 +98,7 @@ TEST_P(PointLabel, NumberKindLoadAndPhases) {
     const LabelCase& c = GetParam();
     data::TestPoint p;
     p.PNumPoint1 = c.number;
-    p.PMode = c.mode;
+    p.PMode = provixm::data::PointKindFromNumber(c.mode);
     p.PPersentU = c.percentU;
     p.PPersentI = c.percentI;
     p.PKM = c.km;
@@ -157,7 +159,7 @@ TEST_F(SessionState, GridTestLayouts) {
 
 TEST_F(SessionState, ResetOfTheCurrentPointKeepsTheOthers) {
     SetUpProgram(1, {Point(1), Point(2)}, 0);
-    session.ResultKind = 2;
+    session.SetResultKind(ResultKind::MeterError);
     Result("C1 0.3");
     session.Points.SetCurrentIndex(1);
     Result("C1 0.4");
@@ -210,7 +212,7 @@ TEST_F(SessionState, ChartShowsTheChosenDataOfTickedChannels) {
 TEST_F(SessionState, ClearChartEmptiesSeriesAndTables) {
     SetUpManual();
     session.LayoutGridTestWithHeaders();
-    session.ResultKind = 2;
+    session.SetResultKind(ResultKind::MeterError);
     Result("C3 0.3");
     ASSERT_EQ(session.RXchan3.RowCount(), 1);
     session.ClearChart();
@@ -220,11 +222,11 @@ TEST_F(SessionState, ClearChartEmptiesSeriesAndTables) {
 }
 
 TEST_F(SessionState, ReadingsBeforeTheTestResetTheResultKind) {
-    session.ResultKind = 2;
+    session.SetResultKind(ResultKind::MeterError);
     ui.readings = std::array<double, 3>{1, 2, 3};
     session.AskMeterReadings(true);
-    EXPECT_EQ(session.ResultKind, 0);
-    EXPECT_EQ(session.MeterReadings, (std::array<double, 3>{1, 2, 3}));
+    EXPECT_EQ(session.ResultKind(), provixm::session::ResultKind::None);
+    EXPECT_EQ(session.MeterReadings(), (std::array<double, 3>{1, 2, 3}));
     EXPECT_EQ(ui.readingCaptions, QStringList{"перед началом теста"});
 }
 
@@ -232,16 +234,16 @@ TEST_F(SessionState, DispatchByResultKind) {
     SetUpProgram(1, {Point(1)}, 0, {true, false, false});
     session.RBMeasureP.SetChecked(true);
     for (int kind : {0, 9, 10}) {
-        session.ResultKind = kind;
+        session.SetResultKind(provixm::session::ResultKindFromNumber(kind));
         Result("C1 0.5");
         Result("0.5");
     }
     EXPECT_EQ(Record(1).CountResult[0], 0);
-    session.ResultKind = 2;
+    session.SetResultKind(ResultKind::MeterError);
     Result("C1 0.5");
     EXPECT_EQ(Record(1).CountResult[0], 1);
     // The single-value handler refuses the channel marker of an error result.
-    session.ResultKind = 6;
+    session.SetResultKind(ResultKind::ConverterError);
     Result("C1 0.5");
     EXPECT_EQ(Record(1).CountResult[0], 1);
     Result("0.5");

@@ -1,6 +1,8 @@
 #include "fixture.h"
 
 namespace provixm::results::testing {
+
+using session::ResultKind;
 namespace {
 
 class SingleValue : public ResultsTest {
@@ -12,7 +14,7 @@ protected:
         SetUpProgram(mode, rows, point - 1, {true, false, false});
         session.LayoutGridTestLarge();
         session.RBMeasureP.SetChecked(true);
-        session.ResultKind = 6;
+        session.SetResultKind(ResultKind::ConverterError);
     }
 };
 
@@ -24,7 +26,7 @@ TEST_F(SingleValue, ConverterValueInAdjustment) {
     EXPECT_EQ(session.GridView.Text(2, 3), "-0.250");
     EXPECT_EQ(session.GridView.Text(3, 3), "0.000");
     EXPECT_EQ(session.GridView.Colour(1, 3), session::kWhite);
-    EXPECT_TRUE(session.ResultsShown);
+    EXPECT_TRUE(session.ResultsShown());
 }
 
 TEST_F(SingleValue, ValueOutsideLimitsIsLightRedInErrorRegimes) {
@@ -41,7 +43,7 @@ TEST_F(SingleValue, PowerValuesAreNeverJudged) {
     SetUpConverter(1, 1);
     session.RBMeasureP.SetChecked(false);
     session.RBPower.SetChecked(true);
-    session.ResultKind = 1;
+    session.SetResultKind(ResultKind::Power);
     Result("250");
     EXPECT_EQ(session.GridView.Text(1, 1), "250.000");
     EXPECT_EQ(session.GridView.Colour(1, 1), session::kWhite);
@@ -77,7 +79,7 @@ TEST_F(SingleValue, CalibratorReplyLosesItsMarker) {
     SetUpConverter(1, 1);
     session.RBMeasureP.SetChecked(false);
     session.RBKalib.SetChecked(true);
-    session.ResultKind = 7;
+    session.SetResultKind(ResultKind::Calibrator);
     Result("P 57.5");
     EXPECT_EQ(session.GridTest.Text(1, 0), "57.5");
     EXPECT_EQ(session.GridView.Text(1, 1), "57.500");
@@ -111,14 +113,14 @@ TEST_F(SingleValue, AutomaticOtherRegimeAccumulatesWithoutShowing) {
         Result("0.5");
     EXPECT_EQ(Record(1).CountResult[0], 4);
     EXPECT_EQ(session.GridView.Text(1, 1), "");
-    EXPECT_FALSE(session.ResultsShown);
+    EXPECT_FALSE(session.ResultsShown());
     EXPECT_TRUE(control.calls.isEmpty());
 }
 
 TEST_F(SingleValue, ManualValuesFillTheTableAndTheChart) {
     SetUpManual({true, false, false});
     session.LayoutGridTestLarge();
-    session.ResultKind = 3;
+    session.SetResultKind(ResultKind::ManualTelemetry);
     Result("0.5");
     Result("0.7");
     Result("0.3");

@@ -3,6 +3,9 @@
 #include <QSignalSpy>
 
 namespace provixm::results::testing {
+
+using session::ResultKind;
+using session::WorkingMode;
 namespace {
 
 class StandError : public ResultsTest {
@@ -10,7 +13,7 @@ protected:
     void SetUp() override {
         SetUpProgram(2, {Point(1), Point(2), Point(3)}, 0, {true, false, true});
         session.RBMeasureCH.SetChecked(true);
-        session.ResultKind = 2;
+        session.SetResultKind(ResultKind::MeterError);
         session.ANext.SetEnabled(true);
     }
 };
@@ -115,14 +118,14 @@ TEST_F(StandError, LastPointInErrorFinishesTheTest) {
 }
 
 TEST_F(StandError, NoAdvanceOutsideAutomaticOrWithoutChannel) {
-    session.WorkingMode = 1;
+    session.SetWorkingMode(WorkingMode::Adjustment);
     Error("ERR7C1");
     Error("ERR7C3");
     EXPECT_TRUE(session.ChannelError[0]);
     EXPECT_TRUE(session.ChannelError[2]);
     EXPECT_TRUE(control.calls.isEmpty());
 
-    session.WorkingMode = 2;
+    session.SetWorkingMode(WorkingMode::AutoVerification);
     Error("ERR7");
     EXPECT_TRUE(control.calls.isEmpty());
 }

@@ -180,7 +180,7 @@ TEST_F(HandEditing, TheLowestCurrentPercentageRaisesTheStoredValue) {
     const Case cases[] = {{1, 0, 0.5}, {0, 1, 1}, {1, 0, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.regime);
-        ASSERT_TRUE(stand_->Modes().SelectRegime(c.regime));
+        ASSERT_TRUE(stand_->Modes().SelectRegime(session::RegimeFromNumber(c.regime)));
         EXPECT_EQ(stand_->Window().DBPerTokMinimum, c.minimum);
         EXPECT_EQ(stored("PPerI").toDouble(), c.stored);
     }

@@ -87,7 +87,7 @@ TEST_F(ProgramGridTest, ColumnsShownByWorkingModeAndRegime) {
         SCOPED_TRACE(std::string(c.tip) + " mode " + std::to_string(c.mode) + " regime " +
                      std::to_string(c.regime));
         ASSERT_TRUE(startMode(c.mode, QString::fromUtf8(c.tip)));
-        ASSERT_TRUE(stand_->Modes().SelectRegime(c.regime));
+        ASSERT_TRUE(stand_->Modes().SelectRegime(session::RegimeFromNumber(c.regime)));
         EXPECT_EQ(visible(C::PTimeS), c.timeS);
         EXPECT_EQ(visible(C::PMeasureMax), c.max);
         EXPECT_EQ(visible(C::PMeasureMin), c.min);

@@ -55,7 +55,7 @@ TEST_F(Adjustment, CountingDevicePointReachedFromAnErrorPointRunsItsTest) {
     ASSERT_TRUE(StartMode(1, QStringLiteral("Счетчик"), {true, true, true}));
     Run().AGoExecute();
     ASSERT_TRUE(WaitUntil([this] { return S().ANext.Enabled() && Shown(1); }));
-    EXPECT_EQ(S().ResultKind, 2);
+    EXPECT_EQ(S().ResultKind(), session::ResultKind::MeterError);
 
     // The readings are asked only after the error point's result kind chose the program.
     Run().ANextExecute();
@@ -63,7 +63,7 @@ TEST_F(Adjustment, CountingDevicePointReachedFromAnErrorPointRunsItsTest) {
     const QString done = QStringLiteral("Тест счетного устройства закончен!");
     ASSERT_TRUE(WaitUntil([&] { return op.count(done) == 1; }));
     EXPECT_EQ(op.count(QStringLiteral("после окончания теста")), 1);
-    EXPECT_EQ(S().ResultKind, 9);
+    EXPECT_EQ(S().ResultKind(), session::ResultKind::CounterFinished);
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(double(Record(2).MeanResult[c]), 0, 1e-3);
     Run().AStopExecute();

@@ -6,6 +6,9 @@
 #include "results/resultsteps.h"
 
 namespace provixm::runner::test {
+
+using data::PointKind;
+using session::ResultKind;
 namespace {
 
 using session::kLightRed;
@@ -26,12 +29,12 @@ TEST_F(AutoVerification, SampleProgramWithWarmUpRunsToItsEnd) {
     hand.setValue(QStringLiteral("PPerIProgon"), 100);
     ASSERT_TRUE(c->Data().PostHand());
     ASSERT_TRUE(StartMode(2, QStringLiteral("Поверка"), {true, true, true}));
-    ASSERT_EQ(S().Points.Rows().first().PMode, 5);
+    ASSERT_EQ(S().Points.Rows().first().PMode, provixm::data::PointKind::WarmUp);
 
     bool countdownOnWarmUp = false;
     QObject::connect(&S().LTimeDec, &session::TextState::textChanged, [&] {
         const data::TestPoint* p = S().Points.Current();
-        if (p && p->PMode == 5 && S().RemainingSeconds > 0)
+        if (p && p->PMode == PointKind::WarmUp && S().RemainingSeconds() > 0)
             countdownOnWarmUp = true;
     });
     Run().AGoExecute();
@@ -51,7 +54,7 @@ TEST_F(AutoVerification, SampleProgramWithWarmUpRunsToItsEnd) {
             const int i = c - 1;
             SCOPED_TRACE(QStringLiteral("point %1 place %2").arg(row).arg(c).toStdString());
             switch (p.PMode) {
-            case 0: {
+            case PointKind::Error: {
                 EXPECT_EQ(r.CountResult[i], p.PCountMeasure);
                 EXPECT_NEAR(double(r.MeanResult[i]), errors[i], 1e-9);
                 EXPECT_NEAR(double(r.SkoResult[i]), 0, 1e-9);
@@ -61,15 +64,15 @@ TEST_F(AutoVerification, SampleProgramWithWarmUpRunsToItsEnd) {
                 EXPECT_EQ(S().GridView.Colour(3 * c - 2, row), outside ? kLightRed : kWhite);
                 break;
             }
-            case 1:
+            case PointKind::Sensitivity:
                 EXPECT_EQ(S().GridView.Text(3 * c - 2, row), QStringLiteral("Есть"));
                 EXPECT_EQ(S().GridView.Colour(3 * c - 2, row), kWhite);
                 break;
-            case 2:
+            case PointKind::Creep:
                 EXPECT_EQ(S().GridView.Text(3 * c - 2, row), QStringLiteral("Нет"));
                 EXPECT_EQ(S().GridView.Colour(3 * c - 2, row), kWhite);
                 break;
-            case 3: {
+            case PointKind::CountingDevice: {
                 const double expected[] = {0, 0.5, 2};
                 EXPECT_NEAR(double(r.MeanResult[i]), expected[i], 1e-3);
                 EXPECT_EQ(S().GridView.Colour(3 * c - 2, row), c == 3 ? kLightRed : kWhite);
@@ -79,7 +82,7 @@ TEST_F(AutoVerification, SampleProgramWithWarmUpRunsToItsEnd) {
                 break;
             }
         }
-        if (p.PMode == 0)
+        if (p.PMode == PointKind::Error)
             ++errorPoints;
     }
     EXPECT_EQ(errorPoints, 7);
@@ -141,7 +144,7 @@ TEST_F(AutoVerification, NoStartWhileTheStopSequenceRuns) {
     ASSERT_TRUE(Connect({}));
     ASSERT_TRUE(StartMode(2, QStringLiteral("Стоп"), {true, true, true}));
     Run().AGoExecute();
-    ASSERT_TRUE(WaitUntil([this] { return S().ResultKind == 2; }));
+    ASSERT_TRUE(WaitUntil([this] { return S().ResultKind() == ResultKind::MeterError; }));
     Run().AStopExecute();
     EXPECT_FALSE(S().AGo.Enabled());
     EXPECT_TRUE(Run().Stopping());

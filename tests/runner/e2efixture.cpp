@@ -116,7 +116,7 @@ bool E2eTest::StartMode(int workingMode, const QString& program, std::array<bool
     c->Window().CBUseCh = places;
     const bool ok =
         workingMode == 1 ? c->Modes().AAutoRegulExecute() : c->Modes().AAutoMistakeExecute();
-    return ok && c->Modes().SelectRegime(1);
+    return ok && c->Modes().SelectRegime(session::Regime::MeterError);
 }
 
 } // namespace provixm::runner::test

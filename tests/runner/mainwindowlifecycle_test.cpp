@@ -56,7 +56,7 @@ TEST_F(MainWindowLifecycleTest, FreshProfileStartsWithNothingChosen) {
     c->Window().CBUseCh = {true, false, false};
     EXPECT_FALSE(c->Modes().AAutoMistakeExecute());
     EXPECT_EQ(op.messages, QStringList{"Необходимо выбрать тип счетчика!"});
-    EXPECT_EQ(c->Session().WorkingMode, 0);
+    EXPECT_EQ(c->Session().WorkingMode(), session::WorkingMode::None);
 }
 
 TEST_F(MainWindowLifecycleTest, StoredChoicesAreFoundAgain) {
@@ -138,10 +138,10 @@ TEST_F(MainWindowLifecycleTest, RefreshOnlyWithoutAModeAndEmptiesAVanishedProgra
         ASSERT_TRUE(q.exec(QStringLiteral(
             "DELETE FROM TTest WHERE PNameTable = 'Регулировка'")));
     }
-    c->Session().WorkingMode = 2;
+    c->Session().SetWorkingMode(session::WorkingMode::AutoVerification);
     Life().ARefrExecute();
     EXPECT_EQ(M().DBLTest.Text(), "Регулировка"); // a working mode runs: nothing happens
-    c->Session().WorkingMode = 0;
+    c->Session().SetWorkingMode(session::WorkingMode::None);
     Life().ARefrExecute();
     EXPECT_EQ(M().DBLTest.Text(), "");
     EXPECT_EQ(M().DBTipF.Text(), "Бета-3");

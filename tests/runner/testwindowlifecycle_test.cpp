@@ -80,8 +80,8 @@ TEST_F(TestWindowLifecycleTest, ShowTakesTheStoredChoicesWithinWhatTheModeOffers
         Make();
         ASSERT_TRUE(Life().StartMode(k.mode)) << k.mode;
         EXPECT_TRUE(Life().IsOpen());
-        EXPECT_EQ(S().WorkingMode, k.mode);
-        EXPECT_EQ(S().CheckedRegime(), k.checkedRegime) << k.mode << " " << k.regim;
+        EXPECT_EQ(session::ToNumber(S().WorkingMode()), k.mode);
+        EXPECT_EQ(S().CheckedRegime(), session::RegimeFromNumber(k.checkedRegime)) << k.mode << " " << k.regim;
         EXPECT_EQ(c->Window().OutTelemChoices.size(), k.telemetryChoices);
         EXPECT_EQ(S().RGOutTelem, k.telemetry) << k.mode << " " << k.outTelem;
         EXPECT_EQ(S().RGtimePower, 1) << "an index beyond the list selects the last entry";
@@ -107,7 +107,7 @@ TEST_F(TestWindowLifecycleTest, StartingAModeWhileOpenPreparesTheWindowAgain) {
     ASSERT_TRUE(Life().StartMode(2));
     ASSERT_TRUE(Life().StartMode(1));
     EXPECT_EQ(shown.count(), 1);
-    EXPECT_EQ(S().WorkingMode, 1);
+    EXPECT_EQ(S().WorkingMode(), session::WorkingMode::Adjustment);
     EXPECT_EQ(c->Window().Caption.Text(), "Режим регулировки");
     EXPECT_TRUE(c->Window().PNavigatorVisible);
 }
@@ -131,15 +131,15 @@ TEST_F(TestWindowLifecycleTest, CloseAsksTheArchiveQuestionOnlyForAnUnsavedProgr
         Life().OpenReportWindow = [&] { ++opened; };
         ASSERT_TRUE(Life().StartMode(k.mode));
         S().AReport.SetEnabled(k.report);
-        S().ArchiveSaved = k.saved;
+        S().SetArchiveSaved(k.saved);
         op.yes = k.answer;
         op.messages.clear();
         Life().FormClose();
         EXPECT_EQ(op.count(QStringLiteral("Сохранить данные в архив?")), k.asked ? 1 : 0)
             << k.mode << k.report << k.saved;
         EXPECT_EQ(opened, k.opened ? 1 : 0);
-        EXPECT_FALSE(S().ArchiveSaved);
-        EXPECT_EQ(S().WorkingMode, 0);
+        EXPECT_FALSE(S().ArchiveSaved());
+        EXPECT_EQ(S().WorkingMode(), session::WorkingMode::None);
         EXPECT_FALSE(Life().IsOpen());
     }
 }
@@ -151,7 +151,7 @@ TEST_F(TestWindowLifecycleTest, CloseResetsTheWindowAndWritesItsSettings) {
     EXPECT_TRUE(S().Chart1.CBChan2.Checked());
     EXPECT_EQ(S().Chart1.RGChartMode, 2);
     ASSERT_TRUE(Life().StartMode(3));
-    c->Modes().SelectRegime(3);
+    c->Modes().SelectRegime(session::Regime::Calibrator);
     S().RGKalib = 1;
     S().RGOutTelem = 2;
     S().Chart1.CBChan3.SetChecked(true);

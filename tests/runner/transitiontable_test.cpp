@@ -17,7 +17,9 @@ class TransitionRowTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(TransitionRowTest, FirstMatchingRowApplies) {
     const Case& c = GetParam();
-    EXPECT_EQ(TransitionRow(c.resultKind, c.pointMode, c.percentI), c.row)
+    EXPECT_EQ(TransitionRow(session::ResultKindFromNumber(c.resultKind),
+                            data::PointKindFromNumber(c.pointMode), c.percentI),
+              c.row)
         << "R=" << c.resultKind << " K=" << c.pointMode << " I%=" << c.percentI;
 }
 

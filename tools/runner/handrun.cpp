@@ -11,7 +11,6 @@ namespace provixm::runner {
 namespace {
 
 constexpr int kModeReportMs = 10000;
-constexpr int kEnergyRegime = 4;
 
 const char* const kRegimeNames[] = {"Измерение мощности", "Определение погрешности счетчика",
                                     "Определение погрешности преобразователя",
@@ -114,7 +113,7 @@ void HandRun::StandAnswered() {
     if (!c.Modes().SelectRegime(options_.Regime))
         return Finish(HeadlessRun::NotStarted,
                       QStringLiteral("тип прибора не допускает режим \"%1\"")
-                          .arg(QString::fromUtf8(kRegimeNames[options_.Regime])));
+                          .arg(QString::fromUtf8(kRegimeNames[session::ToNumber(options_.Regime)])));
     s.RGOutTelem = options_.Telemetry;
     s.RGtimePower = options_.TimeChoice;
     s.RGTimePreobr = options_.TimeChoice;
@@ -123,7 +122,7 @@ void HandRun::StandAnswered() {
         return Finish(HeadlessRun::NoData, QStringLiteral("не удалось записать параметры"));
     Print(QStringLiteral("%1: %2, %3")
               .arg(c.Window().Caption.Text(), s.Stend.TypeName,
-                   QString::fromUtf8(kRegimeNames[options_.Regime])));
+                   QString::fromUtf8(kRegimeNames[session::ToNumber(options_.Regime)])));
     c.Run().AGoExecute();
     if (!s.AStop.Enabled())
         return Finish(HeadlessRun::NotStarted, QStringLiteral("измерение не запущено"));
@@ -145,14 +144,14 @@ void HandRun::RowAppended(int channel, int index) {
 
 void HandRun::EnergyProgress() {
     const session::Session& s = controller_->Session();
-    if (options_.Regime != kEnergyRegime || !started_ || stopping_ || ended_)
+    if (options_.Regime != session::Regime::Energy || !started_ || stopping_ || ended_)
         return;
     const QString shown = s.GridTest.Text(1, 0);
     if (!shown.isEmpty() && shown != lastEnergy_) {
         lastEnergy_ = shown;
         Print(QStringLiteral("Место 1: %1 кВт*ч").arg(shown));
     }
-    const bool ended = s.ResultKind == 9;
+    const bool ended = s.ResultKind() == session::ResultKind::CounterFinished;
     if (ended && !outputEnded_) {
         ++outputs_;
         Print(QStringLiteral("Выдача энергии %1 закончена").arg(outputs_));
@@ -175,7 +174,7 @@ bool HandRun::CountReached() const {
     if (!options_.Count)
         return false;
     const session::Session& s = controller_->Session();
-    if (options_.Regime == kEnergyRegime)
+    if (options_.Regime == session::Regime::Energy)
         return outputs_ >= *options_.Count;
     bool any = false;
     for (int n = 1; n <= 3; ++n) {
@@ -261,11 +260,11 @@ void HandRun::Finish(int status, const QString& why) {
     if (!options_.Json.isEmpty() && started_) {
         QJsonObject json{{"mode", "manual"},
                          {"type", s.Stend.TypeName},
-                         {"regime", QString::fromUtf8(kRegimeNames[options_.Regime])},
+                         {"regime", QString::fromUtf8(kRegimeNames[session::ToNumber(options_.Regime)])},
                          {"countReached", reached_},
                          {"channels", ChannelRows(s)},
                          {"messages", QJsonArray::fromStringList(operator_.Log())}};
-        if (options_.Regime == kEnergyRegime)
+        if (options_.Regime == session::Regime::Energy)
             json.insert("outputs", outputs_);
         QFile f(options_.Json);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||

@@ -39,7 +39,7 @@ HeadlessRun::HeadlessRun(RunOptions options, QTextStream& out, QTextStream& err,
     connect(&run, &execution::RunControl::stopped, this, [this] { progress_.stop(); });
     connect(&controller_->Session().GridTest, &session::CellGrid::cellChanged, this, [this] {
         const session::Session& s = controller_->Session();
-        if (!terminal_ && s.TestRunning && ProgressLine::PointText(s) == lastPoint_)
+        if (!terminal_ && s.TestRunning() && ProgressLine::PointText(s) == lastPoint_)
             lastLine_ = ProgressLine::Render(s, controller_->Run().Clocks().TTimeActive());
     });
     // The total time is kept here: the stop sets the clock back to 0.
@@ -100,8 +100,9 @@ void HeadlessRun::Start() {
 bool HeadlessRun::PrepareProtocols() {
     // A bare file name is looked up in the Report folder of the working directory.
     const reports::TemplateFolder folder(QDir::currentPath());
-    const auto kind = options_.Regime == 1 ? reports::MeasureKind::MeterError
-                                           : reports::MeasureKind::ConverterError;
+    const auto kind = options_.Regime == session::Regime::MeterError
+                          ? reports::MeasureKind::MeterError
+                          : reports::MeasureKind::ConverterError;
     for (const RunOptions::Protocol& p : options_.Protocols) {
         const QString path =
             p.Template.contains(QLatin1Char('/')) ? p.Template : folder.path(p.Template);
@@ -115,12 +116,13 @@ bool HeadlessRun::PrepareProtocols() {
                  QStringLiteral("шаблон протокола %1 с ошибкой: %2").arg(path, t.errorText()));
             return false;
         }
-        if (!reports::TemplateFolder::Accepts(t.sectionNames(), 2, kind)) {
-            Fail(ReportFailed,
-                 QStringLiteral("шаблон протокола %1 не подходит для режима "
-                                "определения погрешности %2")
-                     .arg(path, options_.Regime == 1 ? QStringLiteral("счетчика")
-                                                     : QStringLiteral("преобразователя")));
+        if (!reports::TemplateFolder::Accepts(t.sectionNames(),
+                                              session::WorkingMode::AutoVerification, kind)) {
+            Fail(ReportFailed, QStringLiteral("шаблон протокола %1 не подходит для режима "
+                                              "определения погрешности %2")
+                                   .arg(path, options_.Regime == session::Regime::MeterError
+                                                  ? QStringLiteral("счетчика")
+                                                  : QStringLiteral("преобразователя")));
             return false;
         }
         const QFileInfo pdf(p.Pdf);
@@ -142,7 +144,7 @@ void HeadlessRun::StandAnswered() {
     if (!c.Modes().AAutoMistakeExecute())
         return Fail(NotStarted, QStringLiteral("режим автоматической поверки не начат"));
     if (!c.Modes().SelectRegime(options_.Regime))
-        return Fail(NotStarted, options_.Regime == 1
+        return Fail(NotStarted, options_.Regime == session::Regime::MeterError
                                     ? QStringLiteral("тип прибора не допускает режим "
                                                      "определения погрешности счетчика")
                                     : QStringLiteral("тип прибора не допускает режим "

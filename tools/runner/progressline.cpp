@@ -4,6 +4,8 @@
 
 namespace provixm::runner {
 
+using data::PointKind;
+
 namespace {
 constexpr int kBarWidth = 20;
 }
@@ -11,10 +13,10 @@ constexpr int kBarWidth = 20;
 QString ProgressLine::PointText(const session::Session& s) {
     int total = 0;
     for (const data::TestPoint& p : s.Points.Rows())
-        if (p.PMode != 5)
+        if (p.PMode != PointKind::WarmUp)
             ++total;
     const data::TestPoint* current = s.Points.Current();
-    if (current && current->PMode == 5)
+    if (current && current->PMode == PointKind::WarmUp)
         return QStringLiteral("прогрев");
     return QStringLiteral("точка %1/%2").arg(current ? current->PNumPoint1 : 0).arg(total);
 }
@@ -22,7 +24,7 @@ QString ProgressLine::PointText(const session::Session& s) {
 QString ProgressLine::Render(const session::Session& s, bool countdown) {
     int total = 0;
     for (const data::TestPoint& p : s.Points.Rows())
-        if (p.PMode != 5)
+        if (p.PMode != PointKind::WarmUp)
             ++total;
     const data::TestPoint* current = s.Points.Current();
     const int done = current ? std::max(0, current->PNumPoint1 - 1) : 0;

@@ -210,7 +210,7 @@ std::optional<RunOptions> RunOptions::Parse(const QStringList& arguments, QStrin
         if (tag < 0)
             return fail(QStringLiteral("--regime is power, meter-error, converter, calibrator or "
                                        "energy"));
-        o.Regime = tag;
+        o.Regime = session::RegimeFromNumber(tag);
     } else if (o.Manual) {
         return fail(QStringLiteral("--manual needs --regime"));
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/regime.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -15,9 +17,9 @@ struct RunOptions {
     QString Program;
     std::array<bool, 3> Places{};
     QString Db = QStringLiteral("ProvixMDB.sqlite");
-    // The regime tag: 0 power, 1 meter error, 2 converter error, 3 calibrator, 4 energy output
-    // (0, 3 and 4 in manual mode only).
-    int Regime = 1;
+    // The regime: power, meter error, converter error, calibrator or energy output (power,
+    // calibrator and energy in manual mode only).
+    session::Regime Regime = session::Regime::MeterError;
     // 0 low-frequency, 1 high-frequency (place 1), 2 counted by hand (place 1, manual mode only).
     int Telemetry = 0;
     bool WarmUp = false;

@@ -1,14 +1,15 @@
 #include "runsummary.h"
 
+#include "results/verdict.h"
 #include "session/session.h"
 
 #include <QJsonArray>
 
 namespace provixm::runner {
 
-namespace {
+using data::PointKind;
 
-constexpr long double kNotMeasured = session::PointRecord::kNotMeasured;
+namespace {
 
 QJsonValue number(long double v) {
     return QJsonValue(double(v));
@@ -17,68 +18,28 @@ QJsonValue number(long double v) {
 } // namespace
 
 QVector<PlaceVerdict> RunSummary::Verdicts(const session::Session& s) {
+    using results::Verdict;
+    constexpr results::VerdictRules kRules = results::VerdictRules::Individual;
     QVector<PlaceVerdict> out;
-    const auto& rows = s.Points.Rows();
     for (int c = 1; c <= 3; ++c) {
         if (!s.Stend.inUse(c))
             continue;
-        const int i = c - 1;
+        const results::PlaceVerdict judged =
+            Verdict::JudgePlace(s.Points.Rows(), s.PointResults, c, kRules);
         PlaceVerdict v;
         v.Place = c;
-        bool failed = false;
-        bool anyError = false;
-        bool errorsFailed = false;
-        for (const data::TestPoint& point : rows) {
-            if (!s.PointResults.Contains(point.PNumPoint1))
-                continue;
-            const session::PointRecord& r = s.PointResults[point.PNumPoint1];
-            switch (point.PMode) {
-            case 0: {
-                const long double e = r.MeanResult[i];
-                if (e == kNotMeasured)
-                    break;
-                anyError = true;
-                // A value equal to a limit passes.
-                if (e > point.PMeasureMax || e < point.PMeasureMin)
-                    errorsFailed = true;
-                break;
-            }
-            case 1:
-                v.Sensitivity =
-                    r.CountResult[i] == 3 ? QStringLiteral("Есть") : QStringLiteral("Нет");
-                if (r.CountResult[i] != 3)
-                    failed = true;
-                break;
-            case 2:
-                v.Creep = r.CountResult[i] == 3 ? QStringLiteral("Есть") : QStringLiteral("Нет");
-                if (r.CountResult[i] == 3)
-                    failed = true;
-                break;
-            case 3: {
-                if (point.PCountMeasure == 0)
-                    break;
-                const long double e = r.MeanResult[i];
-                v.CountingDeviceError = double(e);
-                const bool fit = point.PMeasureMin < e && e < point.PMeasureMax;
-                v.CountingDevice = fit ? QStringLiteral("Годен") : QStringLiteral("Не годен");
-                if (!fit)
-                    failed = true;
-                break;
-            }
-            default:
-                break;
-            }
+        if (judged.ErrorsPassed)
+            v.Errors = Verdict::FitText(*judged.ErrorsPassed);
+        if (judged.Sensitivity)
+            v.Sensitivity = Verdict::PulseText(judged.Sensitivity->Outcome.Pulsed, kRules);
+        if (judged.Creep)
+            v.Creep = Verdict::PulseText(judged.Creep->Outcome.Pulsed, kRules);
+        if (judged.CountingDevice) {
+            v.CountingDevice = Verdict::FitText(judged.CountingDevice->Outcome.Passed);
+            v.CountingDeviceError = judged.CountingDevice->Outcome.Value;
         }
-        if (anyError)
-            v.Errors = errorsFailed ? QStringLiteral("Не годен") : QStringLiteral("Годен");
-        failed = failed || errorsFailed;
-        const bool reachedEnd =
-            !rows.isEmpty() && s.PointResults.Contains(rows.last().PNumPoint1) &&
-            s.PointResults[rows.last().PNumPoint1].MeanResult[i] != kNotMeasured;
-        if (failed)
-            v.Total = QStringLiteral("Не годен");
-        else if (reachedEnd)
-            v.Total = QStringLiteral("Годен");
+        if (judged.Total)
+            v.Total = Verdict::FitText(*judged.Total);
         out << v;
     }
     return out;
@@ -150,7 +111,7 @@ QJsonObject RunSummary::Json(const session::Session& s, const QString& program, 
         if (point) {
             p[QStringLiteral("PNumPointBuf")] = point->PNumPointBuf;
             p[QStringLiteral("label")] = session::Session::PointLabel(*point);
-            p[QStringLiteral("PMode")] = point->PMode;
+            p[QStringLiteral("PMode")] = data::ToNumber(point->PMode);
             p[QStringLiteral("PPersentU")] = point->PPersentU;
             p[QStringLiteral("PPersentI")] = point->PPersentI;
             p[QStringLiteral("PKM")] = point->PKM;
@@ -173,7 +134,7 @@ QJsonObject RunSummary::Json(const session::Session& s, const QString& program, 
             ch[QStringLiteral("SumResult")] = number(r.SumResult[i]);
             ch[QStringLiteral("SumSqResult")] = number(r.SumSqResult[i]);
             ch[QStringLiteral("CountResult")] = r.CountResult[i];
-            if (point && point->PMode != 5) {
+            if (point && point->PMode != PointKind::WarmUp) {
                 QJsonArray cells;
                 for (int k = 0; k < 3; ++k) {
                     const int col = 3 * c - 2 + k;

@@ -11,7 +11,7 @@ class Session;
 
 namespace provixm::runner {
 
-// One place's verdicts after a test, by the rules of the protocol's meter rows.
+// One place's verdicts after a test as the runner prints them, by the individual protocol's rules.
 struct PlaceVerdict {
     int Place = 0;
     // "Годен" or "Не годен" over the measured error points; empty when none was measured.

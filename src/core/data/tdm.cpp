@@ -71,9 +71,9 @@ bool TDM::OpenArchive() {
     return true;
 }
 
-TDM::RefreshResult TDM::Refresh(int workingMode) {
+TDM::RefreshResult TDM::Refresh(session::WorkingMode workingMode) {
     RefreshResult r;
-    if (workingMode != 0 || !database().isOpen())
+    if (workingMode != session::WorkingMode::None || !database().isOpen())
         return r;
     const std::optional<qint64> testKey = test_.key();
     const std::optional<qint64> tipKey = tip_.key();
@@ -118,10 +118,10 @@ TDM::RefreshResult TDM::Refresh(int workingMode) {
     return r;
 }
 
-bool TDM::LoadTestPoints(int workingMode, bool fourWire) {
+bool TDM::LoadTestPoints(session::WorkingMode workingMode, bool fourWire) {
     testBuf_.close();
     std::optional<TestPoint> warmUp;
-    if (workingMode == 2) {
+    if (workingMode == session::WorkingMode::AutoVerification) {
         const std::optional<HandRow> hand = Hand();
         if (hand && hand->PProgon)
             warmUp = TestPointLoader::WarmUpRow(*hand, fourWire);

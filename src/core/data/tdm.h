@@ -5,6 +5,7 @@
 #include "data/protocolrow.h"
 #include "data/testbuf.h"
 #include "data/tiprecord.h"
+#include "session/workingmode.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -55,19 +56,19 @@ public:
     // the current TMeasure row, TResult rows of the current TPositionCH row.
     bool OpenArchive();
 
-    // "Обновить данные": only with no working mode (`workingMode` 0). Reopens the connection
+    // "Обновить данные": only with no working mode. Reopens the connection
     // and exactly the datasets that were open, then finds the remembered program and type.
     struct RefreshResult {
         bool done = false;      // false: a working mode is active, or the file failed
         bool testFound = false; // the remembered program is current again
         bool tipFound = false;  // the remembered meter type is current again
     };
-    RefreshResult Refresh(int workingMode);
+    RefreshResult Refresh(session::WorkingMode workingMode);
 
     // Rebuilds the working copy from the current program and opens ADOTestBuf on its first row.
     // In working mode 2 with warm-up on, the warm-up row comes first. A failed rebuild shows
     // "Ошибка запроса к базе данных !!!" and leaves the previous copy. False on any failure.
-    bool LoadTestPoints(int workingMode, bool fourWire);
+    bool LoadTestPoints(session::WorkingMode workingMode, bool fourWire);
     // Whether the working copy holds sensitivity, creep or counting-device points. A failed
     // query shows the engine's message and answers true, so that nothing runs on it.
     bool HasAdditionalTests();

@@ -96,7 +96,7 @@ bool TestBuf::open() {
         p.PCountMeasure = get(CCountMeasure).toInt();
         p.PEnergy = get(CEnergy).toDouble();
         p.PTarif = get(CTarif).toString();
-        p.PMode = get(CMode).toInt();
+        p.PMode = PointKindFromNumber(get(CMode).toInt());
         rows_.push_back(std::move(p));
     }
     open_ = true;
@@ -256,7 +256,7 @@ QVariant TestBuf::value(int row, int column) const {
     case CTarif:
         return p.PTarif;
     case CMode:
-        return p.PMode;
+        return ToNumber(p.PMode);
     case CU:
         return opt(PU(row));
     case CI:

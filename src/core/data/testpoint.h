@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/pointkind.h"
+
 #include <QString>
 
 namespace provixm::data {
@@ -27,7 +29,7 @@ struct TestPoint {
     int PCountMeasure = 0;
     double PEnergy = 0;   // kWh
     QString PTarif;
-    int PMode = 0;        // 0 error, 1 sensitivity, 2 creep, 3 counting device, 5 warm-up
+    PointKind PMode = PointKind::Error;
 };
 
 } // namespace provixm::data

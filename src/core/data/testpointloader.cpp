@@ -37,7 +37,7 @@ int TestPointLoader::RoundHalfEven(double x) {
 TestPoint TestPointLoader::WarmUpRow(const HandRow& hand, bool fourWire) {
     TestPoint p;
     p.PNumPoint1 = 0;
-    p.PMode = 5;
+    p.PMode = PointKind::WarmUp;
     p.PPersentU = RoundHalfEven(hand.PPerUProgon);
     p.PPhaseUA = p.PPhaseUB = p.PPhaseUC = true;
     p.PPersentI = hand.PPerIProgon;
@@ -92,7 +92,7 @@ bool insertPoint(QSqlDatabase& db, const TestPoint& p, QString* error) {
           QVariant(p.PTimeS),        QVariant(p.PMeasureMax),
           QVariant(p.PMeasureMin),   QVariant(p.PCountMeasure),
           QVariant(p.PEnergy),       p.PTarif.isEmpty() ? QVariant() : QVariant(p.PTarif),
-          QVariant(p.PMode)})
+          QVariant(ToNumber(p.PMode))})
         q.addBindValue(v);
     return run(q, error);
 }

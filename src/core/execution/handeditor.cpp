@@ -74,7 +74,7 @@ void HandEditor::DBFregOutClick(bool checked) {
 }
 
 void HandEditor::RGOutTelemClick(int choice) {
-    if (session_.WorkingMode != 3)
+    if (session_.WorkingMode() != session::WorkingMode::Manual)
         return;
     const int maximum = TimeSMaximum(choice);
     if (maximum != timeSMaximum_) {

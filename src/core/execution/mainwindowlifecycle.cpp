@@ -22,7 +22,7 @@ MainWindowLifecycle::MainWindowLifecycle(session::Session& session, data::TDM& t
 
 void MainWindowLifecycle::FormCreate() {
     main_.ProgramDir = QDir::currentPath();
-    session_.WorkingMode = 0;
+    session_.SetWorkingMode(session::WorkingMode::None);
     const data::StandSettings stored = data::StandSettings::Load(settings_);
     // A stored choice that no longer exists leaves its selector empty: no type is chosen then,
     // so a mode refuses to start until the operator picks one.
@@ -87,7 +87,7 @@ void MainWindowLifecycle::EHTipCHClick(bool checked) {
 }
 
 void MainWindowLifecycle::ARefrExecute() {
-    const data::TDM::RefreshResult result = tdm_.Refresh(session_.WorkingMode);
+    const data::TDM::RefreshResult result = tdm_.Refresh(session_.WorkingMode());
     if (!result.done)
         return;
     if (!result.tipFound)

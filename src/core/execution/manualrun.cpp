@@ -11,6 +11,8 @@
 
 namespace provixm::execution {
 
+using session::ResultKind;
+
 ManualRun::ManualRun(session::Session& session, session::LinkControl& link, data::TDM& tdm,
                      TestWindowState& window, FirstPointPrograms& first, NextPointPrograms& next,
                      RunControl& run)
@@ -41,7 +43,7 @@ void ManualRun::Go(const RegimeChoices& choices, const PointParameters& p) {
     };
     auto awaitKey = [&](const char* key) {
         s.AGo.SetEnabled(false);
-        s.ResultKind = 0;
+        s.SetResultKind(ResultKind::None);
         link_.Enqueue({"mode", link::cp1251(key)});
     };
     switch (choices.Regim) {
@@ -68,7 +70,7 @@ void ManualRun::Go(const RegimeChoices& choices, const PointParameters& p) {
                 window_.PRGOut.SetEnabled(false);
             }
         } else {
-            if (p.OutTelem == 2 && s.SceiActive)
+            if (p.OutTelem == 2 && s.SceiActive())
                 link_.Enqueue({":", "CEI"});
             if (next_.NextMeterErrorPoint(p))
                 awaitKey("CE");
@@ -90,14 +92,14 @@ void ManualRun::Go(const RegimeChoices& choices, const PointParameters& p) {
                 s.ApplyChartMode();
         } else if (next_.NextCalibratorPoint(p)) {
             s.AGo.SetEnabled(false);
-            s.ResultKind = 0;
+            s.SetResultKind(ResultKind::None);
         }
         break;
     case Regime::Energy:
         if (!running) {
             begin(first_.StartEnergyOutput(p));
         } else {
-            if (s.ResultKind == 8)
+            if (s.ResultKind() == ResultKind::Counter)
                 link_.Enqueue({"=", "go"});
             next_.NextEnergyPoint(p);
             awaitKey("EL");

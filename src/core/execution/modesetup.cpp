@@ -10,6 +10,9 @@
 
 namespace provixm::execution {
 
+using session::Regime;
+using session::WorkingMode;
+
 namespace {
 
 std::array<session::ControlState*, 5> regimeButtons(session::Session& s) {
@@ -43,7 +46,7 @@ bool ModeSetup::CommonStart() {
 bool ModeSetup::AHandExecute() {
     if (!CommonStart())
         return false;
-    session_.WorkingMode = 3;
+    session_.SetWorkingMode(WorkingMode::Manual);
     SetupForManual();
     session_.ClearGridTest();
     // Every manual start begins with the meter type's nominal voltage and current.
@@ -60,7 +63,7 @@ bool ModeSetup::AHandExecute() {
 bool ModeSetup::AAutoRegulExecute() {
     if (!CommonStart())
         return false;
-    session_.WorkingMode = 1;
+    session_.SetWorkingMode(WorkingMode::Adjustment);
     session_.ClearGridTest();
     SetupForAdjustment();
     session_.NotifyChanged();
@@ -70,47 +73,47 @@ bool ModeSetup::AAutoRegulExecute() {
 bool ModeSetup::AAutoMistakeExecute() {
     if (!CommonStart())
         return false;
-    session_.WorkingMode = 2;
+    session_.SetWorkingMode(WorkingMode::AutoVerification);
     session_.ClearGridTest();
     SetupForAutoVerification();
     session_.NotifyChanged();
     return true;
 }
 
-void ModeSetup::SetupControls(int mode) {
+void ModeSetup::SetupControls(WorkingMode mode) {
     session::Session& s = session_;
     TestWindowState& w = window_;
-    w.PTimeVisible = mode != 3;
-    w.PNavigatorVisible = mode == 1;
+    w.PTimeVisible = mode != WorkingMode::Manual;
+    w.PNavigatorVisible = mode == WorkingMode::Adjustment;
     for (session::ControlState* a : {&s.AReport, &s.ASelect, &s.APrior, &s.ANext})
         a->SetEnabled(false);
-    w.GBParamPreobrVisible = mode == 3;
-    s.RBPower.SetEnabled(mode == 3);
+    w.GBParamPreobrVisible = mode == WorkingMode::Manual;
+    s.RBPower.SetEnabled(mode == WorkingMode::Manual);
     const bool meter = s.Stend.Instrument == 1;
     s.RBMeasureCH.SetEnabled(meter);
     s.RBMeasureP.SetEnabled(!meter);
-    s.RBKalib.SetEnabled(mode != 2);
-    s.RBEnergy.SetEnabled(mode == 3);
-    if (mode == 1) {
+    s.RBKalib.SetEnabled(mode != WorkingMode::AutoVerification);
+    s.RBEnergy.SetEnabled(mode == WorkingMode::Manual);
+    if (mode == WorkingMode::Adjustment) {
         s.DBFictiveA.SetEnabled(s.DBFictive.Enabled());
-    } else if (mode == 2) {
+    } else if (mode == WorkingMode::AutoVerification) {
         s.DBFictiveA.SetChecked(false);
         s.DBFictiveA.SetEnabled(false);
     }
-    if (mode != 3)
-        w.ColumnPCountMeasure = mode == 2;
-    w.GBTimeVisible = mode == 3;
-    w.PHandVisible = mode == 3;
-    w.PMistakeVisible = mode != 3;
-    if (mode != 3)
+    if (mode != WorkingMode::Manual)
+        w.ColumnPCountMeasure = mode == WorkingMode::AutoVerification;
+    w.GBTimeVisible = mode == WorkingMode::Manual;
+    w.PHandVisible = mode == WorkingMode::Manual;
+    w.PMistakeVisible = mode != WorkingMode::Manual;
+    if (mode != WorkingMode::Manual)
         w.GridTestVisible = true;
     // The manual counting output is offered in manual mode only.
-    if (mode != 3 && s.RGOutTelem > 1)
+    if (mode != WorkingMode::Manual && s.RGOutTelem > 1)
         s.RGOutTelem = 1;
 }
 
 void ModeSetup::LoadProgram() {
-    tdm_.LoadTestPoints(session_.WorkingMode, session_.WiringMode == 1);
+    tdm_.LoadTestPoints(session_.WorkingMode(), session_.WiringMode() == 1);
     rows_.Reload();
     SelectRegime(session_.CheckedRegime());
     session_.ResizeResults(rows_.Count() + 1);
@@ -121,26 +124,27 @@ void ModeSetup::LoadProgram() {
 
 void ModeSetup::SetupForAdjustment() {
     window_.Caption.SetText(QStringLiteral("Режим регулировки"));
-    SetupControls(1);
+    SetupControls(WorkingMode::Adjustment);
     LoadProgram();
 }
 
 void ModeSetup::SetupForAutoVerification() {
     window_.Caption.SetText(QStringLiteral("Поверка"));
-    SetupControls(2);
+    SetupControls(WorkingMode::AutoVerification);
     LoadProgram();
 }
 
 void ModeSetup::SetupForManual() {
     window_.Caption.SetText(QStringLiteral("Ручной режим"));
-    SetupControls(3);
+    SetupControls(WorkingMode::Manual);
     SelectRegime(session_.CheckedRegime());
     session_.ResizeResults(1);
     window_.NotifyChanged();
 }
 
-bool ModeSetup::SelectRegime(int tag) {
+bool ModeSetup::SelectRegime(std::optional<Regime> regime) {
     const auto buttons = regimeButtons(session_);
+    const int tag = regime ? session::ToNumber(*regime) : -1;
     int chosen = -1;
     if (tag >= 0 && tag < 5 && buttons[tag]->Enabled())
         chosen = tag;
@@ -155,32 +159,23 @@ bool ModeSetup::SelectRegime(int tag) {
 
 void ModeSetup::ShowRegimePanels() {
     TestWindowState& w = window_;
-    const int regime = session_.CheckedRegime();
+    const std::optional<Regime> regime = session_.CheckedRegime();
     w.RegimePanel = regime;
-    w.RGTimePreobrVisible = regime == 2;
-    const bool program = session_.WorkingMode == 1 || session_.WorkingMode == 2;
-    switch (regime) {
-    case 1:
-        if (program)
-            w.ColumnPTimeS = w.ColumnPMeasureMax = w.ColumnPMeasureMin = true;
-        break;
-    case 2:
-        if (program) {
-            w.ColumnPTimeS = false;
-            w.ColumnPMeasureMax = w.ColumnPMeasureMin = true;
-        }
-        break;
-    case 3:
-        if (program)
-            w.ColumnPTimeS = w.ColumnPMeasureMax = w.ColumnPMeasureMin = false;
-        break;
-    default:
-        break;
+    w.RGTimePreobrVisible = regime == Regime::ConverterError;
+    const WorkingMode mode = session_.WorkingMode();
+    const bool program = mode == WorkingMode::Adjustment || mode == WorkingMode::AutoVerification;
+    if (program && regime == Regime::MeterError) {
+        w.ColumnPTimeS = w.ColumnPMeasureMax = w.ColumnPMeasureMin = true;
+    } else if (program && regime == Regime::ConverterError) {
+        w.ColumnPTimeS = false;
+        w.ColumnPMeasureMax = w.ColumnPMeasureMin = true;
+    } else if (program && regime == Regime::Calibrator) {
+        w.ColumnPTimeS = w.ColumnPMeasureMax = w.ColumnPMeasureMin = false;
     }
-    w.DBPerTokMinimum = PerTokMinimum(Regime(regime));
+    w.DBPerTokMinimum = regime ? PerTokMinimum(*regime) : 1;
     // A manual current below the regime's minimum is raised to it.
     data::Dataset& hand = tdm_.ADOHand();
-    if (regime >= 0 && hand.currentRow() >= 0 &&
+    if (regime && hand.currentRow() >= 0 &&
         hand.value(QStringLiteral("PPerI")).toDouble() < w.DBPerTokMinimum) {
         hand.setValue(QStringLiteral("PPerI"), w.DBPerTokMinimum);
         tdm_.PostHand();

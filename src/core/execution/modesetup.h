@@ -1,6 +1,10 @@
 #pragma once
 
+#include "session/regime.h"
+#include "session/workingmode.h"
+
 #include <QObject>
+#include <optional>
 
 namespace provixm::data {
 class TDM;
@@ -37,12 +41,12 @@ public:
     void ShowRegimePanels();
     // Checks the regime button of this tag when it is enabled, otherwise the first enabled one
     // (RBPower .. RBEnergy), then ShowRegimePanels. False when the tag's button was not enabled.
-    bool SelectRegime(int tag);
+    bool SelectRegime(std::optional<session::Regime> regime);
 
 private:
     bool CommonStart();
     // The enabling rules shared by the three set-up routines.
-    void SetupControls(int mode);
+    void SetupControls(session::WorkingMode mode);
     void LoadProgram();
 
     session::Session& session_;

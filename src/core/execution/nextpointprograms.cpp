@@ -11,6 +11,9 @@
 
 namespace provixm::execution {
 
+using data::PointKind;
+using session::ResultKind;
+
 using link::FloatToStand;
 using V = PowerFactorVariant;
 
@@ -105,9 +108,9 @@ bool NextPointPrograms::NextCountingDevicePoint(const PointParameters& p,
             measured = row;
     }
     const data::TestPoint* previous = rowOfPoint(rows, current - 1);
-    if (measured && measured->PMode == 0)
+    if (measured && measured->PMode == PointKind::Error)
         step("=", "C");
-    else if (previous && previous->PMode < 3)
+    else if (previous && data::ToNumber(previous->PMode) < 3)
         step(";", "C");
 
     step("=", "T");
@@ -126,7 +129,9 @@ bool NextPointPrograms::NextMeterErrorPoint(const PointParameters& p) {
     StandState& ss = state();
     bool changed = UpdateSourceSetup(p);
     // Back from a sensitivity or creep test to an ordinary current.
-    if ((session_.ResultKind == 4 || session_.ResultKind == 5) && p.PercentI > 1) {
+    if ((session_.ResultKind() == ResultKind::Sensitivity ||
+         session_.ResultKind() == ResultKind::Creep) &&
+        p.PercentI > 1) {
         step("=", "go");
         step("=", "go");
         step("=", "pause");
@@ -197,7 +202,7 @@ bool NextPointPrograms::StartAdditionalTest(const PointParameters& p, bool sameA
         }
         step("=", "pause");
         step("=", "C");
-        if (session_.ResultKind == 9 && p.PercentI < 1) {
+        if (session_.ResultKind() == ResultKind::CounterFinished && p.PercentI < 1) {
             step(FloatToStand(p.MeterConstant) + "=", "T");
             ss.MeterConstant = p.MeterConstant;
         } else {

@@ -33,12 +33,13 @@ PointParameters ReadManualPointParameters(const HandValues& hand, const RegimeCh
     p.ErrorMax = hand.PDop;
     p.ErrorMin = hand.PDopMin;
     p.Diapason = stend.Diapason;
-    p.PointMode = 0;
+    p.PointMode = data::PointKind::Error;
     return p;
 }
 
 PointParameters ReadProgramPointParameters(const data::TestPoint& row, const session::TStend& stend,
-                                           const RegimeChoices& choices, int workingMode) {
+                                           const RegimeChoices& choices,
+                                           session::WorkingMode workingMode) {
     PointParameters p;
     p.Inom = stend.Inom;
     p.PercentI = row.PPersentI;
@@ -53,7 +54,7 @@ PointParameters ReadProgramPointParameters(const data::TestPoint& row, const ses
     p.TimeChoice = choices.TimePreobr;
     p.TimeS = row.PTimeS;
     p.MeterConstant = MeterConstant(stend.ReductRate, stend.ReductRateUnit);
-    p.Fictive = workingMode == 2 ? false : choices.FictiveA;
+    p.Fictive = workingMode == session::WorkingMode::AutoVerification ? false : choices.FictiveA;
     p.OutTelem = choices.OutTelem;
     p.KalibView = 0;
     p.EnergyWh = row.PEnergy * 1000;

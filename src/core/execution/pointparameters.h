@@ -1,7 +1,9 @@
 #pragma once
 
+#include "data/pointkind.h"
 #include "execution/handvalues.h"
 #include "execution/regimechoices.h"
+#include "session/workingmode.h"
 
 #include <cstdint>
 
@@ -35,7 +37,7 @@ struct PointParameters {
     double ErrorMax = 0;      // upper error limit, %
     double ErrorMin = 0;      // lower error limit, %
     int Diapason = 0;         // converter range number of the meter type
-    int PointMode = 0;        // PMode of the program point (0 for a manual point)
+    data::PointKind PointMode = data::PointKind::Error; // of the program point; error when manual
 };
 
 // A point of the manual regime: the THand values and the regime panels.
@@ -43,8 +45,9 @@ PointParameters ReadManualPointParameters(const HandValues& hand, const RegimeCh
                                           const session::TStend& stend);
 
 // The current program point (a TTestBuf row) on the chosen meter type. The fictive load is
-// never used in automatic verification (working mode 2).
+// never used in automatic verification.
 PointParameters ReadProgramPointParameters(const data::TestPoint& row, const session::TStend& stend,
-                                           const RegimeChoices& choices, int workingMode);
+                                           const RegimeChoices& choices,
+                                           session::WorkingMode workingMode);
 
 } // namespace provixm::execution

@@ -157,7 +157,7 @@ QString ProgramGrid::Text(int row, ProgramColumn column) const {
     case C::PCountMeasure:
         return QString::number(p.PCountMeasure);
     case C::PMode:
-        return data::PointKindText(p.PMode);
+        return data::PointKindText(data::ToNumber(p.PMode));
     default:
         return {};
     }
@@ -166,7 +166,7 @@ QString ProgramGrid::Text(int row, ProgramColumn column) const {
 bool ProgramGrid::Concealed(int row, ProgramColumn column) const {
     if (row < 0 || row >= buf_.count())
         return false;
-    return ConcealedByPointKind(column, buf_.rows()[row].PMode);
+    return ConcealedByPointKind(column, data::ToNumber(buf_.rows()[row].PMode));
 }
 
 std::optional<session::Rgb> ProgramGrid::Background(int row, ProgramColumn column) const {

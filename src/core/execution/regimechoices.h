@@ -1,9 +1,10 @@
 #pragma once
 
+#include "session/regime.h"
+
 namespace provixm::execution {
 
-// The regime buttons of the test window, in the order of their "Regim" value.
-enum class Regime { Power = 0, MeterError = 1, ConverterError = 2, Calibrator = 3, Energy = 4 };
+using session::Regime;
 
 // The operator's regime choices of the test window that the point readers take into account.
 struct RegimeChoices {

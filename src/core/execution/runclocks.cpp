@@ -24,8 +24,8 @@ void RunClocks::StartGlobalTime() {
 }
 
 void RunClocks::StartCountdown(int seconds) {
-    session_.RemainingSeconds = std::max(0, seconds);
-    session_.LTimeDec.SetText(FormatTime(session_.RemainingSeconds));
+    session_.SetRemainingSeconds(std::max(0, seconds));
+    session_.LTimeDec.SetText(FormatTime(session_.RemainingSeconds()));
     tTime_.start(session_.Time.ms(kTickMs));
 }
 
@@ -33,7 +33,7 @@ void RunClocks::Reset() {
     globalTime_.stop();
     tTime_.stop();
     elapsed_ = 0;
-    session_.RemainingSeconds = 0;
+    session_.SetRemainingSeconds(0);
 }
 
 void RunClocks::GlobalTimeTimer() {
@@ -42,9 +42,9 @@ void RunClocks::GlobalTimeTimer() {
 }
 
 void RunClocks::TTimeTimer() {
-    session_.RemainingSeconds = std::max(0, session_.RemainingSeconds - 1);
-    session_.LTimeDec.SetText(FormatTime(session_.RemainingSeconds));
-    if (session_.RemainingSeconds > 0)
+    session_.SetRemainingSeconds(std::max(0, session_.RemainingSeconds() - 1));
+    session_.LTimeDec.SetText(FormatTime(session_.RemainingSeconds()));
+    if (session_.RemainingSeconds() > 0)
         return;
     tTime_.stop();
     emit countdownEnded();

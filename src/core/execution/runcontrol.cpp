@@ -12,10 +12,11 @@
 
 namespace provixm::execution {
 
-namespace {
+using data::PointKind;
+using session::ResultKind;
+using session::WorkingMode;
 
-constexpr int kWarmUpMode = 5;
-constexpr int kCountingDeviceMode = 3;
+namespace {
 
 HandValues handValues(const data::HandRow& h) {
     HandValues v;
@@ -53,7 +54,7 @@ RunControl::RunControl(session::Session& session, session::LinkControl& link, da
 RegimeChoices RunControl::Choices() {
     const session::Session& s = session_;
     RegimeChoices c;
-    c.Regim = Regime(std::max(0, s.CheckedRegime()));
+    c.Regim = s.CheckedRegime().value_or(Regime::Power);
     c.TimePower = s.RGtimePower;
     c.TimePreobr = s.RGTimePreobr;
     c.OutTelem = s.RGOutTelem;
@@ -68,14 +69,14 @@ RegimeChoices RunControl::Choices() {
 }
 
 PointParameters RunControl::Parameters(const RegimeChoices& choices) {
-    if (session_.WorkingMode == 3) {
+    if (session_.WorkingMode() == WorkingMode::Manual) {
         const data::HandRow hand = tdm_.Hand().value_or(data::HandRow{});
         return ReadManualPointParameters(handValues(hand), choices, session_.Stend);
     }
     const data::TestPoint* point = session_.Points.Current();
     if (!point)
         return {};
-    return ReadProgramPointParameters(*point, session_.Stend, choices, session_.WorkingMode);
+    return ReadProgramPointParameters(*point, session_.Stend, choices, session_.WorkingMode());
 }
 
 void RunControl::MarkStarted() {
@@ -107,15 +108,15 @@ void RunControl::AGoExecute() {
     tdm_.PostHand();
     s.ChannelError = {};
 
-    const int mode = s.WorkingMode;
-    if (mode == 3) {
+    const WorkingMode mode = s.WorkingMode();
+    if (mode == WorkingMode::Manual) {
         manual_.Go(choices, Parameters(choices));
         return;
     }
-    if (mode != 1 && mode != 2)
+    if (mode != WorkingMode::Adjustment && mode != WorkingMode::AutoVerification)
         return;
 
-    if (mode == 2 && !s.AStop.Enabled()) {
+    if (mode == WorkingMode::AutoVerification && !s.AStop.Enabled()) {
         rows_.MoveTo(0);
         s.ClearPointTable();
     }
@@ -123,7 +124,7 @@ void RunControl::AGoExecute() {
         return;
     PointParameters p = Parameters(choices);
     if (CurrentA(p) > kCurrentLimitA) {
-        if (mode == 1) {
+        if (mode == WorkingMode::Adjustment) {
             s.ui().showMessage(QStringLiteral("Превышение допустимого тока 10А"));
             rows_.MoveTo(savedIndex_);
             UpdateNavigation();
@@ -142,7 +143,7 @@ void RunControl::AGoExecute() {
         rows_.Next();
         p = Parameters(choices);
     }
-    if (mode == 1)
+    if (mode == WorkingMode::Adjustment)
         GoAdjustment(p, choices);
     else
         GoAutoVerification(p, choices);
@@ -151,7 +152,7 @@ void RunControl::AGoExecute() {
 void RunControl::StartFirstMeterErrorPoint(const PointParameters& p) {
     session::Session& s = session_;
     const data::TestPoint* point = s.Points.Current();
-    if (point && point->PMode == kCountingDeviceMode) {
+    if (point && point->PMode == PointKind::CountingDevice) {
         AskMeterReadings();
         if (!first_.StartEnergyOutput(p))
             return;
@@ -202,7 +203,7 @@ void RunControl::GoAdjustment(const PointParameters& p, const RegimeChoices& cho
     case Regime::ConverterError:
     case Regime::Calibrator: {
         const bool converter = choices.Regim == Regime::ConverterError;
-        if (point->PMode != 0) {
+        if (point->PMode != PointKind::Error) {
             s.ui().showMessage(
                 converter ? QStringLiteral("В режиме измерения погрешности преобразователя не "
                                            "возможно проведение дополнительных тестов!")
@@ -247,7 +248,7 @@ void RunControl::GoAutoVerification(const PointParameters& p, const RegimeChoice
     switch (choices.Regim) {
     case Regime::MeterError:
         if (!started_) {
-            s.ResultsShown = false;
+            s.SetResultsShown(false);
             if (SkipEmptyPoint())
                 return;
             StartFirstMeterErrorPoint(p);
@@ -268,7 +269,7 @@ void RunControl::GoAutoVerification(const PointParameters& p, const RegimeChoice
                 return;
             }
             const data::TestPoint* point = s.Points.Current();
-            if (point && point->PMode == kWarmUpMode) {
+            if (point && point->PMode == PointKind::WarmUp) {
                 // One measurement a second, or one every ten seconds (halves to even).
                 const int seconds = s.WarmUpSeconds;
                 const int count =
@@ -303,7 +304,7 @@ void RunControl::NextConverterStep(const PointParameters& p) {
     if (next_.NextConverterPoint(p)) {
         DisableNavigation();
         s.AGo.SetEnabled(false);
-        s.ResultKind = 0;
+        s.SetResultKind(ResultKind::None);
         link_.Enqueue({"mode", link::cp1251("ПHЧ")});
     } else {
         s.AGo.SetEnabled(false);
@@ -317,7 +318,7 @@ void RunControl::NextCalibratorStep(const PointParameters& p) {
     s.AGo.SetEnabled(false);
     if (changed) {
         DisableNavigation();
-        s.ResultKind = 0;
+        s.SetResultKind(ResultKind::None);
     } else {
         UpdateNavigation();
     }
@@ -325,15 +326,16 @@ void RunControl::NextCalibratorStep(const PointParameters& p) {
 
 void RunControl::RunTransition(const PointParameters& p) {
     session::Session& s = session_;
-    const int r = s.ResultKind;
-    const int k = s.Points.Current()->PMode;
+    const ResultKind r = s.ResultKind();
+    const PointKind k = s.Points.Current()->PMode;
     // The row follows the result kind the previous point left; the readings asked below set it
     // to 0 and must not change the choice.
     const int row = TransitionRow(r, k, p.PercentI);
     const Transition t = TransitionOfRow(row);
     const bool countingProgram =
         t == Transition::NextCountingDevicePoint || t == Transition::NextEnergyPoint;
-    if ((s.WorkingMode == 1 && k == kCountingDeviceMode) || (s.WorkingMode == 2 && countingProgram))
+    if ((s.WorkingMode() == WorkingMode::Adjustment && k == PointKind::CountingDevice) ||
+        (s.WorkingMode() == WorkingMode::AutoVerification && countingProgram))
         AskMeterReadings();
 
     bool d = false;
@@ -346,7 +348,8 @@ void RunControl::RunTransition(const PointParameters& p) {
         break;
     case Transition::StartAdditionalTest:
         link_.Transmit("?");
-        sameAdditionalTest_ = (r == 5 && k == 2) || (r == 4 && k == 1);
+        sameAdditionalTest_ = (r == ResultKind::Creep && k == PointKind::Creep) ||
+                              (r == ResultKind::Sensitivity && k == PointKind::Sensitivity);
         d = next_.StartAdditionalTest(p, sameAdditionalTest_);
         break;
     case Transition::StartAdditionalTestAfterCounter:
@@ -374,7 +377,7 @@ void RunControl::RunTransition(const PointParameters& p) {
     FinalStep(d, k);
 }
 
-void RunControl::FinalStep(bool d, int pointMode) {
+void RunControl::FinalStep(bool d, PointKind pointMode) {
     session::Session& s = session_;
     s.AGo.SetEnabled(false);
     if (!d) {
@@ -382,25 +385,25 @@ void RunControl::FinalStep(bool d, int pointMode) {
         return;
     }
     DisableNavigation();
-    s.ResultKind = 0;
+    s.SetResultKind(ResultKind::None);
     const double percentI = s.StandState.PercentI;
-    const char* key = percentI == 0                      ? "CC1"
-                      : percentI < 1                     ? "ЧC1"
-                      : pointMode == kCountingDeviceMode ? "EL"
-                                                         : "CE";
+    const char* key = percentI == 0                            ? "CC1"
+                      : percentI < 1                           ? "ЧC1"
+                      : pointMode == PointKind::CountingDevice ? "EL"
+                                                               : "CE";
     link_.Enqueue({"mode", link::cp1251(key)});
 }
 
 void RunControl::AStopExecute() {
     session::Session& s = session_;
-    const int mode = s.WorkingMode;
-    if (mode == 1 || mode == 2) {
+    const WorkingMode mode = s.WorkingMode();
+    if (mode == WorkingMode::Adjustment || mode == WorkingMode::AutoVerification) {
         DisableNavigation();
         window_.BView.SetEnabled(true);
     }
-    if ((s.RBMeasureCH.Checked() || s.RBMeasureP.Checked()) && s.ResultsShown)
+    if ((s.RBMeasureCH.Checked() || s.RBMeasureP.Checked()) && s.ResultsShown())
         s.AReport.SetEnabled(true);
-    if (mode == 3)
+    if (mode == WorkingMode::Manual)
         for (int c = 1; c <= 3; ++c)
             if (s.Stend.inUse(c) && s.RXchan(c).RowCount() > 0)
                 s.AReport.SetEnabled(true);
@@ -412,7 +415,7 @@ void RunControl::AStopExecute() {
     UnlockParameterPanels();
     s.ClearGridTest();
 
-    s.ResultKind = 0;
+    s.SetResultKind(ResultKind::None);
     link_.ClearQueue();
     link_.SetBusy(false);
     started_ = false;
@@ -467,7 +470,7 @@ void RunControl::UpdateNavigation() {
     s.APrior.SetEnabled(number > 1);
     const std::optional<data::HandRow> hand = tdm_.Hand();
     // With the warm-up row in the table one row more is not a point.
-    const bool warmUp = hand && hand->PProgon && s.WorkingMode == 2;
+    const bool warmUp = hand && hand->PProgon && s.WorkingMode() == WorkingMode::AutoVerification;
     const int rows = s.Points.RowCount();
     s.ANext.SetEnabled(warmUp ? number <= rows - 2 : number <= rows - 1);
 }
@@ -481,7 +484,7 @@ void RunControl::DisableNavigation() {
 void RunControl::FinishTest() {
     session::Session& s = session_;
     // A stand message that arrives after the end (a late "ERR8") finds nothing to finish.
-    if (s.WorkingMode != 2 || !s.AStop.Enabled())
+    if (s.WorkingMode() != WorkingMode::AutoVerification || !s.AStop.Enabled())
         return;
     AStopExecute();
     s.ui().showMessage(QStringLiteral("Тест завершен"), QStringLiteral("Информация"),
@@ -494,11 +497,13 @@ void RunControl::FinishTest() {
 void RunControl::RestartAfterReset() {
     session::Session& s = session_;
     // A stopped test is not started again by a stand reset.
-    if ((s.WorkingMode != 1 && s.WorkingMode != 2) || !s.AStop.Enabled() || !s.Points.Current())
+    if ((s.WorkingMode() != WorkingMode::Adjustment &&
+         s.WorkingMode() != WorkingMode::AutoVerification) ||
+        !s.AStop.Enabled() || !s.Points.Current())
         return;
     const RegimeChoices choices = Choices();
     if (!first_.StartMeterError(
-            ReadProgramPointParameters(*s.Points.Current(), s.Stend, choices, s.WorkingMode)))
+            ReadProgramPointParameters(*s.Points.Current(), s.Stend, choices, s.WorkingMode())))
         return;
     clocks_.StartGlobalTime();
     MarkStarted();
@@ -506,7 +511,7 @@ void RunControl::RestartAfterReset() {
 
 void RunControl::CountdownEnded() {
     session::Session& s = session_;
-    if (s.CurrentPointMode != kWarmUpMode)
+    if (s.CurrentPointMode() != PointKind::WarmUp)
         return;
     if (s.ANext.Enabled())
         ANextExecute();

@@ -87,7 +87,7 @@ private:
     bool SkipEmptyPoint();
     // The transition table and its final step.
     void RunTransition(const PointParameters& p);
-    void FinalStep(bool d, int pointMode);
+    void FinalStep(bool d, data::PointKind pointMode);
     void NextConverterStep(const PointParameters& p);
     void NextCalibratorStep(const PointParameters& p);
     void StopSequenceFinished();

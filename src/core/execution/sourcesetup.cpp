@@ -9,6 +9,9 @@
 
 namespace provixm::execution {
 
+using session::ResultKind;
+using session::WorkingMode;
+
 using link::FloatToStand;
 using link::GeneralText;
 
@@ -48,7 +51,7 @@ void SourceSetup::timeStep(const PointParameters& p) {
 bool SourceSetup::SendSourceSetup(const PointParameters& p) {
     StandState& ss = state();
     // No result message is taken until the program's final key has been seen.
-    session_.ResultKind = 0;
+    session_.SetResultKind(ResultKind::None);
 
     step(">", link::cp1251("П0"));
     step("=", "U");
@@ -56,7 +59,7 @@ bool SourceSetup::SendSourceSetup(const PointParameters& p) {
     ss.PhaseMask = p.PhaseMask;
 
     const QByteArray frequency = FloatToStand(p.Frequency) + "=";
-    if (!session_.SpsMode) {
+    if (!session_.SpsMode()) {
         if (p.ExternalSync) {
             step("G", "U");
         } else {
@@ -95,7 +98,10 @@ bool SourceSetup::SendSourceSetup(const PointParameters& p) {
     ss.LC = p.LC;
     ss.ErrorMax = p.ErrorMax;
     ss.ErrorMin = p.ErrorMin;
-    session_.CurrentPointMode = session_.WorkingMode == 3 ? 3 : p.PointMode;
+    // Manual mode keeps the number 3, which reads as the counting device kind.
+    session_.SetCurrentPointMode(session_.WorkingMode() == WorkingMode::Manual
+                                     ? data::PointKind::CountingDevice
+                                     : p.PointMode);
     return true;
 }
 
@@ -115,14 +121,14 @@ bool SourceSetup::frequencyStep(const PointParameters& p) {
     StandState& ss = state();
     bool changed = false;
     const QByteArray frequency = FloatToStand(p.Frequency) + "=";
-    if (!session_.SpsMode && p.ExternalSync) {
+    if (!session_.SpsMode() && p.ExternalSync) {
         step("G", "pause5000");
         changed = true;
-    } else if (!session_.SpsMode && !p.ExternalSync && p.Frequency != ss.Frequency) {
+    } else if (!session_.SpsMode() && !p.ExternalSync && p.Frequency != ss.Frequency) {
         step("F", "F");
         step(frequency, "pause5000");
         changed = true;
-    } else if (session_.SpsMode && !p.ExternalSync) {
+    } else if (session_.SpsMode() && !p.ExternalSync) {
         step("G", "F");
         step(frequency, "pause5000");
         changed = true;
@@ -160,7 +166,10 @@ bool SourceSetup::currentDiffers(const PointParameters& p) {
 void SourceSetup::finishUpdate(const PointParameters& p) {
     state().ErrorMax = p.ErrorMax;
     state().ErrorMin = p.ErrorMin;
-    session_.CurrentPointMode = session_.WorkingMode == 3 ? 3 : p.PointMode;
+    // Manual mode keeps the number 3, which reads as the counting device kind.
+    session_.SetCurrentPointMode(session_.WorkingMode() == WorkingMode::Manual
+                                     ? data::PointKind::CountingDevice
+                                     : p.PointMode);
 }
 
 bool SourceSetup::afterPhases(const PointParameters& p) {

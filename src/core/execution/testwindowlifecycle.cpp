@@ -64,12 +64,15 @@ void TestWindowLifecycle::FormShow() {
     open_ = true;
     window_.OutTelemChoices = {QStringLiteral("Низкочастотный"),
                                QStringLiteral("Высокочастотный (канал 1)")};
-    if (session_.WorkingMode == 3)
+    if (session_.WorkingMode() == session::WorkingMode::Manual)
         window_.OutTelemChoices << QStringLiteral("Ручной (канал 1)");
     tdm_.EnsureHandRow();
 
     const data::MeasureSettings stored = data::MeasureSettings::Load(settings_);
-    modes_.SelectRegime(stored.Regim);
+    // A stored value outside the five regimes selects the first enabled one.
+    modes_.SelectRegime(stored.Regim >= 0 && stored.Regim <= 4
+                            ? std::optional(session::RegimeFromNumber(stored.Regim))
+                            : std::nullopt);
     session_.RGtimePower = ClampIndex(stored.TimePower, 2);
     session_.RGOutTelem = ClampIndex(stored.OutTelem, int(window_.OutTelemChoices.size()));
     session_.RGTimePreobr = ClampIndex(stored.TimePreobr, 2);
@@ -81,17 +84,17 @@ void TestWindowLifecycle::FormShow() {
 
 void TestWindowLifecycle::FormClose() {
     session::Session& s = session_;
-    if (s.WorkingMode != 3 && s.AReport.Enabled() && !s.ArchiveSaved &&
+    if (s.WorkingMode() != session::WorkingMode::Manual && s.AReport.Enabled() && !s.ArchiveSaved() &&
         s.ui().askYesNo(QStringLiteral("Сохранить данные в архив?"), QStringLiteral("Подтверждение"),
                        session::MessageIcon::Question) &&
         OpenReportWindow)
         OpenReportWindow();
-    s.ArchiveSaved = false;
+    s.SetArchiveSaved(false);
     s.LTime.SetText(QStringLiteral("0:00"));
     s.LTimeDec.SetText(QStringLiteral("0:00"));
     run_.Clocks().Reset();
     tdm_.PostHand();
-    s.WorkingMode = 0;
+    s.SetWorkingMode(session::WorkingMode::None);
     window_.GBParamHeight = 223;
     run_.AStopExecute();
     SaveSettings();
@@ -110,8 +113,8 @@ void TestWindowLifecycle::SaveSettings() {
     measure.OutTelem = s.RGOutTelem;
     measure.TimePreobr = s.RGTimePreobr;
     measure.Kalib = s.RGKalib;
-    const int regime = s.CheckedRegime();
-    measure.Save(settings_, regime >= 0 ? std::optional<int>(regime) : std::nullopt);
+    const std::optional<session::Regime> regime = s.CheckedRegime();
+    measure.Save(settings_, regime ? std::optional(session::ToNumber(*regime)) : std::nullopt);
 
     data::ChartSettings chart;
     for (int c = 1; c <= 3; ++c)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "session/controlstate.h"
+#include "session/regime.h"
 #include "session/textstate.h"
 
 #include <QObject>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 namespace provixm::execution {
 
@@ -42,8 +44,8 @@ public:
     bool PMistakeVisible = true;
     bool GridTestVisible = true;
     bool RGTimePreobrVisible = false;
-    // The regime panel shown (tag of PHPower .. PHEnergy), -1 for none.
-    int RegimePanel = -1;
+    // The regime panel shown (PHPower .. PHEnergy), none when no regime is checked.
+    std::optional<session::Regime> RegimePanel;
 
     // Columns of the program grid DBGrid.
     bool ColumnPCountMeasure = true;

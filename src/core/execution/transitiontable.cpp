@@ -2,28 +2,33 @@
 
 namespace provixm::execution {
 
-int TransitionRow(int resultKind, int pointMode, double percentI) {
-    const int r = resultKind;
-    const int k = pointMode;
+int TransitionRow(session::ResultKind resultKind, data::PointKind pointMode, double percentI) {
+    using data::PointKind;
+    using session::ResultKind;
+    const ResultKind r = resultKind;
+    const bool error = r == ResultKind::MeterError;
+    const bool pulse = r == ResultKind::Sensitivity || r == ResultKind::Creep;
+    const bool counted = r == ResultKind::CounterFinished;
+    const bool toCounter = pointMode == PointKind::CountingDevice;
     const bool additional = percentI < 1;
-    if (r == 2 && k == 3)
+    if (error && toCounter)
         return 1;
-    if (r == 2 && additional)
+    if (error && additional)
         return 2;
-    if ((r == 4 || r == 5) && additional)
+    if (pulse && additional)
         return 3;
-    if (r == 9 && additional)
+    if (counted && additional)
         return 4;
     // An error point at exactly 1 % after an additional test matches neither 5 nor 6.
-    if (r == 4 && percentI > 1 && k != 3)
+    if (r == ResultKind::Sensitivity && percentI > 1 && !toCounter)
         return 5;
-    if (r == 5 && percentI > 1 && k != 3)
+    if (r == ResultKind::Creep && percentI > 1 && !toCounter)
         return 6;
-    if (r == 9 && k == 0)
+    if (counted && pointMode == PointKind::Error)
         return 7;
-    if ((r == 4 || r == 5) && k == 3)
+    if (pulse && toCounter)
         return 8;
-    if (r == 9 && k == 3)
+    if (counted && toCounter)
         return 9;
     return 10;
 }

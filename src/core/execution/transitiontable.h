@@ -1,5 +1,8 @@
 #pragma once
 
+#include "data/pointkind.h"
+#include "session/resultkind.h"
+
 namespace provixm::execution {
 
 // The program that takes the stand from the point just left to the next one in the meter error
@@ -15,10 +18,10 @@ enum class Transition {
     NextMeterErrorPoint,                  // row 10
 };
 
-// The row of the transition table (1..10) for the result kind the previous point left (2 error,
-// 4 sensitivity, 5 creep, 9 counting device finished), the new point's PMode and its current
+// The row of the transition table (1..10) for the result kind the previous point left (meter
+// error, sensitivity, creep, counting device finished), the new point's kind and its current
 // percentage. The first matching row applies.
-int TransitionRow(int resultKind, int pointMode, double percentI);
+int TransitionRow(session::ResultKind resultKind, data::PointKind pointMode, double percentI);
 
 // The program of a row.
 Transition TransitionOfRow(int row);

@@ -19,17 +19,17 @@ constexpr int kResetStateMs = 100;
 constexpr int kGoMs = 30;
 
 // Counting device test: the re-request of "=" waits for the operator, not for the stand.
-constexpr int kCountingDeviceMode = 3;
-constexpr int kWarmUpMode = 5;
-constexpr int kManualMode = 3;
-constexpr int kAdjustmentMode = 1;
+constexpr data::PointKind kCountingDeviceMode = data::PointKind::CountingDevice;
+constexpr data::PointKind kWarmUpMode = data::PointKind::WarmUp;
+constexpr session::WorkingMode kManualMode = session::WorkingMode::Manual;
+constexpr session::WorkingMode kAdjustmentMode = session::WorkingMode::Adjustment;
 
 enum class Navigation { None, Always, AdjustmentOnly };
 enum class Countdown { None, WarmUp, ExtraTest };
 
 struct ModeKey {
     QByteArray key;
-    int resultKind;
+    session::ResultKind resultKind;
     Navigation navigation;
     Countdown countdown;
 };
@@ -37,14 +37,14 @@ struct ModeKey {
 // The reply keys that select the handler of the stand's results.
 const std::array<ModeKey, 8>& modeKeys() {
     static const std::array<ModeKey, 8> keys = {{
-        {"CP", 1, Navigation::None, Countdown::None},
-        {"CE", 2, Navigation::Always, Countdown::WarmUp},
-        {"SCEI", 3, Navigation::Always, Countdown::None},
-        {cp1251("ЧC1"), 4, Navigation::None, Countdown::ExtraTest},
-        {"CC1", 5, Navigation::None, Countdown::ExtraTest},
-        {cp1251("ПHЧ"), 6, Navigation::Always, Countdown::None},
-        {"CLB", 7, Navigation::AdjustmentOnly, Countdown::None},
-        {"EL", 8, Navigation::None, Countdown::None},
+        {"CP", session::ResultKind::Power, Navigation::None, Countdown::None},
+        {"CE", session::ResultKind::MeterError, Navigation::Always, Countdown::WarmUp},
+        {"SCEI", session::ResultKind::ManualTelemetry, Navigation::Always, Countdown::None},
+        {cp1251("ЧC1"), session::ResultKind::Sensitivity, Navigation::None, Countdown::ExtraTest},
+        {"CC1", session::ResultKind::Creep, Navigation::None, Countdown::ExtraTest},
+        {cp1251("ПHЧ"), session::ResultKind::ConverterError, Navigation::Always, Countdown::None},
+        {"CLB", session::ResultKind::Calibrator, Navigation::AdjustmentOnly, Countdown::None},
+        {"EL", session::ResultKind::Counter, Navigation::None, Countdown::None},
     }};
     return keys;
 }
@@ -148,7 +148,7 @@ void StandLink::flushLink() {
 void StandLink::finishResetState() {
     busy_ = false;
     session_.StandState.setUnknown();
-    session_.SpsMode = false;
+    session_.SetSpsMode(false);
 }
 
 void StandLink::onReadyRead() {
@@ -263,20 +263,20 @@ void StandLink::HandleMessage(int type, const QByteArray& rawPayload) {
     }
 
     if (payload.contains("SCEI"))
-        session_.SceiActive = true;
+        session_.SetSceiActive(true);
     else if (payload.contains("CEI"))
-        session_.SceiActive = false;
+        session_.SetSceiActive(false);
     if (payload.contains("SIS"))
-        session_.SpsMode = false;
+        session_.SetSpsMode(false);
     else if (payload.contains("SPS"))
-        session_.SpsMode = true;
+        session_.SetSpsMode(true);
 
     if (type == 8) {
         if (payload.contains("ERR") && !payload.contains("CC")) {
             emit standErrorReceived(payload);
             return;
         }
-        if (session_.TestRunning || session_.WorkingMode == kManualMode)
+        if (session_.TestRunning() || session_.WorkingMode() == kManualMode)
             emit resultReceived(payload);
     }
     if (type == 12)
@@ -296,17 +296,17 @@ void StandLink::applyModeKey(const QByteArray& key) {
     for (const ModeKey& m : modeKeys()) {
         if (m.key != key)
             continue;
-        session_.ResultKind = m.resultKind;
-        const int mode = session_.WorkingMode;
+        session_.SetResultKind(m.resultKind);
+        const session::WorkingMode mode = session_.WorkingMode();
         if (mode == kManualMode)
             emit goEnableRequested();
         else if (m.navigation == Navigation::Always ||
                  (m.navigation == Navigation::AdjustmentOnly && mode == kAdjustmentMode))
             emit navigationUpdateRequested();
-        if (m.countdown == Countdown::WarmUp && session_.CurrentPointMode == kWarmUpMode)
+        if (m.countdown == Countdown::WarmUp && session_.CurrentPointMode() == kWarmUpMode)
             emit countdownRequested(session_.WarmUpSeconds);
         if (m.countdown == Countdown::ExtraTest) {
-            session_.ExtraTestFinished = false;
+            session_.SetExtraTestFinished(false);
             emit countdownRequested(session_.StandState.TimeS * 60);
         }
         return;
@@ -387,7 +387,7 @@ void StandLink::TDogTimer() {
 void StandLink::TRecuestTimer() {
     const QByteArray& command = queue_.CurrentCommand();
     const QByteArray& key = queue_.AwaitedKey();
-    if (session_.CurrentRowMode != kCountingDeviceMode && command == "=" && key == "T")
+    if (session_.CurrentRowMode() != kCountingDeviceMode && command == "=" && key == "T")
         busy_ = false;
     if (command == "C" && key == "0")
         busy_ = false;

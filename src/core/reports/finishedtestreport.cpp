@@ -7,6 +7,8 @@
 
 namespace provixm::reports {
 
+using session::WorkingMode;
+
 FinishedTestReport::FinishedTestReport(session::Session& session, data::TDM& dm)
     : session_(session), assembly_(session, dm) {}
 
@@ -15,7 +17,7 @@ bool FinishedTestReport::Run(const Options& options) {
     selection.Numbers = options.Numbers;
     for (int n = 1; n <= 3; ++n)
         selection.Checked[n - 1] = options.Checked[n - 1] && session_.Stend.inUse(n);
-    const bool manual = session_.WorkingMode == 3;
+    const bool manual = session_.WorkingMode() == WorkingMode::Manual;
     const QString problem = ReportControl::SelectionProblem(manual, selection);
     if (!problem.isEmpty()) {
         session_.ui().showMessage(problem);
@@ -30,12 +32,12 @@ bool FinishedTestReport::Run(const Options& options) {
 
 bool FinishedTestReport::Archive(const ReportSelection& selection) {
     // Manual tests are never archived, and a test is archived once.
-    if (session_.WorkingMode == 3 || !session_.ADateInBase.Enabled())
+    if (session_.WorkingMode() == WorkingMode::Manual || !session_.ADateInBase.Enabled())
         return false;
     assembly_.Build(selection, data_);
     if (!assembly_.WriteArchive(data_))
         return false;
-    session_.ArchiveSaved = true;
+    session_.SetArchiveSaved(true);
     session_.ADateInBase.SetEnabled(false);
     session_.NotifyChanged();
     return true;

@@ -3,22 +3,25 @@
 #include "data/testbuf.h"
 #include "reports/reportschema.h"
 #include "reports/reporttexts.h"
+#include "results/verdict.h"
 
 namespace provixm::reports {
 
+using data::PointKind;
+
 namespace {
 
-constexpr long double kMarker = session::PointRecord::kNotMeasured;
+constexpr results::VerdictRules kRules = results::VerdictRules::Group;
 
-QString ModeLetter(int mode) {
+QString ModeLetter(PointKind mode) {
     switch (mode) {
-    case 0:
+    case PointKind::Error:
         return QStringLiteral("п");
-    case 1:
+    case PointKind::Sensitivity:
         return QStringLiteral("ч");
-    case 2:
+    case PointKind::Creep:
         return QStringLiteral("с");
-    case 3:
+    case PointKind::CountingDevice:
         return QStringLiteral("су");
     default:
         return {};
@@ -39,10 +42,9 @@ void GroupBuilder::BuildGroupData(const ReportInput& input, ReportData& data) {
         numbers.setValue(nr, Numbered("PNum", n),
                          input.Checked(n) ? input.Number(n) : QStringLiteral("-"));
 
-    std::array<bool, 3> passed{true, true, true};
     for (const data::TestPoint& p : input.Points) {
         const session::PointRecord* record = input.Record(p.PNumPoint1);
-        if (p.PMode == 5 || !record || !record->PointDone)
+        if (!results::Verdict::Counts(p, record, kRules))
             continue;
         const int g = group.appendRow();
         group.setValue(g, "PIndex", g + 1);
@@ -71,54 +73,40 @@ void GroupBuilder::BuildGroupData(const ReportInput& input, ReportData& data) {
         for (int n = 1; n <= 3; ++n) {
             if (!input.Selected(n))
                 continue;
-            const int c = n - 1;
-            const long double mean = record->MeanResult[c];
-            const double e = double(mean);
-            const int state = record->CountResult[c];
+            const results::PointOutcome o = results::Verdict::JudgePoint(p, record, n, kRules);
+            if (!o.Judged)
+                continue;
             QString average;
             QString sko;
-            bool fails = false;
             switch (p.PMode) {
-            case 0:
-                if (mean == kMarker)
-                    continue;
-                average = Fixed3(e);
-                sko = Fixed3(double(record->SkoResult[c]));
-                fails = e > p.PMeasureMax || e < p.PMeasureMin;
+            case PointKind::Error:
+                average = Fixed3(o.Value);
+                sko = Fixed3(double(record->SkoResult[n - 1]));
                 break;
-            case 3:
-                if (mean == kMarker)
-                    continue;
-                fails = e > p.PMeasureMax || e < p.PMeasureMin;
-                average = fails ? QStringLiteral("Не годен") : QStringLiteral("Годен");
-                break;
-            case 1:
-                average = sko = state == 3 ? QStringLiteral("есть") : QStringLiteral("нет");
-                fails = state != 3;
-                break;
-            case 2:
-                average = sko = state >= 2 ? QStringLiteral("есть") : QStringLiteral("нет");
-                fails = state >= 2;
+            case PointKind::CountingDevice:
+                average = results::Verdict::FitText(o.Passed);
                 break;
             default:
-                continue;
+                // Sensitivity and creep show the same word in both columns.
+                average = sko = results::Verdict::PulseText(o.Pulsed, kRules);
+                break;
             }
             group.setValue(g, Numbered("MeasureAverage", n), average);
             if (!sko.isEmpty())
                 group.setValue(g, Numbered("MeasureSKO", n), sko);
-            if (fails)
-                passed[c] = false;
         }
     }
 
-    // The verdict needs a value at the last point of the program.
-    const session::PointRecord* last =
-        input.Points.isEmpty() ? nullptr : input.Record(input.Points.last().PNumPoint1);
+    // A place's verdict needs a value at the last point of the program; its columns count only
+    // when it is selected.
     for (int n = 1; n <= 3; ++n) {
-        if (!input.Checked(n) || !last || last->MeanResult[n - 1] == kMarker)
+        if (!input.Checked(n))
             continue;
-        numbers.setValue(nr, Numbered("PResult", n),
-                         passed[n - 1] ? QStringLiteral("Годен") : QStringLiteral("Не годен"));
+        const results::PlaceVerdict v =
+            results::Verdict::JudgePlace(input.Points, input.Results, n, kRules);
+        if (v.Total)
+            numbers.setValue(nr, Numbered("PResult", n),
+                             results::Verdict::FitText(!input.Selected(n) || *v.Total));
     }
     data.add(numbers);
     data.add(group);

@@ -19,7 +19,7 @@ ReportAssembly::ReportAssembly(session::Session& session, data::TDM& dm)
 
 ReportInput ReportAssembly::Input(const ReportSelection& selection) const {
     ReportInput in;
-    in.WorkingMode = session_.WorkingMode;
+    in.WorkingMode = session_.WorkingMode();
     // Whole seconds, as the archive stores the moment.
     const QDateTime now = QDateTime::currentDateTime();
     in.Date =

@@ -5,20 +5,19 @@
 #include "reports/manualbuilder.h"
 #include "reports/reportschema.h"
 #include "reports/reporttexts.h"
+#include "results/verdict.h"
 
 #include <cmath>
 
 namespace provixm::reports {
 
+using data::PointKind;
+
 namespace {
 
 constexpr long double kMarker = session::PointRecord::kNotMeasured;
 
-const QString kNotDone = QStringLiteral("Не проводился");
-const QString kYes = QStringLiteral("Есть");
-const QString kNo = QStringLiteral("Нет");
-const QString kFit = QStringLiteral("Годен");
-const QString kUnfit = QStringLiteral("Не годен");
+constexpr results::VerdictRules kRules = results::VerdictRules::Individual;
 
 // The three sub-tests of a "Параметры" row share the shape of their fields.
 struct SubTest {
@@ -35,7 +34,7 @@ QString Field(const SubTest& t, const char* suffix) {
 
 void ResetSubTest(ReportDataset& d, int row, const SubTest& t) {
     d.setValue(row, Field(t, ""), 0);
-    d.setValue(row, Field(t, "S"), kNotDone);
+    d.setValue(row, Field(t, "S"), results::Verdict::NotPerformedText());
     d.setValue(row, Field(t, "NumPoint"), 0);
     d.setValue(row, Field(t, "PersentU"), 0);
     if (t.hasCurrent)
@@ -58,7 +57,7 @@ void SetSubTest(ReportDataset& d, int row, const SubTest& t, const data::TestPoi
 
 void ReportBuilder::BuildReportData(const ReportInput& input, ReportData& data) {
     data.clear();
-    if (input.WorkingMode == 3) {
+    if (input.WorkingMode == session::WorkingMode::Manual) {
         ManualBuilder::Build(input, data);
     } else {
         ReportDataset tip = ReportSchema::Tip();
@@ -145,87 +144,55 @@ void ReportBuilder::AddChannel(const ReportInput& input, int n, ReportDataset& p
     for (const SubTest& t : {kSensitivity, kCreep, kCounter})
         ResetSubTest(par, row, t);
 
-    bool failed = false;
+    // "Результаты": one row per error point with a value.
     for (const data::TestPoint& p : input.Points) {
         const session::PointRecord* record = input.Record(p.PNumPoint1);
-        const long double mean = record ? record->MeanResult[c] : kMarker;
-        const int state = record ? record->CountResult[c] : 0;
-        // Compared as the protocol shows it.
-        const double e = double(mean);
-        switch (p.PMode) {
-        case 0: {
-            if (mean == kMarker)
-                break;
-            const int r = res.appendRow();
-            res.setValue(r, "PIndex", res.rowCount());
-            res.setValue(r, "PSecIndex", n);
-            res.setValue(r, "PPointNumber", p.PNumPoint1);
-            res.setValue(r, "PPersentU", p.PPersentU);
-            res.setValue(r, "PPhaseUA", int(p.PPhaseUA));
-            res.setValue(r, "PPhaseUB", int(p.PPhaseUB));
-            res.setValue(r, "PPhaseUC", int(p.PPhaseUC));
-            res.setValue(r, "PPersentI", p.PPersentI);
-            res.setValue(r, "PPhaseIA", int(p.PPhaseIA));
-            res.setValue(r, "PPhaseIB", int(p.PPhaseIB));
-            res.setValue(r, "PPhaseIC", int(p.PPhaseIC));
-            res.setValue(r, "PKM", PowerFactorText(p.PKM, p.PLC));
-            res.setValue(r, "PMeasure", e);
-            res.setValue(r, "PSKOMeasure", double(record->SkoResult[c]));
-            res.setValue(r, "PMeasureMax", p.PMeasureMax);
-            res.setValue(r, "PMeasureMin", p.PMeasureMin);
-            res.setValue(r, "PCountMeasure", p.PCountMeasure);
-            res.setValue(r, "PTimeS", QString::number(p.PTimeS));
-            if (const auto angle = RoundedAngle(p.PKM, p.PLC))
-                res.setValue(r, "PAngle", *angle);
-            // A value equal to a limit passes.
-            failed = failed || e > p.PMeasureMax || e < p.PMeasureMin;
-            break;
-        }
-        case 1:
-            if (state == 3) {
-                SetSubTest(par, row, kSensitivity, p, 1, kYes);
-            } else {
-                SetSubTest(par, row, kSensitivity, p, 2, kNo);
-                failed = true;
-            }
-            break;
-        case 2:
-            // Pulses during the creep test fail the meter.
-            if (state == 3) {
-                SetSubTest(par, row, kCreep, p, 1, kYes);
-                failed = true;
-            } else {
-                SetSubTest(par, row, kCreep, p, 2, kNo);
-            }
-            break;
-        case 3:
-            if (p.PCountMeasure == 0)
-                break;
-            // Strictly inside the limits: a value on a limit fails the counting device.
-            if (p.PMeasureMin < e && e < p.PMeasureMax) {
-                SetSubTest(par, row, kCounter, p, 1, kFit);
-            } else {
-                SetSubTest(par, row, kCounter, p, 2, kUnfit);
-                failed = true;
-            }
-            break;
-        default:
-            break;
-        }
+        if (p.PMode != PointKind::Error || !record || record->MeanResult[c] == kMarker)
+            continue;
+        const int r = res.appendRow();
+        res.setValue(r, "PIndex", res.rowCount());
+        res.setValue(r, "PSecIndex", n);
+        res.setValue(r, "PPointNumber", p.PNumPoint1);
+        res.setValue(r, "PPersentU", p.PPersentU);
+        res.setValue(r, "PPhaseUA", int(p.PPhaseUA));
+        res.setValue(r, "PPhaseUB", int(p.PPhaseUB));
+        res.setValue(r, "PPhaseUC", int(p.PPhaseUC));
+        res.setValue(r, "PPersentI", p.PPersentI);
+        res.setValue(r, "PPhaseIA", int(p.PPhaseIA));
+        res.setValue(r, "PPhaseIB", int(p.PPhaseIB));
+        res.setValue(r, "PPhaseIC", int(p.PPhaseIC));
+        res.setValue(r, "PKM", PowerFactorText(p.PKM, p.PLC));
+        res.setValue(r, "PMeasure", double(record->MeanResult[c]));
+        res.setValue(r, "PSKOMeasure", double(record->SkoResult[c]));
+        res.setValue(r, "PMeasureMax", p.PMeasureMax);
+        res.setValue(r, "PMeasureMin", p.PMeasureMin);
+        res.setValue(r, "PCountMeasure", p.PCountMeasure);
+        res.setValue(r, "PTimeS", QString::number(p.PTimeS));
+        if (const auto angle = RoundedAngle(p.PKM, p.PLC))
+            res.setValue(r, "PAngle", *angle);
     }
 
-    if (failed) {
-        par.setValue(row, "PTotal", 2);
-        par.setValue(row, "PTotalS", kUnfit);
-        return;
+    // The sub-tests show their last point; the total follows the individual protocol's rules.
+    const results::PlaceVerdict v =
+        results::Verdict::JudgePlace(input.Points, input.Results, n, kRules);
+    if (v.Sensitivity) {
+        const bool pulsed = v.Sensitivity->Outcome.Pulsed;
+        SetSubTest(par, row, kSensitivity, v.Sensitivity->Point, pulsed ? 1 : 2,
+                   results::Verdict::PulseText(pulsed, kRules));
     }
-    // Without a value at the last point the test did not reach its end: no verdict.
-    if (input.Points.isEmpty())
-        return;
-    const session::PointRecord* last = input.Record(input.Points.last().PNumPoint1);
-    if (last && last->MeanResult[c] != kMarker) {
-        par.setValue(row, "PTotal", 1);
-        par.setValue(row, "PTotalS", kFit);
+    if (v.Creep) {
+        const bool pulsed = v.Creep->Outcome.Pulsed;
+        SetSubTest(par, row, kCreep, v.Creep->Point, pulsed ? 1 : 2,
+                   results::Verdict::PulseText(pulsed, kRules));
+    }
+    if (v.CountingDevice) {
+        const bool passed = v.CountingDevice->Outcome.Passed;
+        SetSubTest(par, row, kCounter, v.CountingDevice->Point, passed ? 1 : 2,
+                   results::Verdict::FitText(passed));
+    }
+    if (v.Total) {
+        par.setValue(row, "PTotal", *v.Total ? 1 : 2);
+        par.setValue(row, "PTotalS", results::Verdict::FitText(*v.Total));
     }
 }
 

@@ -8,6 +8,8 @@
 
 namespace provixm::reports {
 
+using session::WorkingMode;
+
 namespace {
 
 const QString kNoMeters = QStringLiteral("Нет выбранных счетчиков.");
@@ -80,11 +82,11 @@ void ReportControl::EnableDateInBase() {
 }
 
 bool ReportControl::archiveSaved() const {
-    return session_.ArchiveSaved;
+    return session_.ArchiveSaved();
 }
 
 bool ReportControl::manual() const {
-    return session_.WorkingMode == 3;
+    return session_.WorkingMode() == WorkingMode::Manual;
 }
 
 void ReportControl::message(const QString& text) {
@@ -103,7 +105,7 @@ void ReportControl::LoadChannelChoice() {
 void ReportControl::FormShow() {
     boxesVisible_ = !manual();
     LoadChannelChoice();
-    templates_ = folder_.FillTemplateList(session_.WorkingMode, kind_);
+    templates_ = folder_.FillTemplateList(session_.WorkingMode(), kind_);
     selected_ = TemplateFolder::SelectStored(templates_, ReportSettings(settings_).reportName());
     emit stateChanged();
 }
@@ -114,7 +116,7 @@ void ReportControl::FormClose() {
 
 void ReportControl::Refresh() {
     const QString shown = selectedTemplate();
-    templates_ = folder_.FillTemplateList(session_.WorkingMode, kind_);
+    templates_ = folder_.FillTemplateList(session_.WorkingMode(), kind_);
     selected_ = TemplateFolder::SelectStored(templates_, shown);
     emit stateChanged();
 }
@@ -223,7 +225,7 @@ bool ReportControl::DateInBase() {
     }
     if (!saved)
         return false;
-    session_.ArchiveSaved = true;
+    session_.SetArchiveSaved(true);
     session_.ADateInBase.SetEnabled(false);
     session_.NotifyChanged();
     return true;

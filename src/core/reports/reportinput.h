@@ -6,6 +6,7 @@
 #include "reports/reportselection.h"
 #include "session/pointresultstore.h"
 #include "session/resulttable.h"
+#include "session/workingmode.h"
 
 #include <QDateTime>
 #include <QVector>
@@ -17,7 +18,7 @@ namespace provixm::reports {
 // Everything the report datasets are built from, taken from the session, the data module and
 // the report window at one moment. The builders read it and change nothing.
 struct ReportInput {
-    int WorkingMode = 0;
+    session::WorkingMode WorkingMode = session::WorkingMode::None;
     // The moment of assembly, stamped on "Тип" and "Тип(Ручной)".
     QDateTime Date;
     // The current TTip and TTest rows; no meter type gives empty type fields.

@@ -20,8 +20,9 @@ bool UsesAny(const QStringList& datasets, const QStringList& names) {
 TemplateFolder::TemplateFolder(const QString& workingDir)
     : reportDir_(QDir(workingDir).absolutePath() + QStringLiteral("/Report/")) {}
 
-bool TemplateFolder::Accepts(const QStringList& datasets, int workingMode, MeasureKind kind) {
-    if (workingMode == 3)
+bool TemplateFolder::Accepts(const QStringList& datasets, session::WorkingMode workingMode,
+                             MeasureKind kind) {
+    if (workingMode == session::WorkingMode::Manual)
         return UsesAny(datasets, {QStringLiteral("Тип(Ручной)"), QStringLiteral("Номер1"),
                                   QStringLiteral("Номер2"), QStringLiteral("Номер3"),
                                   QStringLiteral("Канал1"), QStringLiteral("Канал2"),
@@ -39,7 +40,8 @@ bool TemplateFolder::Accepts(const QStringList& datasets, int workingMode, Measu
     return false;
 }
 
-QStringList TemplateFolder::FillTemplateList(int workingMode, MeasureKind kind) const {
+QStringList TemplateFolder::FillTemplateList(session::WorkingMode workingMode,
+                                             MeasureKind kind) const {
     QStringList list;
     const QDir dir(reportDir_);
     const auto files = dir.entryList({QStringLiteral("*.html")},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/measurekind.h"
+#include "session/workingmode.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,11 +19,12 @@ public:
     QString path(const QString& fileName) const { return reportDir_ + fileName; }
 
     // The file names (without folder) of the templates in the folder that the test can use,
-    // sorted by name. Manual mode is WorkingMode 3.
-    QStringList FillTemplateList(int workingMode, MeasureKind kind) const;
+    // sorted by name.
+    QStringList FillTemplateList(session::WorkingMode workingMode, MeasureKind kind) const;
 
     // Whether a template using these datasets is offered.
-    static bool Accepts(const QStringList& datasets, int workingMode, MeasureKind kind);
+    static bool Accepts(const QStringList& datasets, session::WorkingMode workingMode,
+                        MeasureKind kind);
 
     // The entry to select for a remembered name: none for an empty name, the last entry equal
     // to it (case-sensitive), else the first entry; -1 for no selection.

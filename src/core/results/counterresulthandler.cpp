@@ -7,6 +7,10 @@
 
 namespace provixm::results {
 
+using data::PointKind;
+using session::ResultKind;
+using session::WorkingMode;
+
 namespace {
 
 QString Fixed4(double x) {
@@ -18,7 +22,7 @@ QString Fixed4(double x) {
 void CounterResultHandler::HandleCounterResult(const QByteArray& payload) {
     session::Session& s = session_;
     if (payload.contains('E'))
-        s.ResultKind = 9;
+        s.SetResultKind(ResultKind::CounterFinished);
     // The first byte carries no number; an "E" there marks the end with the final amount.
     const auto extracted = ExtractNumber(payload, 1);
     if (!extracted)
@@ -33,16 +37,16 @@ void CounterResultHandler::HandleCounterResult(const QByteArray& payload) {
         if (!ok)
             return;
         const QString kwh = Fixed4(wh / 1000);
-        if (s.WorkingMode == 3) {
+        if (s.WorkingMode() == WorkingMode::Manual) {
             s.GridTest.SetText(1, 0, kwh);
         } else {
             // What each register should show: its reading before the test plus the output.
             const double output = kwh.toDouble();
             for (int i = 0; i < 3; ++i)
-                s.GridTest.SetText(i, 1, Fixed4(output + s.MeterReadings[i]));
+                s.GridTest.SetText(i, 1, Fixed4(output + s.MeterReadings()[i]));
         }
     }
-    if (s.WorkingMode == 3 || s.ResultKind != 9)
+    if (s.WorkingMode() == WorkingMode::Manual || s.ResultKind() != ResultKind::CounterFinished)
         return;
     FinishOutput();
 }
@@ -59,31 +63,33 @@ void CounterResultHandler::FinishOutput() {
         const int p = point->PNumPoint1;
         const double energy = point->PEnergy;
         session::PointRecord& r = s.PointResults[p];
-        const bool show = s.WorkingMode == 1 || (s.WorkingMode == 2 && s.CurrentPointMode == 3);
+        const bool show = s.WorkingMode() == WorkingMode::Adjustment ||
+                          (s.WorkingMode() == WorkingMode::AutoVerification &&
+                           s.CurrentPointMode() == PointKind::CountingDevice);
         for (int c = 1; c <= 3; ++c) {
             bool ok = false;
             const double expected = s.GridTest.Text(c - 1, 1).toDouble(&ok);
             if (!ok)
                 continue;
             // The register's gain minus the energy output, in percent of the energy.
-            const double gain = s.MeterReadings[c - 1] - (expected - energy);
+            const double gain = s.MeterReadings()[c - 1] - (expected - energy);
             const double err = (gain - energy) / energy * 100;
             const auto value = link::StandToFloat(link::FloatToStand(err));
             if (!value)
                 continue;
             UpdateStatistics(r, c, *value);
             if (show) {
-                s.ResultsShown = true;
-                if (s.WorkingMode == 2)
+                s.SetResultsShown(true);
+                if (s.WorkingMode() == WorkingMode::AutoVerification)
                     r.PointDone = true;
                 s.GridView.SetCell(3 * c - 2, p, ResultFormat(r.ValueResult[c - 1]),
                                    ToleranceColour(r.ValueResult[c - 1], s.StandState));
             }
         }
     }
-    if (s.WorkingMode == 2)
+    if (s.WorkingMode() == WorkingMode::AutoVerification)
         AdvancePoint(s, control_);
-    else if (s.WorkingMode == 1)
+    else if (s.WorkingMode() == WorkingMode::Adjustment)
         s.ui().showMessage(QStringLiteral("Тест счетного устройства закончен!"));
 }
 

@@ -9,6 +9,9 @@
 
 namespace provixm::results {
 
+using data::PointKind;
+using session::WorkingMode;
+
 namespace {
 
 constexpr std::array<session::Rgb, 3> kChannelColour{session::kOrange, session::kBlue,
@@ -31,12 +34,12 @@ void ErrorResultHandler::HandleErrorResult(const QByteArray& payload) {
 
     int p = 0;
     int limit = -1; // only automatic verification limits the values per point
-    if (s.WorkingMode != 3) {
+    if (s.WorkingMode() != WorkingMode::Manual) {
         const data::TestPoint* point = s.Points.Current();
         if (!point)
             return;
         p = point->PNumPoint1;
-        if (s.WorkingMode == 2)
+        if (s.WorkingMode() == WorkingMode::AutoVerification)
             limit = point->PCountMeasure;
     }
     // A point outside the store has no record to write.
@@ -50,7 +53,8 @@ void ErrorResultHandler::HandleErrorResult(const QByteArray& payload) {
         const long double v = *value;
         const int n = ++r.CountResult[i];
         // The value shown is the worst one; on equal magnitudes the earlier one stays.
-        if (s.WorkingMode == 3 || n == 1 || std::fabs(r.ValueResult[i]) < std::fabs(v))
+        if (s.WorkingMode() == WorkingMode::Manual || n == 1 ||
+            std::fabs(r.ValueResult[i]) < std::fabs(v))
             r.ValueResult[i] = v;
         r.SumResult[i] += v;
         r.SumSqResult[i] += v * v;
@@ -59,15 +63,15 @@ void ErrorResultHandler::HandleErrorResult(const QByteArray& payload) {
         r.SkoResult[i] = d > 0 ? std::sqrt(d) : 0.0L;
     }
 
-    switch (s.WorkingMode) {
-    case 3:
+    switch (s.WorkingMode()) {
+    case WorkingMode::Manual:
         ShowManual(c);
         break;
-    case 1:
+    case WorkingMode::Adjustment:
         ShowInPointTable(c, p);
         break;
-    case 2:
-        if (s.CurrentPointMode == 0) {
+    case WorkingMode::AutoVerification:
+        if (s.CurrentPointMode() == PointKind::Error) {
             r.PointDone = true;
             ShowInPointTable(c, p);
         }
@@ -83,7 +87,7 @@ void ErrorResultHandler::ShowManual(int c) {
     const session::PointRecord& r = s.PointResults[0];
     const int i = c - 1;
     const int n = r.CountResult[i];
-    s.ResultsShown = true;
+    s.SetResultsShown(true);
     s.RXchan(c).Append({n, RoundMilli(r.ValueResult[i]), RoundMilli(r.MeanResult[i]),
                         RoundMilli(r.SkoResult[i]), s.StandState.ErrorMax, s.StandState.ErrorMin});
     s.Chart1.ChannelSeries(c, 0).Add(n, RoundMilli(r.ValueResult[i]), kChannelColour[i]);
@@ -101,7 +105,7 @@ void ErrorResultHandler::ShowInPointTable(int c, int p) {
     session::Session& s = session_;
     const session::PointRecord& r = s.PointResults[p];
     const int i = c - 1;
-    s.ResultsShown = true;
+    s.SetResultsShown(true);
     const session::Rgb worst = ToleranceColour(r.ValueResult[i], s.StandState);
     s.GridView.SetCell(3 * c - 2, p, ResultFormat(r.ValueResult[i]), worst);
     s.GridView.SetCell(3 * c - 1, p, ResultFormat(r.MeanResult[i]),

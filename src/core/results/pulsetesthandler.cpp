@@ -6,6 +6,9 @@
 
 namespace provixm::results {
 
+using data::PointKind;
+using session::WorkingMode;
+
 namespace {
 
 // Channel markers: Cyrillic "Ч" (0xD7) then Latin "C" for sensitivity, "CC" for creep.
@@ -35,7 +38,7 @@ void PulseTestHandler::Handle(const QByteArray& payload, bool creep) {
     session::Session& s = session_;
     const auto& markers = creep ? kCreepChannel : kSensitivityChannel;
     const int c = ChannelByMarkers(payload, markers[0], markers[1], markers[2]);
-    if (c == 0 || s.ExtraTestFinished || s.WorkingMode == 3)
+    if (c == 0 || s.ExtraTestFinished() || s.WorkingMode() == WorkingMode::Manual)
         return;
     const data::TestPoint* point = s.Points.Current();
     if (!point || !s.PointResults.Contains(point->PNumPoint1))
@@ -82,16 +85,16 @@ void PulseTestHandler::Handle(const QByteArray& payload, bool creep) {
 
     if (!allPulsed && !endMessage)
         return;
-    s.ResultsShown = true;
+    s.SetResultsShown(true);
     r.PointDone = true;
     ShowPulseVerdicts();
-    s.ExtraTestFinished = true;
+    s.SetExtraTestFinished(true);
     control_.UpdateNavigation();
     s.LTimeDec.SetText(QStringLiteral("0:00"));
-    s.RemainingSeconds = 0;
-    if (s.WorkingMode == 2)
+    s.SetRemainingSeconds(0);
+    if (s.WorkingMode() == WorkingMode::AutoVerification)
         AdvancePoint(s, control_);
-    else if (s.WorkingMode == 1)
+    else if (s.WorkingMode() == WorkingMode::Adjustment)
         s.ui().showMessage(creep ? QStringLiteral("Тест самохода закончен!")
                                  : QStringLiteral("Тест чувствительности закончен!"));
 }
@@ -99,7 +102,7 @@ void PulseTestHandler::Handle(const QByteArray& payload, bool creep) {
 void PulseTestHandler::ShowPulseVerdicts() {
     session::Session& s = session_;
     const data::TestPoint* point = s.Points.Current();
-    if (!point || (point->PMode != 1 && point->PMode != 2) ||
+    if (!point || (point->PMode != PointKind::Sensitivity && point->PMode != PointKind::Creep) ||
         !s.PointResults.Contains(point->PNumPoint1))
         return;
     const int p = point->PNumPoint1;
@@ -109,7 +112,7 @@ void PulseTestHandler::ShowPulseVerdicts() {
             continue;
         const bool pulsed = r.CountResult[c - 1] == 3;
         // A sensitivity meter must start; a creep meter must not.
-        const bool passed = point->PMode == 1 ? pulsed : !pulsed;
+        const bool passed = point->PMode == PointKind::Sensitivity ? pulsed : !pulsed;
         const QString text = pulsed ? QStringLiteral("Есть") : QStringLiteral("Нет");
         const session::Rgb colour = passed ? session::kWhite : session::kLightRed;
         s.GridTest.SetCell(c - 1, 1, text, colour);

@@ -4,6 +4,8 @@
 
 namespace provixm::results {
 
+using session::ResultKind;
+
 ResultDispatcher::ResultDispatcher(session::Session& session, session::LinkControl& link,
                                    session::TestControl& control, QObject* parent)
     : QObject(parent), session_(session), single_(session, control), error_(session, control),
@@ -11,26 +13,26 @@ ResultDispatcher::ResultDispatcher(session::Session& session, session::LinkContr
       standError_(session, control, link, this) {}
 
 void ResultDispatcher::HandleResultMessage(const QByteArray& decodedPayload) {
-    switch (session_.ResultKind) {
-    case 1:
-    case 3:
-    case 6:
+    switch (session_.ResultKind()) {
+    case ResultKind::Power:
+    case ResultKind::ManualTelemetry:
+    case ResultKind::ConverterError:
         single_.HandleSingleValue(decodedPayload);
         break;
-    case 7:
+    case ResultKind::Calibrator:
         // The calibrator's reply carries a marker before its number.
         single_.HandleSingleValue(decodedPayload.mid(1));
         break;
-    case 2:
+    case ResultKind::MeterError:
         error_.HandleErrorResult(decodedPayload);
         break;
-    case 8:
+    case ResultKind::Counter:
         counter_.HandleCounterResult(decodedPayload);
         break;
-    case 4:
+    case ResultKind::Sensitivity:
         pulse_.HandleSensitivityResult(decodedPayload);
         break;
-    case 5:
+    case ResultKind::Creep:
         pulse_.HandleCreepResult(decodedPayload);
         break;
     default:

@@ -6,6 +6,9 @@
 
 namespace provixm::results {
 
+using data::PointKind;
+using session::WorkingMode;
+
 void SingleValueHandler::HandleSingleValue(const QByteArray& payload) {
     session::Session& s = session_;
     const auto text = ExtractNumber(payload);
@@ -16,7 +19,7 @@ void SingleValueHandler::HandleSingleValue(const QByteArray& payload) {
     if (!value)
         return;
     int p = 0;
-    if (s.WorkingMode != 3) {
+    if (s.WorkingMode() != WorkingMode::Manual) {
         const data::TestPoint* point = s.Points.Current();
         if (!point)
             return;
@@ -35,8 +38,8 @@ void SingleValueHandler::HandleSingleValue(const QByteArray& payload) {
         s.GridView.SetText(2, p, ResultFormat(r.MeanResult[0]));
         s.GridView.SetText(3, p, ResultFormat(r.SkoResult[0]));
     };
-    switch (s.WorkingMode) {
-    case 3: {
+    switch (s.WorkingMode()) {
+    case WorkingMode::Manual: {
         const int n = r.CountResult[0];
         s.RXchan1.Append({n, RoundMilli(r.ValueResult[0]), RoundMilli(r.MeanResult[0]),
                           RoundMilli(r.SkoResult[0]), std::nullopt, std::nullopt});
@@ -45,8 +48,8 @@ void SingleValueHandler::HandleSingleValue(const QByteArray& payload) {
         s.Chart1.Series(3).Add(n, RoundMilli(r.SkoResult[0]), session::kOrange);
         break;
     }
-    case 1: {
-        s.ResultsShown = true;
+    case WorkingMode::Adjustment: {
+        s.SetResultsShown(true);
         showRow();
         // Only error regimes are judged; power and calibrator values stay white.
         const bool judged =
@@ -57,11 +60,11 @@ void SingleValueHandler::HandleSingleValue(const QByteArray& payload) {
         s.GridTest.SetColour(1, 0, colour);
         break;
     }
-    case 2: {
+    case WorkingMode::AutoVerification: {
         if (!s.RBMeasureP.Checked())
             break;
-        if (s.CurrentPointMode == 0) {
-            s.ResultsShown = true;
+        if (s.CurrentPointMode() == PointKind::Error) {
+            s.SetResultsShown(true);
             r.PointDone = true;
             showRow();
             const session::Rgb colour = ToleranceColour(r.ValueResult[0], s.StandState);

@@ -8,6 +8,8 @@
 
 namespace provixm::results {
 
+using session::WorkingMode;
+
 namespace {
 
 constexpr int kOverloadPauseMs = 5000;
@@ -86,7 +88,7 @@ void StandErrorHandler::React(int code, int channel) {
         break;
     case 7:
     case 8: {
-        if (!s.Stend.inUse(channel) || s.WorkingMode != 2)
+        if (!s.Stend.inUse(channel) || s.WorkingMode() != WorkingMode::AutoVerification)
             break;
         // The point is over when every meter in use has failed at it.
         bool allFailed = true;

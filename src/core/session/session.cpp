@@ -7,19 +7,71 @@ namespace provixm::session {
 
 Session::Session(OperatorInterface& ui, QObject* parent) : QObject(parent), ui_(ui) {}
 
-int Session::CheckedRegime() const {
+std::optional<Regime> Session::CheckedRegime() const {
     const std::array<const ControlState*, 5> buttons{&RBPower, &RBMeasureCH, &RBMeasureP, &RBKalib,
                                                      &RBEnergy};
     for (int tag = 0; tag < 5; ++tag)
         if (buttons[tag]->Checked())
-            return tag;
-    return -1;
+            return RegimeFromNumber(tag);
+    return std::nullopt;
+}
+
+void Session::SetWorkingMode(session::WorkingMode mode) {
+    Change(workingMode_, mode, SessionField::WorkingMode);
+}
+
+void Session::SetResultKind(session::ResultKind kind) {
+    Change(resultKind_, kind, SessionField::ResultKind);
+}
+
+void Session::SetCurrentPointMode(data::PointKind kind) {
+    Change(currentPointMode_, kind, SessionField::CurrentPointMode);
+}
+
+void Session::SetCurrentRowMode(data::PointKind kind) {
+    Change(currentRowMode_, kind, SessionField::CurrentRowMode);
 }
 
 void Session::SetTestRunning(bool running) {
-    TestRunning = running;
+    Change(testRunning_, running, SessionField::TestRunning);
     PMistake.SetEnabled(!running);
     emit stateChanged();
+}
+
+void Session::SetExtraTestFinished(bool finished) {
+    Change(extraTestFinished_, finished, SessionField::ExtraTestFinished);
+}
+
+void Session::SetResultsShown(bool shown) {
+    Change(resultsShown_, shown, SessionField::ResultsShown);
+}
+
+void Session::SetStandMode(int energyMode, int wiringMode) {
+    if (energyMode_ == energyMode && wiringMode_ == wiringMode)
+        return;
+    energyMode_ = energyMode;
+    wiringMode_ = wiringMode;
+    emit fieldChanged(SessionField::StandMode);
+}
+
+void Session::SetMeterReadings(const std::array<double, 3>& readings) {
+    Change(meterReadings_, readings, SessionField::MeterReadings);
+}
+
+void Session::SetArchiveSaved(bool saved) {
+    Change(archiveSaved_, saved, SessionField::ArchiveSaved);
+}
+
+void Session::SetRemainingSeconds(int seconds) {
+    Change(remainingSeconds_, seconds, SessionField::RemainingSeconds);
+}
+
+void Session::SetSceiActive(bool active) {
+    Change(sceiActive_, active, SessionField::SceiActive);
+}
+
+void Session::SetSpsMode(bool sps) {
+    Change(spsMode_, sps, SessionField::SpsMode);
 }
 
 void Session::ResetAllResults() {
@@ -66,8 +118,9 @@ void Session::ClearGridTest() {
 QString Session::PointLabel(const data::TestPoint& point) {
     static const std::array<const char*, 3> kLC{"", "L", "C"};
     QString label = QString::number(point.PNumPoint1);
-    if (point.PMode >= 0 && point.PMode < 4)
-        label += data::PointKindText(point.PMode);
+    const int kind = data::ToNumber(point.PMode);
+    if (kind >= 0 && kind < 4)
+        label += data::PointKindText(kind);
     label += ' ' + QString::number(point.PPersentU) + '/' +
              QString::fromLatin1(link::GeneralText(point.PPersentI)) + '/' +
              QString::fromLatin1(link::GeneralText(point.PKM));
@@ -82,7 +135,7 @@ QString Session::PointLabel(const data::TestPoint& point) {
 void Session::BuildPointTable() {
     int rows = 0;
     for (const data::TestPoint& point : Points.Rows())
-        if (point.PMode != 5)
+        if (point.PMode != data::PointKind::WarmUp)
             ++rows;
     GridView.SetLayout(10, rows + 1, 1, 1);
     static const std::array<const char*, 3> kHeader{"Max %1", "Среднее %1", "СКО %1"};
@@ -90,7 +143,7 @@ void Session::BuildPointTable() {
         for (int k = 0; k < 3; ++k)
             GridView.SetText(3 * c - 2 + k, 0, QString::fromUtf8(kHeader[k]).arg(c));
     for (const data::TestPoint& point : Points.Rows())
-        if (point.PMode != 5 && point.PNumPoint1 >= 1)
+        if (point.PMode != data::PointKind::WarmUp && point.PNumPoint1 >= 1)
             GridView.SetText(0, point.PNumPoint1, PointLabel(point));
     GridView.SetColWidth(0, 140);
     for (int col = 1; col < GridView.ColCount(); ++col)
@@ -125,23 +178,24 @@ bool Session::FillStend(const std::optional<TStend>& stend) {
 
 void Session::ShowStandMode(char modeByte) {
     const auto b = static_cast<unsigned char>(modeByte);
-    EnergyMode = (b & 2) ? 0 : 1;
-    WiringMode = (b & 1) ? 1 : 0;
+    int energyMode = (b & 2) ? 0 : 1;
+    int wiringMode = (b & 1) ? 1 : 0;
     if (!(b & 4)) {
-        EnergyMode = 1;
-        WiringMode = 2;
+        energyMode = 1;
+        wiringMode = 2;
     }
+    SetStandMode(energyMode, wiringMode);
     QString caption;
-    if (WiringMode == 2) {
+    if (wiringMode == 2) {
         caption = QStringLiteral("Режим: Новый реактивный - 3х. проводный  ");
     } else {
-        caption = EnergyMode == 0 ? QStringLiteral("Режим: Активный - ")
+        caption = energyMode == 0 ? QStringLiteral("Режим: Активный - ")
                                   : QStringLiteral("Режим: Реактивный - ");
         caption +=
-            WiringMode == 0 ? QStringLiteral("3х. проводный  ") : QStringLiteral("4х. проводный  ");
+            wiringMode == 0 ? QStringLiteral("3х. проводный  ") : QStringLiteral("4х. проводный  ");
     }
     // The fictive load is offered only for active three-wire and new reactive three-wire.
-    const bool fictive = (EnergyMode == 0 && WiringMode == 0) || WiringMode == 2;
+    const bool fictive = (energyMode == 0 && wiringMode == 0) || wiringMode == 2;
     DBFictive.SetEnabled(fictive);
     DBFictiveA.SetEnabled(fictive);
     if (!fictive) {
@@ -162,15 +216,15 @@ void Session::ShowNoConnection() {
 
 void Session::AskMeterReadings(bool beforeTest) {
     if (beforeTest)
-        ResultKind = 0;
+        SetResultKind(session::ResultKind::None);
     ReadingsRequest request;
     request.Moment = beforeTest ? QStringLiteral("перед началом теста")
                                 : QStringLiteral("после окончания теста");
     const data::TestPoint* point = Points.Current();
     request.Tariff = TariffCaption(point ? point->PTarif : QString());
-    request.Previous = MeterReadings;
+    request.Previous = MeterReadings();
     // The dialog has no cancel: "Далее" is the only way out.
-    MeterReadings = ui_.askReadings(request);
+    SetMeterReadings(ui_.askReadings(request));
     emit stateChanged();
 }
 

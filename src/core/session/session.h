@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/pointkind.h"
 #include "execution/standstate.h"
 #include "link/timescale.h"
 #include "session/cellgrid.h"
@@ -7,10 +8,13 @@
 #include "session/controlstate.h"
 #include "session/operatorinterface.h"
 #include "session/pointresultstore.h"
+#include "session/regime.h"
+#include "session/resultkind.h"
 #include "session/resulttable.h"
 #include "session/testpoints.h"
 #include "session/textstate.h"
 #include "session/tstend.h"
+#include "session/workingmode.h"
 
 #include <QObject>
 #include <array>
@@ -18,10 +22,29 @@
 
 namespace provixm::session {
 
+// The plain fields of the session that a window shows; Session::fieldChanged names the one that
+// changed.
+enum class SessionField {
+    WorkingMode,
+    ResultKind,
+    CurrentPointMode,
+    CurrentRowMode,
+    TestRunning,
+    ExtraTestFinished,
+    ResultsShown,
+    StandMode,
+    MeterReadings,
+    ArchiveSaved,
+    RemainingSeconds,
+    SceiActive,
+    SpsMode,
+};
+
 // The shared state of one stand and one operator: what the original kept in its main window
 // and read from every other window. Front ends mirror it; tests read it directly.
 // The named parts (grids, actions, texts, tables, chart) signal their own changes; the plain
-// fields are announced together by stateChanged().
+// fields a window shows change through their setters, which announce a real change with
+// fieldChanged(). stateChanged() still announces a change of the rest after a handler ran.
 class Session : public QObject {
     Q_OBJECT
 public:
@@ -29,27 +52,56 @@ public:
 
     OperatorInterface& ui() const { return ui_; }
 
-    // 0 none, 1 adjustment, 2 automatic verification, 3 manual.
-    int WorkingMode = 0;
-    // Which result handler takes the stand's type-8 messages (0 none .. 9).
-    int ResultKind = 0;
-    // 3 in manual mode, else the PMode of the point being run.
-    int CurrentPointMode = 0;
-    // PMode of the current row of the point table (the re-request timer reads it).
-    int CurrentRowMode = 0;
+    // None, adjustment, automatic verification or manual.
+    session::WorkingMode WorkingMode() const { return workingMode_; }
+    void SetWorkingMode(session::WorkingMode mode);
+    // Which result handler takes the stand's type-8 messages.
+    session::ResultKind ResultKind() const { return resultKind_; }
+    void SetResultKind(session::ResultKind kind);
+    // The kind of the point being run; counting device (the number 3) in manual mode.
+    data::PointKind CurrentPointMode() const { return currentPointMode_; }
+    void SetCurrentPointMode(data::PointKind kind);
+    // The kind of the current row of the point table (the re-request timer reads it).
+    data::PointKind CurrentRowMode() const { return currentRowMode_; }
+    void SetCurrentRowMode(data::PointKind kind);
+
+    // A test is running: the test window's mistake panel is disabled.
+    bool TestRunning() const { return testRunning_; }
+    // Starts or ends a running test: PMistake follows.
+    void SetTestRunning(bool running);
+    // The additional test (sensitivity or creep) has ended.
+    bool ExtraTestFinished() const { return extraTestFinished_; }
+    void SetExtraTestFinished(bool finished);
+    // At least one result was shown since the start of the run (enables the report on stop).
+    bool ResultsShown() const { return resultsShown_; }
+    void SetResultsShown(bool shown);
+
+    // The stand's mode from its type-12 message: 0 active, 1 reactive; 0 three-wire,
+    // 1 four-wire, 2 new reactive three-wire.
+    int EnergyMode() const { return energyMode_; }
+    int WiringMode() const { return wiringMode_; }
+    void SetStandMode(int energyMode, int wiringMode);
+
+    // Register readings of the three meters, kWh, from the readings dialog.
+    const std::array<double, 3>& MeterReadings() const { return meterReadings_; }
+    void SetMeterReadings(const std::array<double, 3>& readings);
+    // The current test was written to the archive.
+    bool ArchiveSaved() const { return archiveSaved_; }
+    void SetArchiveSaved(bool saved);
+    // Count-down of a warm-up run or an additional test, seconds (shown in LTimeDec).
+    int RemainingSeconds() const { return remainingSeconds_; }
+    void SetRemainingSeconds(int seconds);
+
+    // Stand-reported flags, kept from the last message that named them.
+    bool SceiActive() const { return sceiActive_; }
+    void SetSceiActive(bool active);
+    bool SpsMode() const { return spsMode_; }
+    void SetSpsMode(bool sps);
 
     TStend Stend;
     execution::StandState StandState;
     std::array<bool, 3> ChannelError{};
 
-    // Stand-reported flags, kept from the last message that named them.
-    bool SceiActive = false;
-    bool SpsMode = false;
-
-    // A test is running: the test window's mistake panel is disabled.
-    bool TestRunning = false;
-    // The additional test (sensitivity or creep) has ended.
-    bool ExtraTestFinished = false;
     // Warm-up duration in seconds (the "Время прогрева" value), started by the "CE" reply.
     int WarmUpSeconds = 0;
 
@@ -58,19 +110,6 @@ public:
     int DelaySeconds = 1;
 
     link::TimeScale Time;
-
-    // At least one result was shown since the start of the run (enables the report on stop).
-    bool ResultsShown = false;
-    // The stand's mode from its type-12 message: 0 active, 1 reactive; 0 three-wire,
-    // 1 four-wire, 2 new reactive three-wire.
-    int EnergyMode = 0;
-    int WiringMode = 0;
-    // Register readings of the three meters, kWh, from the readings dialog.
-    std::array<double, 3> MeterReadings{};
-    // The current test was written to the archive.
-    bool ArchiveSaved = false;
-    // Count-down of a warm-up run or an additional test, seconds (shown in LTimeDec).
-    int RemainingSeconds = 0;
 
     // The loaded test program and its current row.
     TestPoints Points;
@@ -133,11 +172,8 @@ public:
     }
     Chart Chart1;
 
-    // The tag of the checked regime button, -1 when none is checked.
-    int CheckedRegime() const;
-
-    // Starts or ends a running test: PMistake follows.
-    void SetTestRunning(bool running);
+    // The regime of the checked regime button; none when no button is checked.
+    std::optional<Regime> CheckedRegime() const;
 
     // The store sized for the set-up: the point rows plus one, or one record in manual mode.
     void ResizeResults(int records) { PointResults.Resize(records); }
@@ -177,12 +213,35 @@ public:
     void NotifyChanged() { emit stateChanged(); }
 
 signals:
+    void fieldChanged(provixm::session::SessionField field);
     void stateChanged();
     // The report window drops the datasets it assembled from the previous results.
     void reportDatasetsReset();
 
 private:
+    // Stores a field's new value and announces a real change.
+    template <typename T> void Change(T& field, const T& value, SessionField which) {
+        if (field == value)
+            return;
+        field = value;
+        emit fieldChanged(which);
+    }
+
     OperatorInterface& ui_;
+    session::WorkingMode workingMode_ = session::WorkingMode::None;
+    session::ResultKind resultKind_ = session::ResultKind::None;
+    data::PointKind currentPointMode_ = data::PointKind::Error;
+    data::PointKind currentRowMode_ = data::PointKind::Error;
+    bool testRunning_ = false;
+    bool extraTestFinished_ = false;
+    bool resultsShown_ = false;
+    int energyMode_ = 0;
+    int wiringMode_ = 0;
+    std::array<double, 3> meterReadings_{};
+    bool archiveSaved_ = false;
+    int remainingSeconds_ = 0;
+    bool sceiActive_ = false;
+    bool spsMode_ = false;
 };
 
 } // namespace provixm::session

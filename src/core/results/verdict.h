@@ -1,0 +1,83 @@
+#pragma once
+
+#include "data/testpoint.h"
+#include "session/pointresultstore.h"
+
+#include <QString>
+#include <QVector>
+#include <optional>
+
+namespace provixm::results {
+
+// The individual protocol ("Параметры", the archive, the runner's summary) and the group
+// protocol ("Номера", "Групповой") judge creep and the counting device differently.
+enum class VerdictRules { Individual, Group };
+
+// One point judged for one place.
+struct PointOutcome {
+    // The point gives a verdict for the place; when false the rest is not set.
+    bool Judged = false;
+    bool Passed = false;
+    // Sensitivity and creep: the pulse counts as registered under the rules in force.
+    bool Pulsed = false;
+    // The place's mean error at an error or counting device point.
+    double Value = double(session::PointRecord::kNotMeasured);
+};
+
+// A sub-test of the program (sensitivity, creep, counting device): its last point and outcome.
+struct SubTestVerdict {
+    data::TestPoint Point;
+    PointOutcome Outcome;
+};
+
+// One place's verdicts over a whole test.
+struct PlaceVerdict {
+    int Channel = 0;
+    // Over the error points with a value; none when no error point has one.
+    std::optional<bool> ErrorsPassed;
+    // The last point of each sub-test; none when the program has none (a counting device point
+    // without measurements does not count in the individual protocol).
+    std::optional<SubTestVerdict> Sensitivity;
+    std::optional<SubTestVerdict> Creep;
+    std::optional<SubTestVerdict> CountingDevice;
+    // Some judged point failed.
+    bool Failed = false;
+    // The overall verdict; none when the test did not reach its last point for the place (and,
+    // under the group rules, also after a failure).
+    std::optional<bool> Total;
+};
+
+// The verdict of a place: one rule set for the protocols, the archive, the runner and the
+// windows. A value on an error point's limit passes; a sensitivity meter passes with the pulse
+// state 3. Under the individual rules creep is the state 3 and the counting device must lie
+// strictly inside its limits; under the group rules creep is the state 2 or more and the
+// counting device may lie on a limit.
+class Verdict {
+public:
+    static bool ErrorFits(double error, const data::TestPoint& point);
+    static bool SensitivityPulsed(int pulseState);
+    static bool CreepRegistered(int pulseState, VerdictRules rules);
+    static bool CountingDeviceFits(double error, const data::TestPoint& point, VerdictRules rules);
+
+    // The point for the place (channel 1..3); no record reads as nothing measured.
+    static PointOutcome JudgePoint(const data::TestPoint& point, const session::PointRecord* record,
+                                   int channel, VerdictRules rules);
+
+    // The points the rules judge, in program order: every row for the individual protocol, the
+    // finished rows other than the warm-up for the group protocol.
+    static bool Counts(const data::TestPoint& point, const session::PointRecord* record,
+                       VerdictRules rules);
+
+    static PlaceVerdict JudgePlace(const QVector<data::TestPoint>& points,
+                                   const session::PointResultStore& results, int channel,
+                                   VerdictRules rules);
+
+    // "Годен" or "Не годен".
+    static QString FitText(bool passed);
+    // Individual protocol: "Есть" or "Нет"; group protocol: "есть" or "нет".
+    static QString PulseText(bool pulsed, VerdictRules rules);
+    // The text of a sub-test that was not performed: "Не проводился".
+    static QString NotPerformedText();
+};
+
+} // namespace provixm::results

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace provixm::session {
+
+// The working mode the operator started; the number is what the original kept.
+enum class WorkingMode { None = 0, Adjustment = 1, AutoVerification = 2, Manual = 3 };
+
+constexpr int ToNumber(WorkingMode mode) {
+    return static_cast<int>(mode);
+}
+constexpr WorkingMode WorkingModeFromNumber(int number) {
+    return static_cast<WorkingMode>(number);
+}
+
+} // namespace provixm::session

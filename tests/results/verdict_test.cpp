@@ -1,0 +1,167 @@
+#include "results/verdict.h"
+
+#include <gtest/gtest.h>
+
+namespace provixm::results {
+namespace {
+
+using data::PointKind;
+constexpr long double kNone = session::PointRecord::kNotMeasured;
+
+data::TestPoint Point(int number, PointKind kind, double min = -1, double max = 1, int count = 1) {
+    data::TestPoint p;
+    p.PNumPoint1 = number;
+    p.PMode = kind;
+    p.PMeasureMin = min;
+    p.PMeasureMax = max;
+    p.PCountMeasure = count;
+    return p;
+}
+
+session::PointRecord Record(long double mean, int state = 0, bool done = true) {
+    session::PointRecord r;
+    r.MeanResult[0] = mean;
+    r.CountResult[0] = state;
+    r.PointDone = done;
+    return r;
+}
+
+// One point of place 1 judged under both rule sets: where the protocols agree and the three
+// places where they part.
+struct PointCase {
+    const char* name;
+    data::TestPoint point;
+    session::PointRecord record;
+    bool individualJudged, individualPassed;
+    bool groupJudged, groupPassed;
+};
+
+class VerdictPoint : public ::testing::TestWithParam<PointCase> {};
+
+TEST_P(VerdictPoint, UnderBothRules) {
+    const PointCase& c = GetParam();
+    const PointOutcome i = Verdict::JudgePoint(c.point, &c.record, 1, VerdictRules::Individual);
+    const PointOutcome g = Verdict::JudgePoint(c.point, &c.record, 1, VerdictRules::Group);
+    EXPECT_EQ(i.Judged, c.individualJudged);
+    EXPECT_EQ(g.Judged, c.groupJudged);
+    if (c.individualJudged) {
+        EXPECT_EQ(i.Passed, c.individualPassed);
+    }
+    if (c.groupJudged) {
+        EXPECT_EQ(g.Passed, c.groupPassed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VerdictPoint,
+    ::testing::Values(
+        PointCase{"ErrorInside", Point(1, PointKind::Error), Record(0.5), true, true, true, true},
+        PointCase{"ErrorOnLimitPasses", Point(1, PointKind::Error), Record(1), true, true, true,
+                  true},
+        PointCase{"ErrorOutside", Point(1, PointKind::Error), Record(-1.01), true, false, true,
+                  false},
+        PointCase{"ErrorNotMeasured", Point(1, PointKind::Error), Record(kNone), false, false,
+                  false, false},
+        PointCase{"SensitivityPulse", Point(1, PointKind::Sensitivity), Record(kNone, 3), true,
+                  true, true, true},
+        PointCase{"SensitivityIntermediate", Point(1, PointKind::Sensitivity), Record(kNone, 2),
+                  true, false, true, false},
+        PointCase{"CreepPulseFails", Point(1, PointKind::Creep), Record(kNone, 3), true, false,
+                  true, false},
+        PointCase{"CreepStateTwoOnlyGroupFails", Point(1, PointKind::Creep), Record(kNone, 2), true,
+                  true, true, false},
+        PointCase{"CreepStateOnePasses", Point(1, PointKind::Creep), Record(kNone, 1), true, true,
+                  true, true},
+        PointCase{"CounterInside", Point(1, PointKind::CountingDevice), Record(0.2), true, true,
+                  true, true},
+        PointCase{"CounterOnLimitOnlyGroupPasses", Point(1, PointKind::CountingDevice), Record(-1),
+                  true, false, true, true},
+        PointCase{"CounterWithoutMeasurementsOnlyGroup",
+                  Point(1, PointKind::CountingDevice, -1, 1, 0), Record(0.2), false, false, true,
+                  true},
+        PointCase{"CounterWithoutValueOnlyIndividualFails", Point(1, PointKind::CountingDevice),
+                  Record(kNone), true, false, false, false},
+        PointCase{"WarmUpNeverJudged", Point(0, PointKind::WarmUp), Record(5), false, false, false,
+                  false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A small program: error, sensitivity, creep, counting device, error (the last point).
+class VerdictPlace : public ::testing::Test {
+protected:
+    VerdictPlace() {
+        points = {Point(1, PointKind::Error), Point(2, PointKind::Sensitivity),
+                  Point(3, PointKind::Creep), Point(4, PointKind::CountingDevice),
+                  Point(5, PointKind::Error)};
+        results.Resize(6);
+        results[1] = Record(0.1);
+        results[2] = Record(kNone, 3);
+        results[3] = Record(kNone, 0);
+        results[4] = Record(0.3);
+        results[5] = Record(-0.2);
+    }
+    PlaceVerdict Judge(VerdictRules rules) const {
+        return Verdict::JudgePlace(points, results, 1, rules);
+    }
+
+    QVector<data::TestPoint> points;
+    session::PointResultStore results;
+};
+
+TEST_F(VerdictPlace, AllPassedGivesFitUnderBothRules) {
+    for (VerdictRules rules : {VerdictRules::Individual, VerdictRules::Group}) {
+        const PlaceVerdict v = Judge(rules);
+        EXPECT_EQ(v.Total, std::optional<bool>(true));
+        EXPECT_EQ(v.ErrorsPassed, std::optional<bool>(true));
+        ASSERT_TRUE(v.Sensitivity && v.Creep && v.CountingDevice);
+        EXPECT_EQ(v.Sensitivity->Point.PNumPoint1, 2);
+        EXPECT_DOUBLE_EQ(v.CountingDevice->Outcome.Value, 0.3);
+    }
+}
+
+TEST_F(VerdictPlace, CreepStateTwoFailsOnlyTheGroupVerdict) {
+    results[3].CountResult[0] = 2;
+    EXPECT_EQ(Judge(VerdictRules::Individual).Total, std::optional<bool>(true));
+    EXPECT_EQ(Judge(VerdictRules::Group).Total, std::optional<bool>(false));
+}
+
+TEST_F(VerdictPlace, UnfinishedTestAfterAFailure) {
+    results[1].MeanResult[0] = 3; // outside the limits
+    results[5] = Record(kNone, 0, false);
+    // The individual protocol shows the failure; the group one gives no verdict at all.
+    EXPECT_EQ(Judge(VerdictRules::Individual).Total, std::optional<bool>(false));
+    EXPECT_EQ(Judge(VerdictRules::Individual).ErrorsPassed, std::optional<bool>(false));
+    EXPECT_EQ(Judge(VerdictRules::Group).Total, std::nullopt);
+}
+
+TEST_F(VerdictPlace, UnfinishedTestWithoutFailureHasNoVerdict) {
+    results[5] = Record(kNone, 0, false);
+    EXPECT_EQ(Judge(VerdictRules::Individual).Total, std::nullopt);
+    EXPECT_EQ(Judge(VerdictRules::Group).Total, std::nullopt);
+}
+
+TEST_F(VerdictPlace, GroupCountsOnlyFinishedPoints) {
+    // A failing sensitivity point that never finished counts for the individual protocol only.
+    results[2] = Record(kNone, 0, false);
+    EXPECT_EQ(Judge(VerdictRules::Individual).Total, std::optional<bool>(false));
+    EXPECT_EQ(Judge(VerdictRules::Group).Total, std::optional<bool>(true));
+    EXPECT_FALSE(Judge(VerdictRules::Group).Sensitivity);
+}
+
+TEST_F(VerdictPlace, LastSubTestPointIsShownAndAnEarlierFailureStays) {
+    points.insert(2, Point(6, PointKind::Sensitivity));
+    results.Resize(7);
+    results[1] = Record(0.1);
+    results[2] = Record(kNone, 1); // the first sensitivity point fails
+    results[3] = Record(kNone, 0);
+    results[4] = Record(0.3);
+    results[5] = Record(-0.2);
+    results[6] = Record(kNone, 3);
+    const PlaceVerdict v = Judge(VerdictRules::Individual);
+    ASSERT_TRUE(v.Sensitivity);
+    EXPECT_EQ(v.Sensitivity->Point.PNumPoint1, 6);
+    EXPECT_TRUE(v.Sensitivity->Outcome.Passed);
+    EXPECT_EQ(v.Total, std::optional<bool>(false));
+}
+
+} // namespace
+} // namespace provixm::results
