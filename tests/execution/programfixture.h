@@ -5,7 +5,7 @@
 #include "link/commandqueue.h"
 #include "link/conversions.h"
 #include "link/cp1251.h"
-#include "session/operatorinterface.h"
+#include "scriptedoperator.h"
 #include "session/session.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +15,6 @@
 #include <vector>
 
 namespace provixm::execution::testing {
-
-// The programs never ask the operator anything.
-class SilentOperator : public session::OperatorInterface {
-public:
-    using session::OperatorInterface::showMessage;
-    void showMessage(const QString&, const QString&, session::MessageIcon) override {}
-    bool askYesNo(const QString&, const QString&, session::MessageIcon) override { return false; }
-    std::array<double, 3> askReadings(const session::ReadingsRequest& r) override {
-        return r.Previous;
-    }
-};
 
 // One expected step; texts in UTF-8 (the Cyrillic keys become Windows-1251).
 struct Step {
@@ -121,7 +110,7 @@ inline StandState stateAt(const PointParameters& p) {
 // One stand link and session for one case of a table: a program runs on it and the test
 // reads the queue it filled.
 struct Env {
-    SilentOperator ui;
+    testsupport::ScriptedOperator ui;
     session::Session session{ui};
     link::CommandQueue queue;
 

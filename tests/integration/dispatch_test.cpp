@@ -195,7 +195,7 @@ TEST(ResultsOverPty, ScriptedStandErrorsGetTheirReactions) {
         SCOPED_TRACE(k.name);
         WiredStand w({"--time-scale", "0.01"}, k.script);
         ASSERT_TRUE(w.sim.started());
-        w.c.ui.answerYes = k.answerYes;
+        w.c.ui.yes = k.answerYes;
         QSignalSpy resetDone(&w.c.link, &link::StandLink::standResetDone);
         ASSERT_TRUE(w.c.open(w.sim.path()));
         w.StartProgram(k.places, 3, 5);

@@ -46,7 +46,7 @@ TEST(StandLinkOverPty, StartUpResetBringsTheModeReportAndTheMainDisplay) {
         // The port already open under that name: nothing is done, nothing is sent.
         EXPECT_FALSE(c.open(sim.path()));
         EXPECT_EQ(c.transmitted, QList<QByteArray>{">"});
-        EXPECT_TRUE(c.ui.messages.isEmpty()) << c.ui.messages.join('|').toStdString();
+        EXPECT_TRUE(c.ui.log.isEmpty()) << c.ui.log.join('|').toStdString();
     }
 }
 
@@ -109,12 +109,12 @@ TEST(StandLinkOverPty, SilentStandGetsTheRequestAgainAndWarnsTheOperatorOnce) {
     // "=" awaiting "T" is sent again every re-request period until the stand answers.
     c.link.Enqueue({"=", "T"});
     const QString warning = QStringLiteral("Источник не отвечает !");
-    ASSERT_TRUE(c.waitFor([&] { return c.ui.messages.contains(warning); })) << c.describe();
+    ASSERT_TRUE(c.waitFor([&] { return c.ui.log.contains(warning); })) << c.describe();
     const qsizetype sentByThen = c.transmitted.size();
     EXPECT_GE(sentByThen, 3);
     // Many more silent periods: the request goes on, the box is not shown again.
     ASSERT_TRUE(c.waitFor([&] { return c.transmitted.size() >= sentByThen + 5; })) << c.describe();
-    EXPECT_EQ(c.ui.messages, QStringList{warning});
+    EXPECT_EQ(c.ui.log, QStringList{warning});
     for (const QByteArray& sent : c.transmitted)
         EXPECT_EQ(sent, "=");
     EXPECT_TRUE(c.link.isBusy());

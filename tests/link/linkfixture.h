@@ -1,6 +1,7 @@
 #pragma once
 
 #include "linktestsupport.h"
+#include "scriptedoperator.h"
 #include "memoryport.h"
 
 #include "link/standlink.h"
@@ -27,7 +28,7 @@ protected:
     // Puts a command with the given key in waiting ("mode" sends nothing).
     void awaitKey(const QByteArray& key);
 
-    ScriptedOperator ui;
+    provixm::testsupport::ScriptedOperator ui;
     provixm::session::Session session{ui};
     MemoryPort port;
     provixm::link::StandLink link{session, port};

@@ -48,7 +48,7 @@ TEST_F(CounterResult, EndOfOutputGivesTheRegisterErrorAndAdvances) {
     Result("E1000");
     EXPECT_EQ(session.ResultKind, 9);
     EXPECT_EQ(session.GridTest.Text(0, 1), "101.0000");
-    EXPECT_EQ(ui.readingCaptions, QStringList{"после окончания теста"});
+    EXPECT_EQ(ui.readingMoments, QStringList{"после окончания теста"});
     EXPECT_EQ(session.MeterReadings[0], 101.01);
     EXPECT_EQ(session.GridView.Text(1, 2), "1.000");
     EXPECT_EQ(session.GridView.Text(4, 2), "-1.000");
@@ -68,10 +68,10 @@ TEST_F(CounterResult, LaterMessagesAfterTheEndAreNotInterpreted) {
     ui.readings = std::array<double, 3>{101.01, 201, 301};
     Result("E1000");
     control.calls.clear();
-    ui.readingCaptions.clear();
+    ui.readingMoments.clear();
     Result("E2000");
     EXPECT_TRUE(control.calls.isEmpty());
-    EXPECT_TRUE(ui.readingCaptions.isEmpty());
+    EXPECT_TRUE(ui.readingMoments.isEmpty());
     EXPECT_EQ(session.GridTest.Text(0, 1), "101.0000");
     EXPECT_EQ(Record(2).CountResult[0], 1);
 }
@@ -103,7 +103,7 @@ TEST_F(CounterResult, ManualShowsOnlyTheAmount) {
     session.ResultKind = 8;
     Result("E1234.5");
     EXPECT_EQ(session.GridTest.Text(1, 0), "1.2345");
-    EXPECT_TRUE(ui.readingCaptions.isEmpty());
+    EXPECT_TRUE(ui.readingMoments.isEmpty());
     EXPECT_EQ(Record(0).CountResult[0], 0);
     EXPECT_TRUE(control.calls.isEmpty());
 }
@@ -122,7 +122,7 @@ TEST_F(CounterResult, EndMarkerAfterTheFirstByteOnlyEntersTheEndState) {
     SetUpCounter(2);
     Result("x10E0");
     EXPECT_EQ(session.ResultKind, 9);
-    EXPECT_TRUE(ui.readingCaptions.isEmpty());
+    EXPECT_TRUE(ui.readingMoments.isEmpty());
     EXPECT_TRUE(control.calls.isEmpty());
 }
 

@@ -3,7 +3,7 @@
 #include "link/commandqueue.h"
 #include "results/resultdispatcher.h"
 #include "session/linkcontrol.h"
-#include "session/operatorinterface.h"
+#include "scriptedoperator.h"
 #include "session/session.h"
 #include "session/testcontrol.h"
 
@@ -13,34 +13,6 @@
 #include <optional>
 
 namespace provixm::results::testing {
-
-// Answers the operator's dialogs from a script and records what was shown.
-class ScriptedUi : public session::OperatorInterface {
-public:
-    using session::OperatorInterface::showMessage;
-    void showMessage(const QString& text, const QString& caption,
-                     session::MessageIcon icon) override {
-        if (icon == session::MessageIcon::Error)
-            errors << caption + ": " + text;
-        else
-            messages << text;
-    }
-    bool askYesNo(const QString& text, const QString& caption, session::MessageIcon) override {
-        questions << caption + ": " + text;
-        return yes;
-    }
-    std::array<double, 3> askReadings(const session::ReadingsRequest& request) override {
-        readingCaptions << request.Moment;
-        return readings.value_or(request.Previous);
-    }
-
-    QStringList messages;
-    QStringList errors;
-    QStringList questions;
-    QStringList readingCaptions;
-    bool yes = true;
-    std::optional<std::array<double, 3>> readings;
-};
 
 // Records what the handlers ask of the stand link.
 class RecordingLink : public session::LinkControl {
@@ -133,7 +105,7 @@ protected:
 
     const session::PointRecord& Record(int p) const { return session.PointResults[p]; }
 
-    ScriptedUi ui;
+    testsupport::ScriptedOperator ui;
     session::Session session{ui};
     RecordingLink link;
     RecordingControl control;

@@ -52,7 +52,7 @@ protected:
 
     QTemporaryDir dir;
     QString db;
-    ScriptedOperator op;
+    testsupport::ScriptedOperator op;
     std::unique_ptr<SimStand> sim;
     std::unique_ptr<execution::StandController> c;
     bool finished = false;
