@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 namespace provixm::integration {
+
+using testsupport::SimulatorProcess;
 namespace {
 
 constexpr double kTimeFactor = 0.02;
@@ -85,7 +87,7 @@ struct WiredStand {
 
 TEST(ResultsOverPty, MeterErrorsPerPlaceFillThePointsAndMoveOn) {
     WiredStand w({"--time-scale", "0.01", "--errors", "1:0.2,2:-0.5,3:0.4"});
-    ASSERT_TRUE(w.sim.started());
+    ASSERT_TRUE(w.sim.ok());
     StandConnection& c = w.c;
     ASSERT_TRUE(c.open(w.sim.path()));
     w.StartProgram({true, true, true}, 2, 3);
@@ -194,7 +196,7 @@ TEST(ResultsOverPty, ScriptedStandErrorsGetTheirReactions) {
     for (const ErrorCase& k : cases) {
         SCOPED_TRACE(k.name);
         WiredStand w({"--time-scale", "0.01"}, k.script);
-        ASSERT_TRUE(w.sim.started());
+        ASSERT_TRUE(w.sim.ok());
         w.c.ui.yes = k.answerYes;
         QSignalSpy resetDone(&w.c.link, &link::StandLink::standResetDone);
         ASSERT_TRUE(w.c.open(w.sim.path()));
@@ -223,7 +225,7 @@ TEST(ResultsOverPty, ModeReportSetsTheStandMode) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.modeByte);
         WiredStand w({"--mode-byte", k.modeByte});
-        ASSERT_TRUE(w.sim.started());
+        ASSERT_TRUE(w.sim.ok());
         session::Session& s = w.c.session;
         ASSERT_FALSE(s.AHand.Enabled());
         ASSERT_TRUE(w.c.open(w.sim.path()));

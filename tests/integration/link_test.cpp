@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 namespace provixm::integration {
+
+using testsupport::SimulatorProcess;
 namespace {
 
 using link::cp1251;
@@ -27,7 +29,7 @@ TEST(StandLinkOverPty, StartUpResetBringsTheModeReportAndTheMainDisplay) {
     for (const char* modeByte : {"7", "3"}) {
         SCOPED_TRACE(modeByte);
         SimulatorProcess sim({"--mode-byte", modeByte});
-        ASSERT_TRUE(sim.started());
+        ASSERT_TRUE(sim.ok());
         StandConnection c(kTimeFactor);
         ASSERT_TRUE(c.open(sim.path()));
         QSignalSpy modes(&c.link, &link::StandLink::standModeReceived);
@@ -52,7 +54,7 @@ TEST(StandLinkOverPty, StartUpResetBringsTheModeReportAndTheMainDisplay) {
 
 TEST(StandLinkOverPty, QueueOfCommandsIsReleasedKeyByKey) {
     SimulatorProcess sim({"--time-scale", "0.02"});
-    ASSERT_TRUE(sim.started());
+    ASSERT_TRUE(sim.ok());
     StandConnection c(kTimeFactor);
     ASSERT_TRUE(c.open(sim.path()));
     // The power measurement set-up at 57.7 V, 0.5 A and 0.5 C, typed key by key.
@@ -103,7 +105,7 @@ TEST(StandLinkOverPty, QueueOfCommandsIsReleasedKeyByKey) {
 
 TEST(StandLinkOverPty, SilentStandGetsTheRequestAgainAndWarnsTheOperatorOnce) {
     SimulatorProcess sim({"--silent"});
-    ASSERT_TRUE(sim.started());
+    ASSERT_TRUE(sim.ok());
     StandConnection c(kTimeFactor);
     ASSERT_TRUE(c.open(sim.path()));
     // "=" awaiting "T" is sent again every re-request period until the stand answers.
@@ -148,7 +150,7 @@ TEST(StandLinkOverPty, GarbledStretchEndsAtTheNextZeroByte) {
         script += scriptLine(t + 50, "send 8 C2 -0.500 # its 0 byte ends the stretch");
         script += scriptLine(t + 100, "send 8 C3 0.400");
         SimulatorProcess sim({"--seed", "11"}, script);
-        ASSERT_TRUE(sim.started());
+        ASSERT_TRUE(sim.ok());
         StandConnection c(kTimeFactor);
         ASSERT_TRUE(c.open(sim.path()));
 

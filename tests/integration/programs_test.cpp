@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 namespace provixm::integration {
+
+using testsupport::SimulatorProcess;
 namespace {
 
 using execution::PointParameters;
@@ -223,7 +225,7 @@ TEST(ProgramsOverPty, EveryFirstPointProgramDrainsAndSetsTheSource) {
     for (const FirstCase& k : cases) {
         SCOPED_TRACE(k.name);
         SimulatorProcess sim(kSimulator);
-        ASSERT_TRUE(sim.started());
+        ASSERT_TRUE(sim.ok());
         StandConnection c(kTimeFactor);
         c.session.WorkingMode = 1;
         ASSERT_TRUE(c.open(sim.path()));
@@ -321,7 +323,7 @@ int resultKindAfter(const data::TestPoint& r) {
 // finishPulseTests, else the next point is sent while it runs.
 void runChain(const std::vector<ChainStep>& chain, bool finishPulseTests = true) {
     SimulatorProcess sim(kSimulator);
-    ASSERT_TRUE(sim.started());
+    ASSERT_TRUE(sim.ok());
     StandConnection c(kTimeFactor);
     session::Session& s = c.session;
     s.WorkingMode = 1;

@@ -58,7 +58,7 @@ void E2eTest::AddProgram(const QString& name, const std::vector<ProgramPoint>& p
 }
 
 bool E2eTest::Connect(const QStringList& simArgs) {
-    sim = std::make_unique<SimStand>(
+    sim = std::make_unique<testsupport::SimulatorProcess>(
         QStringList{QStringLiteral("--time-scale"), QString::number(kScale)} + simArgs);
     if (!sim->ok())
         return false;

@@ -9,8 +9,6 @@
 #include "reports/reportassembly.h"
 #include "session/rgb.h"
 
-#include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
 
@@ -25,18 +23,9 @@ constexpr int kEnergy = 4;
 
 class ManualRunTest : public E2eTest {
 protected:
-    QString StateFile() const { return dir.filePath(QStringLiteral("stand.json")); }
+    bool ConnectStand(const QStringList& simArgs = {}) { return Connect(simArgs); }
 
-    bool ConnectStand(const QStringList& simArgs = {}) {
-        return Connect(simArgs + QStringList{QStringLiteral("--state-file"), StateFile()});
-    }
-
-    QJsonObject State() const {
-        QFile f(StateFile());
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QJsonDocument::fromJson(f.readAll()).object();
-    }
+    QJsonObject State() const { return sim->state(); }
 
     // The stand's source current once it has taken every keystroke sent.
     bool WaitForCurrent(double amperes) {

@@ -15,7 +15,7 @@ namespace {
 
 class RunnerManual : public E2eTest {
 protected:
-    QStringList Manual(const SimStand& stand, const QString& regime, const QStringList& more) {
+    QStringList Manual(const testsupport::SimulatorProcess& stand, const QString& regime, const QStringList& more) {
         return QStringList{"--port",       stand.path(), "--type", "Альфа-1",
                            "--manual",     "--regime",   regime,   "--time-scale",
                            QString::number(kScale)} +
@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(RunnerManual, MeterErrorUntilEveryPlaceHasTheCount) {
-    SimStand stand({"--time-scale", QString::number(kScale), "--errors", "1:0.2,3:2.5"});
+    testsupport::SimulatorProcess stand({"--time-scale", QString::number(kScale), "--errors", "1:0.2,3:2.5"});
     ASSERT_TRUE(stand.ok());
     const QString json = dir.filePath(QStringLiteral("manual.json"));
     const RunnerProcess r =
@@ -63,7 +63,7 @@ TEST_F(RunnerManual, MeterErrorUntilEveryPlaceHasTheCount) {
 }
 
 TEST_F(RunnerManual, EnergyOutputsStartedAgainUntilTheCount) {
-    SimStand stand({"--time-scale", QString::number(kScale)});
+    testsupport::SimulatorProcess stand({"--time-scale", QString::number(kScale)});
     ASSERT_TRUE(stand.ok());
     const QString json = dir.filePath(QStringLiteral("energy.json"));
     const RunnerProcess r = Run(Manual(
@@ -76,8 +76,7 @@ TEST_F(RunnerManual, EnergyOutputsStartedAgainUntilTheCount) {
 
 // Without a count the measurement runs until Ctrl-C, which stops the stand as the stop button.
 TEST_F(RunnerManual, CtrlCStopsTheStandAndEnds) {
-    const QString state = dir.filePath(QStringLiteral("stand.json"));
-    SimStand stand({"--time-scale", QString::number(kScale), "--state-file", state});
+    testsupport::SimulatorProcess stand({"--time-scale", QString::number(kScale)});
     ASSERT_TRUE(stand.ok());
     QProcess p;
     p.setWorkingDirectory(dir.path());
@@ -95,15 +94,13 @@ TEST_F(RunnerManual, CtrlCStopsTheStandAndEnds) {
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("Остановка")));
     // The stop sequence ended with the reset ">": the stand is back on its main screen.
-    QFile f(state);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QJsonObject st = QJsonDocument::fromJson(f.readAll()).object();
+    const QJsonObject st = stand.state();
     EXPECT_EQ(st["regime"].toString(), "none");
     EXPECT_GE(st["resets"].toInt(), 2);
 }
 
 TEST_F(RunnerManual, CurrentAboveTenAmperesDoesNotStart) {
-    SimStand stand({"--time-scale", QString::number(kScale)});
+    testsupport::SimulatorProcess stand({"--time-scale", QString::number(kScale)});
     ASSERT_TRUE(stand.ok());
     const RunnerProcess r =
         Run(Manual(stand, "power", {"--places", "1", "--current", "5", "--percent-i", "250"}));
