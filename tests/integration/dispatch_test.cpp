@@ -81,7 +81,7 @@ struct WiredStand {
 
     SimulatorProcess sim;
     StandConnection c;
-    RecordingControl control;
+    testsupport::RecordingControl control;
     results::ResultDispatcher dispatcher;
 };
 

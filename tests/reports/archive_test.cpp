@@ -1,4 +1,5 @@
 #include "archivefixture.h"
+#include "recordingoutput.h"
 #include "reports/archivewriter.h"
 #include "reports/finishedtestreport.h"
 #include "reports/protocoloutput.h"
@@ -11,24 +12,6 @@
 using namespace provixm;
 using namespace provixm::reports;
 using provixm::reports::test::ArchiveTest;
-
-namespace {
-
-class RecordingOutput : public ProtocolOutput {
-public:
-    OutputResult print(const QString& html) override {
-        printed.append(html);
-        return OutputResult::Done;
-    }
-    OutputResult preview(const QString& html) override {
-        previewed.append(html);
-        return OutputResult::Done;
-    }
-    QStringList printed;
-    QStringList previewed;
-};
-
-} // namespace
 
 TEST_F(ArchiveTest, TwoPlacesOfFivePointsGiveOneTestTwoMetersTenPoints) {
     sample::LoadFinishedTest(session, 5, {true, false, true});
@@ -136,7 +119,7 @@ TEST_F(ArchiveTest, FailureInTheMiddleLeavesNothingAndCanBeSavedAgain) {
                      "'forced failure'); end"));
     QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
     TemplateFolder folder(dir.path());
-    RecordingOutput output;
+    testsupport::RecordingOutput output;
     ReportControl control(session, folder, settings, output);
     assembly->Install(control);
     control.FormShow();
@@ -193,7 +176,7 @@ TEST_F(ArchiveTest, PreviewAdvancesTheProtocolNumberInTheFile) {
     QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
     settings.setValue("report/reportname", "protocol.html");
     TemplateFolder folder(dir.path());
-    RecordingOutput output;
+    testsupport::RecordingOutput output;
     ReportControl control(session, folder, settings, output);
     assembly->Install(control);
     control.FormShow();
@@ -219,7 +202,7 @@ TEST_F(ArchiveTest, PreviewAdvancesTheProtocolNumberInTheFile) {
 
 TEST_F(ArchiveTest, FinishedTestReportArchivesAndPrints) {
     sample::LoadFinishedTest(session, 4, {true, true, false});
-    RecordingOutput output;
+    testsupport::RecordingOutput output;
     FinishedTestReport report(session, *dm);
     FinishedTestReport::Options o;
     o.Numbers = {"N-1", "", ""};

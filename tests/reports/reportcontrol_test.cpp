@@ -1,5 +1,6 @@
 #include "reports/reportcontrol.h"
 #include "sampledata.h"
+#include "recordingoutput.h"
 #include "scriptedoperator.h"
 #include "session/session.h"
 
@@ -19,27 +20,6 @@ const QString kNoNumber = "Необходимо ввести номера все
 const QString kNoTemplate = "Необходимо выбрать шаблон для отчета.";
 const QString kNoFile = "Ошибка! Файл шаблона для отчета не найлен.";
 const QString kFailed = "Ошибка! Формирования протокола.";
-
-class RecordingOutput : public ProtocolOutput {
-public:
-    OutputResult print(const QString& html) override {
-        printed.append(html);
-        return outcome();
-    }
-    OutputResult preview(const QString& html) override {
-        previewed.append(html);
-        return outcome();
-    }
-    OutputResult outcome() const {
-        return cancelled ? OutputResult::Cancelled
-                         : works ? OutputResult::Done : OutputResult::Failed;
-    }
-    QStringList printed;
-    QStringList previewed;
-    bool works = true;
-    // The operator closes the printer or preview dialog without printing.
-    bool cancelled = false;
-};
 
 class ReportControlTest : public ::testing::Test {
 protected:
@@ -85,7 +65,7 @@ protected:
     testsupport::ScriptedOperator ui;
     session::Session session{ui};
     TemplateFolder folder{work.path()};
-    RecordingOutput output;
+    testsupport::RecordingOutput output;
     ReportControl control{session, folder, settings, output};
     int builds = 0;
     bool buildWorks = true;

@@ -3,6 +3,8 @@
 #include "link/commandqueue.h"
 #include "results/resultdispatcher.h"
 #include "session/linkcontrol.h"
+#include "recordingcontrol.h"
+#include "recordinglink.h"
 #include "scriptedoperator.h"
 #include "session/session.h"
 #include "session/testcontrol.h"
@@ -13,44 +15,6 @@
 #include <optional>
 
 namespace provixm::results::testing {
-
-// Records what the handlers ask of the stand link.
-class RecordingLink : public session::LinkControl {
-public:
-    void Enqueue(const link::TTrans& t) override { queue.Enqueue(t); }
-    void ClearQueue() override { queue.ClearQueue(); }
-    void Transmit(const QByteArray& command) override { transmitted << command; }
-    void ResetStand() override { ++resets; }
-    void SetBusy(bool) override {}
-    void SetErrorPending() override { ++errorPending; }
-    link::CommandQueue& Queue() override { return queue; }
-
-    link::CommandQueue queue;
-    QList<QByteArray> transmitted;
-    int resets = 0;
-    int errorPending = 0;
-};
-
-// Records the calls into the run control; the next-point action moves to the next row.
-class RecordingControl : public session::TestControl {
-public:
-    explicit RecordingControl(session::Session& s) : session_(s) {}
-    void AStopExecute() override {
-        calls << "AStop";
-        session_.AStop.SetEnabled(false);
-    }
-    void ANextExecute() override {
-        calls << "ANext";
-        session_.Points.SetCurrentIndex(session_.Points.CurrentIndex() + 1);
-    }
-    void FinishTest() override { calls << "FinishTest"; }
-    void UpdateNavigation() override { calls << "UpdateNavigation"; }
-
-    QStringList calls;
-
-private:
-    session::Session& session_;
-};
 
 // A session with a test program loaded, the dispatcher and the recording fakes.
 class ResultsTest : public ::testing::Test {
@@ -107,8 +71,8 @@ protected:
 
     testsupport::ScriptedOperator ui;
     session::Session session{ui};
-    RecordingLink link;
-    RecordingControl control;
+    testsupport::RecordingLink link;
+    testsupport::RecordingControl control;
     ResultDispatcher dispatcher;
 };
 
