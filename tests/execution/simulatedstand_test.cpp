@@ -1,8 +1,8 @@
 // The first-point programs of manual mode sent by the real stand link to the simulator's stand
 // in the test's own process: each queue drains, the stand measures in the program's regime and
 // its results reach the link.
-#include "simulatedstandport.h"
 #include "scriptedoperator.h"
+#include "simulatedstandport.h"
 
 #include "execution/firstpointprograms.h"
 #include "link/standlink.h"
@@ -52,8 +52,7 @@ TEST_P(SimulatedStand, FirstProgramDrainsAndResultsFollow) {
     FirstPointPrograms programs(link.Queue(), session);
     ASSERT_TRUE(pc.start(programs, p));
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return link.isIdle() && results >= 2; }, 10000))
-        << results;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return link.isIdle() && results >= 2; }, 10000)) << results;
     EXPECT_EQ(session.ResultKind, pc.resultKind);
     const standsim::StandView stand = port.Menu().view();
     EXPECT_EQ(stand.Regime, pc.regime);
@@ -68,8 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ProgramCase{"Power", &FirstPointPrograms::StartPowerMeasurement, 0, 1, "power"},
         ProgramCase{"MeterError", &FirstPointPrograms::StartMeterError, 0, 2, "error"},
-        ProgramCase{"ManualCounting", &FirstPointPrograms::StartMeterError, 2, 3,
-                    "manual-error"},
+        ProgramCase{"ManualCounting", &FirstPointPrograms::StartMeterError, 2, 3, "manual-error"},
         ProgramCase{"Converter", &FirstPointPrograms::StartConverterError, 0, 6, "converter"},
         ProgramCase{"Calibrator", &FirstPointPrograms::StartCalibrator, 0, 7, "calibrator"}),
     [](const ::testing::TestParamInfo<ProgramCase>& info) { return info.param.name; });

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "linktestsupport.h"
-#include "scriptedoperator.h"
 #include "memoryport.h"
+#include "scriptedoperator.h"
 
 #include "link/standlink.h"
 #include "session/session.h"

@@ -17,4 +17,3 @@ inline QByteArray frame(char type, const QByteArray& payload) {
 inline QByteArray indicator(const QByteArray& text) {
     return frame('8', displayCode(text));
 }
-

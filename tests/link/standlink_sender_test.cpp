@@ -189,8 +189,7 @@ TEST_F(LinkSender, OpenPortOnAnotherPort) {
     port.missing << "COM7";
     EXPECT_FALSE(link.OpenPort("COM7"));
     EXPECT_FALSE(port.Connected());
-    EXPECT_EQ(ui.log,
-              QStringList{QString::fromUtf8("COM порт не доступен. Выберите другой порт")});
+    EXPECT_EQ(ui.log, QStringList{QString::fromUtf8("COM порт не доступен. Выберите другой порт")});
 }
 
 TEST_F(LinkSender, ResetStand) {

@@ -1,6 +1,6 @@
+#include "recordingoutput.h"
 #include "reports/reportcontrol.h"
 #include "sampledata.h"
-#include "recordingoutput.h"
 #include "scriptedoperator.h"
 #include "session/session.h"
 

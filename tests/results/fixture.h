@@ -1,11 +1,11 @@
 #pragma once
 
 #include "link/commandqueue.h"
-#include "results/resultdispatcher.h"
-#include "session/linkcontrol.h"
 #include "recordingcontrol.h"
 #include "recordinglink.h"
+#include "results/resultdispatcher.h"
 #include "scriptedoperator.h"
+#include "session/linkcontrol.h"
 #include "session/session.h"
 #include "session/testcontrol.h"
 

@@ -24,16 +24,17 @@ TEST_P(ReadingsRule, ThreeNumbersOrNone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Editors, ReadingsRule,
-    ::testing::Values(
-        ReadingsCase{{"0.00", "0.00", "0.00"}, Readings{0, 0, 0}},
-        ReadingsCase{{"1234.5", " 7 ", "999999.99"}, Readings{1234.5, 7, 999999.99}},
-        // An editor visited and left empty, or holding no number, blocks "Далее".
-        ReadingsCase{{"1", "", "3"}, std::nullopt}, ReadingsCase{{"1", "2", " "}, std::nullopt},
-        ReadingsCase{{"1,5", "2", "3"}, std::nullopt}, ReadingsCase{{"x", "2", "3"}, std::nullopt},
-        ReadingsCase{{"1", "2", "nan"}, std::nullopt},
-        // The editors take 0 to 999999.99.
-        ReadingsCase{{"-0.01", "2", "3"}, std::nullopt},
-        ReadingsCase{{"1", "1000000", "3"}, std::nullopt}));
+    ::testing::Values(ReadingsCase{{"0.00", "0.00", "0.00"}, Readings{0, 0, 0}},
+                      ReadingsCase{{"1234.5", " 7 ", "999999.99"}, Readings{1234.5, 7, 999999.99}},
+                      // An editor visited and left empty, or holding no number, blocks "Далее".
+                      ReadingsCase{{"1", "", "3"}, std::nullopt},
+                      ReadingsCase{{"1", "2", " "}, std::nullopt},
+                      ReadingsCase{{"1,5", "2", "3"}, std::nullopt},
+                      ReadingsCase{{"x", "2", "3"}, std::nullopt},
+                      ReadingsCase{{"1", "2", "nan"}, std::nullopt},
+                      // The editors take 0 to 999999.99.
+                      ReadingsCase{{"-0.01", "2", "3"}, std::nullopt},
+                      ReadingsCase{{"1", "1000000", "3"}, std::nullopt}));
 
 TEST(ReadingsDialog, TariffLineAndEditorText) {
     EXPECT_EQ(session::TariffCaption("Т2"), "Тариф:   Т2");

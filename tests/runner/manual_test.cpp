@@ -29,8 +29,8 @@ protected:
 
     // The stand's source current once it has taken every keystroke sent.
     bool WaitForCurrent(double amperes) {
-        return WaitUntil(
-            [&] { return std::abs(State()["current"].toDouble() - amperes) < 1e-9; }, 10000);
+        return WaitUntil([&] { return std::abs(State()["current"].toDouble() - amperes) < 1e-9; },
+                         10000);
     }
 
     void SetHand(const QString& field, const QVariant& value) {
@@ -153,24 +153,81 @@ TEST_P(ManualRegimes, StartContinueStop) {
     EXPECT_TRUE(S().AGo.Enabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryRegime, ManualRegimes,
-    ::testing::Values(
-        RegimeCase{"Power", "Альфа-1", kPower, 0, {true, true, true}, "power", 1,
-                   {true, false, false}, false, false},
-        RegimeCase{"MeterErrorLowFrequency", "Альфа-1", kMeterError, 0, {true, false, true},
-                   "error", 2, {true, false, true}, true, true},
-        RegimeCase{"MeterErrorHighFrequency", "Альфа-1", kMeterError, 1, {true, true, true},
-                   "error", 2, {true, false, false}, true, true},
-        RegimeCase{"MeterErrorManualCounting", "Альфа-1", kMeterError, 2, {false, true, true},
-                   "manual-error", 3, {true, false, false}, false, false, false},
-        RegimeCase{"Converter", "Дельта-П", kConverter, 0, {true, true, false}, "converter", 6,
-                   {true, false, false}, false, false},
-        RegimeCase{"Calibrator", "Альфа-1", kCalibrator, 0, {true, false, false}, "calibrator",
-                   7, {true, false, false}, false, false},
-        RegimeCase{"Energy", "Альфа-1", kEnergy, 0, {true, false, false}, nullptr, 8,
-                   {false, false, false}, false, false}),
-    [](const ::testing::TestParamInfo<RegimeCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(EveryRegime, ManualRegimes,
+                         ::testing::Values(RegimeCase{"Power",
+                                                      "Альфа-1",
+                                                      kPower,
+                                                      0,
+                                                      {true, true, true},
+                                                      "power",
+                                                      1,
+                                                      {true, false, false},
+                                                      false,
+                                                      false},
+                                           RegimeCase{"MeterErrorLowFrequency",
+                                                      "Альфа-1",
+                                                      kMeterError,
+                                                      0,
+                                                      {true, false, true},
+                                                      "error",
+                                                      2,
+                                                      {true, false, true},
+                                                      true,
+                                                      true},
+                                           RegimeCase{"MeterErrorHighFrequency",
+                                                      "Альфа-1",
+                                                      kMeterError,
+                                                      1,
+                                                      {true, true, true},
+                                                      "error",
+                                                      2,
+                                                      {true, false, false},
+                                                      true,
+                                                      true},
+                                           RegimeCase{"MeterErrorManualCounting",
+                                                      "Альфа-1",
+                                                      kMeterError,
+                                                      2,
+                                                      {false, true, true},
+                                                      "manual-error",
+                                                      3,
+                                                      {true, false, false},
+                                                      false,
+                                                      false,
+                                                      false},
+                                           RegimeCase{"Converter",
+                                                      "Дельта-П",
+                                                      kConverter,
+                                                      0,
+                                                      {true, true, false},
+                                                      "converter",
+                                                      6,
+                                                      {true, false, false},
+                                                      false,
+                                                      false},
+                                           RegimeCase{"Calibrator",
+                                                      "Альфа-1",
+                                                      kCalibrator,
+                                                      0,
+                                                      {true, false, false},
+                                                      "calibrator",
+                                                      7,
+                                                      {true, false, false},
+                                                      false,
+                                                      false},
+                                           RegimeCase{"Energy",
+                                                      "Альфа-1",
+                                                      kEnergy,
+                                                      0,
+                                                      {true, false, false},
+                                                      nullptr,
+                                                      8,
+                                                      {false, false, false},
+                                                      false,
+                                                      false}),
+                         [](const ::testing::TestParamInfo<RegimeCase>& info) {
+                             return info.param.name;
+                         });
 
 // Counting by hand, a new source stops the count (":" until "CEI") before it is sent; the stand's
 // reply then selects the error measurement.

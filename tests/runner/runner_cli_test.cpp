@@ -16,7 +16,8 @@ protected:
 };
 
 TEST_F(RunnerCli, ShortProgramFinishesWithTableVerdictsAndJson) {
-    testsupport::SimulatorProcess stand({"--time-scale", QString::number(kScale), "--errors", "1:0.3,2:-1.2"});
+    testsupport::SimulatorProcess stand(
+        {"--time-scale", QString::number(kScale), "--errors", "1:0.3,2:-1.2"});
     ASSERT_TRUE(stand.ok());
     const QString json = dir.filePath(QStringLiteral("result.json"));
     const RunnerProcess r =

@@ -15,10 +15,11 @@ namespace {
 
 class RunnerManual : public E2eTest {
 protected:
-    QStringList Manual(const testsupport::SimulatorProcess& stand, const QString& regime, const QStringList& more) {
-        return QStringList{"--port",       stand.path(), "--type", "Альфа-1",
-                           "--manual",     "--regime",   regime,   "--time-scale",
-                           QString::number(kScale)} +
+    QStringList Manual(const testsupport::SimulatorProcess& stand, const QString& regime,
+                       const QStringList& more) {
+        return QStringList{"--port",  stand.path(),   "--type",
+                           "Альфа-1", "--manual",     "--regime",
+                           regime,    "--time-scale", QString::number(kScale)} +
                more;
     }
     RunnerProcess Run(const QStringList& args) { return RunnerProcess::Run(dir.path(), args); }
@@ -31,7 +32,8 @@ protected:
 };
 
 TEST_F(RunnerManual, MeterErrorUntilEveryPlaceHasTheCount) {
-    testsupport::SimulatorProcess stand({"--time-scale", QString::number(kScale), "--errors", "1:0.2,3:2.5"});
+    testsupport::SimulatorProcess stand(
+        {"--time-scale", QString::number(kScale), "--errors", "1:0.2,3:2.5"});
     ASSERT_TRUE(stand.ok());
     const QString json = dir.filePath(QStringLiteral("manual.json"));
     const RunnerProcess r =
@@ -124,8 +126,7 @@ TEST_F(RunnerManual, RefusedOptions) {
         {{"--manual", "--regime", "power", "--phases", "UA,XB"}, "--phases lists"},
         {{"--manual", "--regime", "power", "--limits", "1"}, "--limits takes MAX,MIN"},
         {{"--program", "Короткая", "--km", "0.5"}, "--km needs --manual"},
-        {{"--program", "Короткая", "--readings-before", "1,,3"},
-         "Введены недопустимые значения!"},
+        {{"--program", "Короткая", "--readings-before", "1,,3"}, "Введены недопустимые значения!"},
     };
     for (const Case& c : cases) {
         const RunnerProcess r = Run(base + c.args);
