@@ -29,8 +29,7 @@ namespace {
 class BenchOperator : public session::OperatorInterface {
 public:
     using session::OperatorInterface::showMessage;
-    void showMessage(const QString& text, const QString& caption,
-                     session::MessageIcon) override {
+    void showMessage(const QString& text, const QString& caption, session::MessageIcon) override {
         std::printf("  operator: %s: %s\n", caption.toUtf8().constData(),
                     text.toUtf8().constData());
     }

@@ -12,7 +12,7 @@ PrinterOutput::PrinterOutput(QPrinter& printer) : printer_(printer) {}
 reports::OutputResult PrinterOutput::print(const QString& html) {
     const auto doc = ProtocolRenderer::Layout(html);
     return ProtocolRenderer::Paint(*doc, printer_) ? reports::OutputResult::Done
-                                                    : reports::OutputResult::Failed;
+                                                   : reports::OutputResult::Failed;
 }
 
 reports::OutputResult PrinterOutput::preview(const QString& html) {

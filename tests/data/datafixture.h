@@ -3,7 +3,7 @@
 #include "data/dbconnection.h"
 #include "data/dbfile.h"
 #include "data/tdm.h"
-#include "session/operatorinterface.h"
+#include "scriptedoperator.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -15,47 +15,6 @@
 #include <memory>
 
 namespace provixm::data::test {
-
-// The SQL driver plugins need an application object.
-class AppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "data_test";
-            static char* argv[] = {name, nullptr};
-            app_ = std::make_unique<QCoreApplication>(argc, argv);
-        }
-    }
-    // Gone before the exit handlers run, while Qt's own globals still exist.
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QCoreApplication> app_;
-};
-
-// Records what the data module tells the operator.
-class RecordingUi : public session::OperatorInterface {
-public:
-    struct Shown {
-        QString text, caption;
-    };
-    std::vector<Shown> errors;
-    std::vector<QString> messages;
-
-    using session::OperatorInterface::showMessage;
-    void showMessage(const QString& text, const QString& caption,
-                     session::MessageIcon icon) override {
-        if (icon == session::MessageIcon::Error)
-            errors.push_back({text, caption});
-        else
-            messages.push_back(text);
-    }
-    bool askYesNo(const QString&, const QString&, session::MessageIcon) override { return false; }
-    std::array<double, 3> askReadings(const session::ReadingsRequest& r) override {
-        return r.Previous;
-    }
-};
 
 // A second connection to the same file, as the separate database program would hold.
 class SideConnection {
@@ -135,7 +94,7 @@ protected:
 
     QTemporaryDir dir_;
     QString file_;
-    RecordingUi ui_;
+    testsupport::ScriptedOperator ui_;
     std::unique_ptr<TDM> dm_;
 };
 

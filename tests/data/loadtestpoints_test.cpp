@@ -54,7 +54,7 @@ TEST_F(LoadTest, ProgramNumbersTenTwentyThirtyBecomeOneTwoThree) {
     EXPECT_EQ(buf.currentRow(), 0);
     // Adjustment never gets a warm-up row, even with warm-up on.
     EXPECT_EQ(buf.count(), 3);
-    EXPECT_TRUE(ui_.errors.empty());
+    EXPECT_TRUE(ui_.errors.isEmpty());
     // The file holds the same as the dataset.
     SideConnection side(file_);
     EXPECT_EQ(side.scalar("select group_concat(PNumPointBuf) from (select PNumPointBuf from "
@@ -101,7 +101,7 @@ TEST_F(LoadTest, EmptyProgramLeavesTheCopyEmptyOrWarmUpAlone) {
     EXPECT_EQ(dm_->ADOTestBuf().current(), nullptr);
     ASSERT_TRUE(dm_->LoadTestPoints(provixm::session::WorkingMode::AutoVerification, false));
     EXPECT_EQ(numbers(), (std::vector<int>{0}));
-    EXPECT_TRUE(ui_.errors.empty());
+    EXPECT_TRUE(ui_.errors.isEmpty());
 }
 
 TEST_F(LoadTest, FailedRebuildKeepsThePreviousCopyAndSaysSo) {
@@ -117,9 +117,10 @@ TEST_F(LoadTest, FailedRebuildKeepsThePreviousCopyAndSaysSo) {
         ASSERT_TRUE(selectTest(bad));
     }
     EXPECT_FALSE(dm_->LoadTestPoints(provixm::session::WorkingMode::Adjustment, false));
-    ASSERT_EQ(ui_.errors.size(), 1u);
-    EXPECT_EQ(ui_.errors[0].text, "Ошибка запроса к базе данных !!!");
-    EXPECT_EQ(ui_.errors[0].caption, "Ошибка");
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes[0].text, "Ошибка запроса к базе данных !!!");
+    EXPECT_EQ(ui_.boxes[0].caption, "Ошибка");
+    EXPECT_EQ(ui_.boxes[0].icon, session::MessageIcon::Error);
     // The dataset is open on the previous working copy, numbers untouched.
     EXPECT_TRUE(dm_->ADOTestBuf().isOpen());
     EXPECT_EQ(numbers(), (std::vector<int>{1, 2, 3}));

@@ -43,7 +43,7 @@ TEST_F(DataTest, RefreshSeesAProgramDeletedAndATypeAddedElsewhere) {
               QStringList({"Альфа-1", "Бета-3", "Бета-4", "Гамма-3Р", "Дельта-П"}));
     ASSERT_TRUE(dm_->CurrentTip());
     EXPECT_EQ(dm_->CurrentTip()->PTip, "Гамма-3Р");
-    EXPECT_TRUE(ui_.errors.empty());
+    EXPECT_TRUE(ui_.errors.isEmpty());
 }
 
 TEST_F(DataTest, RefreshReportsAGoneTypeAndReopensExactlyTheOpenDatasets) {

@@ -7,8 +7,6 @@
 namespace provixm::data::test {
 namespace {
 
-const auto* const appEnvironment = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
-
 TEST_F(DataTest, FreshFileMatchesTheSchema) {
     EXPECT_EQ(DbFile::Check(file_), QStringList());
     SideConnection side(file_);

@@ -9,11 +9,11 @@ namespace {
 TEST(Startup, MissingFileIsLostDataAndIsNotCreated) {
     QTemporaryDir dir;
     const QString file = dir.filePath("ProvixMDB.sqlite");
-    RecordingUi ui;
+    testsupport::ScriptedOperator ui;
     TDM dm(ui);
     EXPECT_FALSE(dm.DataModuleCreate(file));
-    ASSERT_EQ(ui.errors.size(), 1u);
-    EXPECT_EQ(ui.errors[0].text, "You have lost data due to unable to open database file");
+    ASSERT_EQ(ui.errors.size(), 1);
+    EXPECT_EQ(ui.boxes[0].text, "You have lost data due to unable to open database file");
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_FALSE(dm.ADOTipStend1().isOpen());
 }
@@ -25,8 +25,8 @@ TEST_F(DataTest, MissingStartupTableIsLostDataWithTheEnginesMessage) {
     }
     TDM dm(ui_);
     EXPECT_FALSE(dm.DataModuleCreate(file_));
-    ASSERT_EQ(ui_.errors.size(), 1u);
-    EXPECT_EQ(ui_.errors[0].text, "You have lost data due to no such table: THand");
+    ASSERT_EQ(ui_.errors.size(), 1);
+    EXPECT_EQ(ui_.boxes[0].text, "You have lost data due to no such table: THand");
     // Nothing stays half open.
     EXPECT_FALSE(dm.ADOTipStend1().isOpen());
     EXPECT_FALSE(dm.ADOTest1().isOpen());

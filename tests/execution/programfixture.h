@@ -5,7 +5,7 @@
 #include "link/commandqueue.h"
 #include "link/conversions.h"
 #include "link/cp1251.h"
-#include "session/operatorinterface.h"
+#include "scriptedoperator.h"
 #include "session/session.h"
 
 #include <gtest/gtest.h>
@@ -19,17 +19,6 @@ namespace provixm::execution::testing {
 using data::PointKind;
 using session::ResultKind;
 using session::WorkingMode;
-
-// The programs never ask the operator anything.
-class SilentOperator : public session::OperatorInterface {
-public:
-    using session::OperatorInterface::showMessage;
-    void showMessage(const QString&, const QString&, session::MessageIcon) override {}
-    bool askYesNo(const QString&, const QString&, session::MessageIcon) override { return false; }
-    std::array<double, 3> askReadings(const session::ReadingsRequest& r) override {
-        return r.Previous;
-    }
-};
 
 // One expected step; texts in UTF-8 (the Cyrillic keys become Windows-1251).
 struct Step {
@@ -125,7 +114,7 @@ inline StandState stateAt(const PointParameters& p) {
 // One stand link and session for one case of a table: a program runs on it and the test
 // reads the queue it filled.
 struct Env {
-    SilentOperator ui;
+    testsupport::ScriptedOperator ui;
     session::Session session{ui};
     link::CommandQueue queue;
 

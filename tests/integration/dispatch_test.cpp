@@ -19,6 +19,7 @@
 namespace provixm::integration {
 
 using session::WorkingMode;
+using testsupport::SimulatorProcess;
 namespace {
 
 constexpr double kTimeFactor = 0.02;
@@ -81,13 +82,13 @@ struct WiredStand {
 
     SimulatorProcess sim;
     StandConnection c;
-    RecordingControl control;
+    testsupport::RecordingControl control;
     results::ResultDispatcher dispatcher;
 };
 
 TEST(ResultsOverPty, MeterErrorsPerPlaceFillThePointsAndMoveOn) {
     WiredStand w({"--time-scale", "0.01", "--errors", "1:0.2,2:-0.5,3:0.4"});
-    ASSERT_TRUE(w.sim.started());
+    ASSERT_TRUE(w.sim.ok());
     StandConnection& c = w.c;
     ASSERT_TRUE(c.open(w.sim.path()));
     w.StartProgram({true, true, true}, 2, 3);
@@ -196,8 +197,8 @@ TEST(ResultsOverPty, ScriptedStandErrorsGetTheirReactions) {
     for (const ErrorCase& k : cases) {
         SCOPED_TRACE(k.name);
         WiredStand w({"--time-scale", "0.01"}, k.script);
-        ASSERT_TRUE(w.sim.started());
-        w.c.ui.answerYes = k.answerYes;
+        ASSERT_TRUE(w.sim.ok());
+        w.c.ui.yes = k.answerYes;
         QSignalSpy resetDone(&w.c.link, &link::StandLink::standResetDone);
         ASSERT_TRUE(w.c.open(w.sim.path()));
         w.StartProgram(k.places, 3, 5);
@@ -225,7 +226,7 @@ TEST(ResultsOverPty, ModeReportSetsTheStandMode) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.modeByte);
         WiredStand w({"--mode-byte", k.modeByte});
-        ASSERT_TRUE(w.sim.started());
+        ASSERT_TRUE(w.sim.ok());
         session::Session& s = w.c.session;
         ASSERT_FALSE(s.AHand.Enabled());
         ASSERT_TRUE(w.c.open(w.sim.path()));

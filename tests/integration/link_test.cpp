@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 namespace provixm::integration {
+
+using testsupport::SimulatorProcess;
 namespace {
 
 using link::cp1251;
@@ -27,7 +29,7 @@ TEST(StandLinkOverPty, StartUpResetBringsTheModeReportAndTheMainDisplay) {
     for (const char* modeByte : {"7", "3"}) {
         SCOPED_TRACE(modeByte);
         SimulatorProcess sim({"--mode-byte", modeByte});
-        ASSERT_TRUE(sim.started());
+        ASSERT_TRUE(sim.ok());
         StandConnection c(kTimeFactor);
         ASSERT_TRUE(c.open(sim.path()));
         QSignalSpy modes(&c.link, &link::StandLink::standModeReceived);
@@ -46,13 +48,13 @@ TEST(StandLinkOverPty, StartUpResetBringsTheModeReportAndTheMainDisplay) {
         // The port already open under that name: nothing is done, nothing is sent.
         EXPECT_FALSE(c.open(sim.path()));
         EXPECT_EQ(c.transmitted, QList<QByteArray>{">"});
-        EXPECT_TRUE(c.ui.messages.isEmpty()) << c.ui.messages.join('|').toStdString();
+        EXPECT_TRUE(c.ui.log.isEmpty()) << c.ui.log.join('|').toStdString();
     }
 }
 
 TEST(StandLinkOverPty, QueueOfCommandsIsReleasedKeyByKey) {
     SimulatorProcess sim({"--time-scale", "0.02"});
-    ASSERT_TRUE(sim.started());
+    ASSERT_TRUE(sim.ok());
     StandConnection c(kTimeFactor);
     ASSERT_TRUE(c.open(sim.path()));
     // The power measurement set-up at 57.7 V, 0.5 A and 0.5 C, typed key by key.
@@ -103,18 +105,18 @@ TEST(StandLinkOverPty, QueueOfCommandsIsReleasedKeyByKey) {
 
 TEST(StandLinkOverPty, SilentStandGetsTheRequestAgainAndWarnsTheOperatorOnce) {
     SimulatorProcess sim({"--silent"});
-    ASSERT_TRUE(sim.started());
+    ASSERT_TRUE(sim.ok());
     StandConnection c(kTimeFactor);
     ASSERT_TRUE(c.open(sim.path()));
     // "=" awaiting "T" is sent again every re-request period until the stand answers.
     c.link.Enqueue({"=", "T"});
     const QString warning = QStringLiteral("Источник не отвечает !");
-    ASSERT_TRUE(c.waitFor([&] { return c.ui.messages.contains(warning); })) << c.describe();
+    ASSERT_TRUE(c.waitFor([&] { return c.ui.log.contains(warning); })) << c.describe();
     const qsizetype sentByThen = c.transmitted.size();
     EXPECT_GE(sentByThen, 3);
     // Many more silent periods: the request goes on, the box is not shown again.
     ASSERT_TRUE(c.waitFor([&] { return c.transmitted.size() >= sentByThen + 5; })) << c.describe();
-    EXPECT_EQ(c.ui.messages, QStringList{warning});
+    EXPECT_EQ(c.ui.log, QStringList{warning});
     for (const QByteArray& sent : c.transmitted)
         EXPECT_EQ(sent, "=");
     EXPECT_TRUE(c.link.isBusy());
@@ -148,7 +150,7 @@ TEST(StandLinkOverPty, GarbledStretchEndsAtTheNextZeroByte) {
         script += scriptLine(t + 50, "send 8 C2 -0.500 # its 0 byte ends the stretch");
         script += scriptLine(t + 100, "send 8 C3 0.400");
         SimulatorProcess sim({"--seed", "11"}, script);
-        ASSERT_TRUE(sim.started());
+        ASSERT_TRUE(sim.ok());
         StandConnection c(kTimeFactor);
         ASSERT_TRUE(c.open(sim.path()));
 

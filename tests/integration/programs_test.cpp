@@ -20,6 +20,7 @@ namespace provixm::integration {
 
 using data::PointKind;
 using session::WorkingMode;
+using testsupport::SimulatorProcess;
 namespace {
 
 using execution::PointParameters;
@@ -226,7 +227,7 @@ TEST(ProgramsOverPty, EveryFirstPointProgramDrainsAndSetsTheSource) {
     for (const FirstCase& k : cases) {
         SCOPED_TRACE(k.name);
         SimulatorProcess sim(kSimulator);
-        ASSERT_TRUE(sim.started());
+        ASSERT_TRUE(sim.ok());
         StandConnection c(kTimeFactor);
         c.session.SetWorkingMode(WorkingMode::Adjustment);
         ASSERT_TRUE(c.open(sim.path()));
@@ -324,7 +325,7 @@ int resultKindAfter(const data::TestPoint& r) {
 // finishPulseTests, else the next point is sent while it runs.
 void runChain(const std::vector<ChainStep>& chain, bool finishPulseTests = true) {
     SimulatorProcess sim(kSimulator);
-    ASSERT_TRUE(sim.started());
+    ASSERT_TRUE(sim.ok());
     StandConnection c(kTimeFactor);
     session::Session& s = c.session;
     s.SetWorkingMode(WorkingMode::Adjustment);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recordingoperator.h"
+#include "scriptedoperator.h"
 
 #include "link/standlink.h"
 #include "link/tmycomm.h"
@@ -47,7 +47,7 @@ public:
         QByteArray bytes; // a command's bytes on the line, or a message's payload
     };
 
-    RecordingOperator ui;
+    testsupport::ScriptedOperator ui;
     session::Session session{ui};
     link::TMyComm comm;
     link::StandLink link{session, comm};

@@ -2,6 +2,7 @@
 
 #include "linktestsupport.h"
 #include "memoryport.h"
+#include "scriptedoperator.h"
 
 #include "link/standlink.h"
 #include "session/session.h"
@@ -27,7 +28,7 @@ protected:
     // Puts a command with the given key in waiting ("mode" sends nothing).
     void awaitKey(const QByteArray& key);
 
-    ScriptedOperator ui;
+    provixm::testsupport::ScriptedOperator ui;
     provixm::session::Session session{ui};
     MemoryPort port;
     provixm::link::StandLink link{session, port};

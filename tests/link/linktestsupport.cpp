@@ -2,27 +2,6 @@
 
 #include "link/conversions.h"
 
-namespace {
-
-[[maybe_unused]] const bool registered = [] {
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-    return true;
-}();
-
-} // namespace
-
-void QtEnvironment::SetUp() {
-    static int argc = 1;
-    static char name[] = "link_test";
-    static char* argv[] = {name, nullptr};
-    app_ = new QCoreApplication(argc, argv);
-}
-
-void QtEnvironment::TearDown() {
-    delete app_;
-    app_ = nullptr;
-}
-
 QByteArray displayCode(const QByteArray& text) {
     QByteArray out;
     for (char c : text) {

@@ -119,18 +119,18 @@ TEST_F(LinkSender, OtherCommandsAreSentOnce) {
     runFor(400);
     EXPECT_EQ(port.written, "U");
     // The watchdog is one-shot: without re-requests the box never comes.
-    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_TRUE(ui.log.isEmpty());
 }
 
 TEST_F(LinkSender, SilentStandIsReportedOnce) {
     link.Enqueue({"=", "T"});
     // Well past the fourth silent period (about 35 s at full scale), the box came once.
     ASSERT_TRUE(waitFor([this] { return port.written.size() >= 10; }));
-    EXPECT_EQ(ui.messages, QStringList{QString::fromUtf8("Источник не отвечает !")});
+    EXPECT_EQ(ui.log, QStringList{QString::fromUtf8("Источник не отвечает !")});
     // A stand message ends the silent stretch; a new one is reported again.
     port.inject(indicator("1"));
     ASSERT_TRUE(waitFor([this] { return port.written.size() >= 16; }));
-    EXPECT_EQ(ui.messages.size(), 2);
+    EXPECT_EQ(ui.log.size(), 2);
 }
 
 TEST_F(LinkSender, TransmitEncodesAndKeepsPhaseBytesRaw) {
@@ -174,7 +174,7 @@ TEST_F(LinkSender, CommandsEnqueuedOnTheQueueDirectlyAreSent) {
 TEST_F(LinkSender, OpenPortOnTheOpenPortSendsNothing) {
     EXPECT_FALSE(link.OpenPort("/dev/pts/test"));
     EXPECT_TRUE(port.Connected());
-    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_TRUE(ui.log.isEmpty());
     runFor(20);
     EXPECT_TRUE(port.written.isEmpty());
 }
@@ -189,8 +189,7 @@ TEST_F(LinkSender, OpenPortOnAnotherPort) {
     port.missing << "COM7";
     EXPECT_FALSE(link.OpenPort("COM7"));
     EXPECT_FALSE(port.Connected());
-    EXPECT_EQ(ui.messages,
-              QStringList{QString::fromUtf8("COM порт не доступен. Выберите другой порт")});
+    EXPECT_EQ(ui.log, QStringList{QString::fromUtf8("COM порт не доступен. Выберите другой порт")});
 }
 
 TEST_F(LinkSender, ResetStand) {

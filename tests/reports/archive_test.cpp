@@ -1,4 +1,5 @@
 #include "archivefixture.h"
+#include "recordingoutput.h"
 #include "reports/archivewriter.h"
 #include "reports/finishedtestreport.h"
 #include "reports/protocoloutput.h"
@@ -11,24 +12,6 @@
 using namespace provixm;
 using namespace provixm::reports;
 using provixm::reports::test::ArchiveTest;
-
-namespace {
-
-class RecordingOutput : public ProtocolOutput {
-public:
-    OutputResult print(const QString& html) override {
-        printed.append(html);
-        return OutputResult::Done;
-    }
-    OutputResult preview(const QString& html) override {
-        previewed.append(html);
-        return OutputResult::Done;
-    }
-    QStringList printed;
-    QStringList previewed;
-};
-
-} // namespace
 
 TEST_F(ArchiveTest, TwoPlacesOfFivePointsGiveOneTestTwoMetersTenPoints) {
     sample::LoadFinishedTest(session, 5, {true, false, true});
@@ -137,7 +120,7 @@ TEST_F(ArchiveTest, FailureInTheMiddleLeavesNothingAndCanBeSavedAgain) {
     QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
     data::SettingsAccessor accessor(settings);
     TemplateFolder folder(dir.path());
-    RecordingOutput output;
+    testsupport::RecordingOutput output;
     ReportControl control(session, folder, accessor, output);
     assembly->Install(control);
     control.FormShow();
@@ -195,7 +178,7 @@ TEST_F(ArchiveTest, PreviewAdvancesTheProtocolNumberInTheFile) {
     data::SettingsAccessor accessor(settings);
     settings.setValue("report/reportname", "protocol.html");
     TemplateFolder folder(dir.path());
-    RecordingOutput output;
+    testsupport::RecordingOutput output;
     ReportControl control(session, folder, accessor, output);
     assembly->Install(control);
     control.FormShow();
@@ -221,7 +204,7 @@ TEST_F(ArchiveTest, PreviewAdvancesTheProtocolNumberInTheFile) {
 
 TEST_F(ArchiveTest, FinishedTestReportArchivesAndPrints) {
     sample::LoadFinishedTest(session, 4, {true, true, false});
-    RecordingOutput output;
+    testsupport::RecordingOutput output;
     FinishedTestReport report(session, *dm);
     FinishedTestReport::Options o;
     o.Numbers = {"N-1", "", ""};

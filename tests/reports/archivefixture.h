@@ -4,7 +4,7 @@
 #include "data/tdm.h"
 #include "finishedtest.h"
 #include "reports/reportassembly.h"
-#include "session/operatorinterface.h"
+#include "scriptedoperator.h"
 #include "session/session.h"
 
 #include <QSqlQuery>
@@ -15,25 +15,6 @@
 #include <memory>
 
 namespace provixm::reports::test {
-
-// Records what the operator is told.
-class RecordingUi : public session::OperatorInterface {
-public:
-    using session::OperatorInterface::showMessage;
-    void showMessage(const QString& text, const QString& caption,
-                     session::MessageIcon icon) override {
-        if (icon == session::MessageIcon::Error)
-            errors.append(caption + ": " + text);
-        else
-            messages.append(text);
-    }
-    bool askYesNo(const QString&, const QString&, session::MessageIcon) override { return true; }
-    std::array<double, 3> askReadings(const session::ReadingsRequest& r) override {
-        return r.Previous;
-    }
-    QStringList messages;
-    QStringList errors;
-};
 
 // A fresh sample database file, the data module over it with its first meter type and test
 // program current, and a session holding a finished test.
@@ -78,7 +59,7 @@ protected:
 
     QTemporaryDir dir;
     QString file;
-    RecordingUi ui;
+    testsupport::ScriptedOperator ui;
     session::Session session{ui};
     std::unique_ptr<data::TDM> dm;
     std::unique_ptr<ReportAssembly> assembly;

@@ -8,8 +8,8 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
-using provixm::reports_render::PrinterOutput;
 using provixm::reports::OutputResult;
+using provixm::reports_render::PrinterOutput;
 using provixm::reports_render::ProtocolRenderer;
 
 namespace {

@@ -1,5 +1,7 @@
+#include "recordingoutput.h"
 #include "reports/reportcontrol.h"
 #include "sampledata.h"
+#include "scriptedoperator.h"
 #include "session/session.h"
 
 #include <QDir>
@@ -20,35 +22,6 @@ const QString kNoNumber = "Необходимо ввести номера все
 const QString kNoTemplate = "Необходимо выбрать шаблон для отчета.";
 const QString kNoFile = "Ошибка! Файл шаблона для отчета не найлен.";
 const QString kFailed = "Ошибка! Формирования протокола.";
-
-class RecordingUi : public session::OperatorInterface {
-public:
-    using session::OperatorInterface::showMessage;
-    void showMessage(const QString& text, const QString& caption,
-                     session::MessageIcon icon) override {
-        messages.append(icon == session::MessageIcon::Error ? caption + ": " + text : text);
-    }
-    bool askYesNo(const QString&, const QString&, session::MessageIcon) override { return true; }
-    std::array<double, 3> askReadings(const session::ReadingsRequest& r) override {
-        return r.Previous;
-    }
-    QStringList messages;
-};
-
-class RecordingOutput : public ProtocolOutput {
-public:
-    OutputResult print(const QString& html) override {
-        printed.append(html);
-        return works ? OutputResult::Done : OutputResult::Failed;
-    }
-    OutputResult preview(const QString& html) override {
-        previewed.append(html);
-        return works ? OutputResult::Done : OutputResult::Failed;
-    }
-    QStringList printed;
-    QStringList previewed;
-    bool works = true;
-};
 
 class ReportControlTest : public ::testing::Test {
 protected:
@@ -92,10 +65,10 @@ protected:
     QTemporaryDir work;
     QSettings settings{work.path() + "/settings.ini", QSettings::IniFormat};
     data::SettingsAccessor accessor{settings};
-    RecordingUi ui;
+    testsupport::ScriptedOperator ui;
     session::Session session{ui};
     TemplateFolder folder{work.path()};
-    RecordingOutput output;
+    testsupport::RecordingOutput output;
     ReportControl control{session, folder, accessor, output};
     int builds = 0;
     bool buildWorks = true;
@@ -207,16 +180,16 @@ TEST_F(ReportControlTest, CheckSelectionMessages) {
             control.setChannelChecked(n, c.checked[n - 1]);
             control.setMeterNumber(n, QString::fromUtf8(c.numbers[n - 1]));
         }
-        ui.messages.clear();
+        ui.log.clear();
         EXPECT_EQ(control.CheckSelection(), c.goesOn);
-        EXPECT_EQ(ui.messages, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(ui.log, c.message.isEmpty() ? QStringList() : QStringList{c.message});
     }
 }
 
 TEST_F(ReportControlTest, PrintNeedsASelectedTemplate) {
     ShowReadyWith("");
     EXPECT_FALSE(control.Print());
-    EXPECT_EQ(ui.messages, QStringList{kNoTemplate});
+    EXPECT_EQ(ui.log, QStringList{kNoTemplate});
     EXPECT_EQ(builds, 0);
 }
 
@@ -224,7 +197,7 @@ TEST_F(ReportControlTest, PrintOfAVanishedTemplateFile) {
     ShowReadyWith("protocol.html");
     QFile::remove(work.path() + "/Report/protocol.html");
     EXPECT_FALSE(control.Print());
-    EXPECT_EQ(ui.messages, QStringList{kNoFile});
+    EXPECT_EQ(ui.log, QStringList{kNoFile});
     EXPECT_EQ(builds, 0);
     EXPECT_TRUE(output.printed.isEmpty());
 }
@@ -232,7 +205,7 @@ TEST_F(ReportControlTest, PrintOfAVanishedTemplateFile) {
 TEST_F(ReportControlTest, PrintRendersTheProtocolWithoutAdvancingTheNumber) {
     ShowReadyWith("protocol.html");
     EXPECT_TRUE(control.Print());
-    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_TRUE(ui.log.isEmpty());
     ASSERT_EQ(output.printed.size(), 1);
     EXPECT_TRUE(output.printed[0].contains("ПРОТОКОЛ ПОВЕРКИ № 125"));
     EXPECT_EQ(protocolNumber, 125);
@@ -242,7 +215,7 @@ TEST_F(ReportControlTest, BrokenTemplateGivesTheErrorAndChangesNothing) {
     ShowReadyWith("broken.html");
     EXPECT_FALSE(control.Print());
     EXPECT_FALSE(control.Preview());
-    EXPECT_EQ(ui.messages, QStringList({kFailed, kFailed}));
+    EXPECT_EQ(ui.log, QStringList({kFailed, kFailed}));
     EXPECT_TRUE(output.printed.isEmpty());
     EXPECT_TRUE(output.previewed.isEmpty());
     EXPECT_EQ(protocolNumber, 125);
@@ -264,8 +237,22 @@ TEST_F(ReportControlTest, FailuresInsideTheGuardedStep) {
     output.works = false;
     EXPECT_FALSE(control.Print());
     EXPECT_FALSE(control.Preview());
-    EXPECT_EQ(ui.messages, QStringList({kFailed, kFailed, kFailed, kFailed}));
+    EXPECT_EQ(ui.log, QStringList({kFailed, kFailed, kFailed, kFailed}));
     EXPECT_EQ(protocolNumber, 125);
+}
+
+TEST_F(ReportControlTest, CancelledPrintOrPreviewIsNoFailure) {
+    ShowReadyWith("protocol.html");
+    output.cancelled = true;
+    EXPECT_FALSE(control.Print());
+    EXPECT_EQ(protocolNumber, 125);
+    EXPECT_FALSE(control.Preview());
+    EXPECT_TRUE(ui.log.isEmpty()) << ui.log.join('|').toStdString();
+    EXPECT_EQ(output.printed.size(), 1);
+    EXPECT_EQ(output.previewed.size(), 1);
+    // The preview was prepared: the next protocol gets the next number.
+    EXPECT_EQ(protocolNumber, 126);
+    EXPECT_TRUE(control.dateInBaseEnabled());
 }
 
 TEST_F(ReportControlTest, PreviewAdvancesTheProtocolNumberWhenAutoInc) {
@@ -277,7 +264,7 @@ TEST_F(ReportControlTest, PreviewAdvancesTheProtocolNumberWhenAutoInc) {
     EXPECT_TRUE(control.Preview());
     EXPECT_EQ(protocolNumber, 127);
     EXPECT_EQ(output.previewed.size(), 3);
-    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_TRUE(ui.log.isEmpty());
 }
 
 TEST_F(ReportControlTest, ManualModeSkipsTheChannelChecks) {
@@ -306,14 +293,14 @@ TEST_F(ReportControlTest, SaveToArchiveOncePerTest) {
     EXPECT_TRUE(control.reportData().datasets().isEmpty());
     session.SetArchiveSaved(false);
     EXPECT_TRUE(control.dateInBaseEnabled());
-    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_TRUE(ui.log.isEmpty());
 }
 
 TEST_F(ReportControlTest, FailedSaveLeavesTheActionArmed) {
     ShowReadyWith("");
     control.DeSelectAll();
     EXPECT_FALSE(control.DateInBase());
-    EXPECT_EQ(ui.messages, QStringList{kNoMeters});
+    EXPECT_EQ(ui.log, QStringList{kNoMeters});
     EXPECT_EQ(builds, 0);
     control.SelectAll();
     archiveWorks = false;
@@ -322,7 +309,7 @@ TEST_F(ReportControlTest, FailedSaveLeavesTheActionArmed) {
         throw std::runtime_error("database is locked");
     };
     EXPECT_FALSE(control.DateInBase());
-    EXPECT_EQ(ui.messages.last(), "Ошибка: database is locked");
+    EXPECT_EQ(ui.log.last(), "Ошибка: database is locked");
     EXPECT_TRUE(control.dateInBaseEnabled());
     EXPECT_FALSE(control.archiveSaved());
 }

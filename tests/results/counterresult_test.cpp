@@ -50,7 +50,7 @@ TEST_F(CounterResult, EndOfOutputGivesTheRegisterErrorAndAdvances) {
     Result("E1000");
     EXPECT_EQ(session.ResultKind(), provixm::session::ResultKind::CounterFinished);
     EXPECT_EQ(session.GridTest.Text(0, 1), "101.0000");
-    EXPECT_EQ(ui.readingCaptions, QStringList{"после окончания теста"});
+    EXPECT_EQ(ui.readingMoments, QStringList{"после окончания теста"});
     EXPECT_EQ(session.MeterReadings()[0], 101.01);
     EXPECT_EQ(session.GridView.Text(1, 2), "1.000");
     EXPECT_EQ(session.GridView.Text(4, 2), "-1.000");
@@ -70,10 +70,10 @@ TEST_F(CounterResult, LaterMessagesAfterTheEndAreNotInterpreted) {
     ui.readings = std::array<double, 3>{101.01, 201, 301};
     Result("E1000");
     control.calls.clear();
-    ui.readingCaptions.clear();
+    ui.readingMoments.clear();
     Result("E2000");
     EXPECT_TRUE(control.calls.isEmpty());
-    EXPECT_TRUE(ui.readingCaptions.isEmpty());
+    EXPECT_TRUE(ui.readingMoments.isEmpty());
     EXPECT_EQ(session.GridTest.Text(0, 1), "101.0000");
     EXPECT_EQ(Record(2).CountResult[0], 1);
 }
@@ -105,7 +105,7 @@ TEST_F(CounterResult, ManualShowsOnlyTheAmount) {
     session.SetResultKind(ResultKind::Counter);
     Result("E1234.5");
     EXPECT_EQ(session.GridTest.Text(1, 0), "1.2345");
-    EXPECT_TRUE(ui.readingCaptions.isEmpty());
+    EXPECT_TRUE(ui.readingMoments.isEmpty());
     EXPECT_EQ(Record(0).CountResult[0], 0);
     EXPECT_TRUE(control.calls.isEmpty());
 }
@@ -124,7 +124,7 @@ TEST_F(CounterResult, EndMarkerAfterTheFirstByteOnlyEntersTheEndState) {
     SetUpCounter(2);
     Result("x10E0");
     EXPECT_EQ(session.ResultKind(), provixm::session::ResultKind::CounterFinished);
-    EXPECT_TRUE(ui.readingCaptions.isEmpty());
+    EXPECT_TRUE(ui.readingMoments.isEmpty());
     EXPECT_TRUE(control.calls.isEmpty());
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "link/commandqueue.h"
+#include "recordingcontrol.h"
+#include "recordinglink.h"
 #include "results/resultdispatcher.h"
+#include "scriptedoperator.h"
 #include "session/linkcontrol.h"
-#include "session/operatorinterface.h"
 #include "session/session.h"
 #include "session/testcontrol.h"
 
@@ -15,72 +17,6 @@
 namespace provixm::results::testing {
 
 using session::WorkingMode;
-
-// Answers the operator's dialogs from a script and records what was shown.
-class ScriptedUi : public session::OperatorInterface {
-public:
-    using session::OperatorInterface::showMessage;
-    void showMessage(const QString& text, const QString& caption,
-                     session::MessageIcon icon) override {
-        if (icon == session::MessageIcon::Error)
-            errors << caption + ": " + text;
-        else
-            messages << text;
-    }
-    bool askYesNo(const QString& text, const QString& caption, session::MessageIcon) override {
-        questions << caption + ": " + text;
-        return yes;
-    }
-    std::array<double, 3> askReadings(const session::ReadingsRequest& request) override {
-        readingCaptions << request.Moment;
-        return readings.value_or(request.Previous);
-    }
-
-    QStringList messages;
-    QStringList errors;
-    QStringList questions;
-    QStringList readingCaptions;
-    bool yes = true;
-    std::optional<std::array<double, 3>> readings;
-};
-
-// Records what the handlers ask of the stand link.
-class RecordingLink : public session::LinkControl {
-public:
-    void Enqueue(const link::TTrans& t) override { queue.Enqueue(t); }
-    void ClearQueue() override { queue.ClearQueue(); }
-    void Transmit(const QByteArray& command) override { transmitted << command; }
-    void ResetStand() override { ++resets; }
-    void SetBusy(bool) override {}
-    void SetErrorPending() override { ++errorPending; }
-    link::CommandQueue& Queue() override { return queue; }
-
-    link::CommandQueue queue;
-    QList<QByteArray> transmitted;
-    int resets = 0;
-    int errorPending = 0;
-};
-
-// Records the calls into the run control; the next-point action moves to the next row.
-class RecordingControl : public session::TestControl {
-public:
-    explicit RecordingControl(session::Session& s) : session_(s) {}
-    void AStopExecute() override {
-        calls << "AStop";
-        session_.AStop.SetEnabled(false);
-    }
-    void ANextExecute() override {
-        calls << "ANext";
-        session_.Points.SetCurrentIndex(session_.Points.CurrentIndex() + 1);
-    }
-    void FinishTest() override { calls << "FinishTest"; }
-    void UpdateNavigation() override { calls << "UpdateNavigation"; }
-
-    QStringList calls;
-
-private:
-    session::Session& session_;
-};
 
 // A session with a test program loaded, the dispatcher and the recording fakes.
 class ResultsTest : public ::testing::Test {
@@ -135,10 +71,10 @@ protected:
 
     const session::PointRecord& Record(int p) const { return session.PointResults[p]; }
 
-    ScriptedUi ui;
+    testsupport::ScriptedOperator ui;
     session::Session session{ui};
-    RecordingLink link;
-    RecordingControl control;
+    testsupport::RecordingLink link;
+    testsupport::RecordingControl control;
     ResultDispatcher dispatcher;
 };
 

@@ -227,7 +227,7 @@ TEST_F(SessionState, ReadingsBeforeTheTestResetTheResultKind) {
     session.AskMeterReadings(true);
     EXPECT_EQ(session.ResultKind(), provixm::session::ResultKind::None);
     EXPECT_EQ(session.MeterReadings(), (std::array<double, 3>{1, 2, 3}));
-    EXPECT_EQ(ui.readingCaptions, QStringList{"перед началом теста"});
+    EXPECT_EQ(ui.readingMoments, QStringList{"перед началом теста"});
 }
 
 TEST_F(SessionState, DispatchByResultKind) {

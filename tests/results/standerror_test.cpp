@@ -145,10 +145,13 @@ TEST_F(StandError, RegulationLimitQuestionAnswersAtOnce) {
     Error("ERR15");
     ui.yes = false;
     Error("ERR15");
-    EXPECT_EQ(ui.questions, (QStringList{"Выход за допустимые пределы регулирования: "
-                                         "Изменить предел регулирования?",
-                                         "Выход за допустимые пределы регулирования: "
-                                         "Изменить предел регулирования?"}));
+    // An error box with Yes and No.
+    ASSERT_EQ(ui.asked.size(), 2u);
+    for (const auto& q : ui.asked) {
+        EXPECT_EQ(q.caption, "Выход за допустимые пределы регулирования");
+        EXPECT_EQ(q.text, "Изменить предел регулирования?");
+        EXPECT_EQ(q.icon, session::MessageIcon::Error);
+    }
     EXPECT_EQ(link.transmitted, (QList<QByteArray>{"0", "="}));
     EXPECT_TRUE(control.calls.isEmpty());
 }

@@ -39,12 +39,24 @@ TEST_F(AutoVerification, SampleProgramWithWarmUpRunsToItsEnd) {
     });
     Run().AGoExecute();
     ASSERT_TRUE(WaitUntil([this] { return finished && stopDone; }, 60000))
-        << op.messages.join(QLatin1Char('|')).toStdString();
+        << op.log.join(QLatin1Char('|')).toStdString();
 
     EXPECT_EQ(op.count(QStringLiteral("Тест завершен")), 1);
     EXPECT_TRUE(countdownOnWarmUp);
-    EXPECT_TRUE(op.messages.contains(QStringLiteral("перед началом теста")));
-    EXPECT_TRUE(op.messages.contains(QStringLiteral("после окончания теста")));
+    EXPECT_TRUE(op.log.contains(QStringLiteral("перед началом теста")));
+    EXPECT_TRUE(op.log.contains(QStringLiteral("после окончания теста")));
+    // The end is told in an information box captioned "Информация".
+    const auto done = std::find_if(op.boxes.begin(), op.boxes.end(),
+                                   [](const auto& b) { return b.text == "Тест завершен"; });
+    ASSERT_NE(done, op.boxes.end());
+    EXPECT_EQ(done->caption, "Информация");
+    EXPECT_EQ(done->icon, session::MessageIcon::Information);
+    // Both readings dialogs show the counting device point's tariff; the second one starts from
+    // the readings typed before the test.
+    ASSERT_EQ(op.readingRequests.size(), 2u);
+    EXPECT_EQ(op.readingRequests[0].Tariff, "Тариф:   Т1");
+    EXPECT_EQ(op.readingRequests[1].Tariff, "Тариф:   Т1");
+    EXPECT_EQ(op.readingRequests[1].Previous, *op.before);
 
     int errorPoints = 0;
     for (const data::TestPoint& p : S().Points.Rows()) {

@@ -3,35 +3,12 @@
 #include "data/dbconnection.h"
 #include "data/dbfile.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <QSqlQuery>
 #include <QVariant>
 
 namespace provixm::runner::test {
-
-namespace {
-
-// Serial ports and SQL drivers need an application object.
-class AppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "runner_e2e_test";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QCoreApplication> app_;
-};
-
-[[maybe_unused]] const auto* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new AppEnvironment);
-
-} // namespace
 
 void E2eTest::SetUp() {
     ASSERT_TRUE(dir.isValid());
@@ -81,7 +58,7 @@ void E2eTest::AddProgram(const QString& name, const std::vector<ProgramPoint>& p
 }
 
 bool E2eTest::Connect(const QStringList& simArgs) {
-    sim = std::make_unique<SimStand>(
+    sim = std::make_unique<testsupport::SimulatorProcess>(
         QStringList{QStringLiteral("--time-scale"), QString::number(kScale)} + simArgs);
     if (!sim->ok())
         return false;

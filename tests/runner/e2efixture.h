@@ -2,7 +2,7 @@
 
 #include "execution/standcontroller.h"
 #include "scriptedoperator.h"
-#include "simstand.h"
+#include "simulatorprocess.h"
 
 #include <QTemporaryDir>
 #include <functional>
@@ -52,8 +52,8 @@ protected:
 
     QTemporaryDir dir;
     QString db;
-    ScriptedOperator op;
-    std::unique_ptr<SimStand> sim;
+    testsupport::ScriptedOperator op;
+    std::unique_ptr<testsupport::SimulatorProcess> sim;
     std::unique_ptr<execution::StandController> c;
     bool finished = false;
     bool stopDone = false;

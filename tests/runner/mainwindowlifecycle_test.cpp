@@ -39,7 +39,7 @@ protected:
     execution::MainWindowLifecycle& Life() { return c->MainWindowLife(); }
 
     QTemporaryDir dir;
-    ScriptedOperator op;
+    testsupport::ScriptedOperator op;
     std::unique_ptr<data::SettingsAccessor> settings;
     std::unique_ptr<execution::StandController> c;
 };

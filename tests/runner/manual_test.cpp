@@ -9,8 +9,6 @@
 #include "reports/reportassembly.h"
 #include "session/rgb.h"
 
-#include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
 
@@ -25,23 +23,14 @@ constexpr int kEnergy = 4;
 
 class ManualRunTest : public E2eTest {
 protected:
-    QString StateFile() const { return dir.filePath(QStringLiteral("stand.json")); }
+    bool ConnectStand(const QStringList& simArgs = {}) { return Connect(simArgs); }
 
-    bool ConnectStand(const QStringList& simArgs = {}) {
-        return Connect(simArgs + QStringList{QStringLiteral("--state-file"), StateFile()});
-    }
-
-    QJsonObject State() const {
-        QFile f(StateFile());
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QJsonDocument::fromJson(f.readAll()).object();
-    }
+    QJsonObject State() const { return sim->state(); }
 
     // The stand's source current once it has taken every keystroke sent.
     bool WaitForCurrent(double amperes) {
-        return WaitUntil(
-            [&] { return std::abs(State()["current"].toDouble() - amperes) < 1e-9; }, 10000);
+        return WaitUntil([&] { return std::abs(State()["current"].toDouble() - amperes) < 1e-9; },
+                         10000);
     }
 
     void SetHand(const QString& field, const QVariant& value) {
@@ -55,7 +44,7 @@ protected:
         if (!c->SelectTip(type))
             return false;
         c->Window().CBUseCh = places;
-        if (!c->Modes().AHandExecute() || !c->Modes().SelectRegime(regime))
+        if (!c->Modes().AHandExecute() || !c->Modes().SelectRegime(session::RegimeFromNumber(regime)))
             return false;
         S().RGOutTelem = telemetry;
         return true;
@@ -111,12 +100,12 @@ TEST_P(ManualRegimes, StartContinueStop) {
             return true;
         })) << TotalRows();
     } else {
-        ASSERT_TRUE(WaitUntil([&] { return S().ResultKind == 9; }));
+        ASSERT_TRUE(WaitUntil([&] { return S().ResultKind() == session::ResultKind::CounterFinished; }));
         EXPECT_FALSE(S().GridTest.Text(1, 0).isEmpty());
     }
     if (rc.standRegime) {
         EXPECT_EQ(State()["regime"].toString(), rc.standRegime);
-        EXPECT_EQ(S().ResultKind, rc.resultKind);
+        EXPECT_EQ(session::ToNumber(S().ResultKind()), rc.resultKind);
     } else {
         EXPECT_DOUBLE_EQ(State()["EnergyWh"].toDouble(), 100);
     }
@@ -149,12 +138,12 @@ TEST_P(ManualRegimes, StartContinueStop) {
     if (fills) {
         ASSERT_TRUE(WaitUntil([&] { return TotalRows() >= before + 2; }));
         EXPECT_EQ(State()["regime"].toString(), rc.standRegime);
-        EXPECT_EQ(S().ResultKind, rc.resultKind);
+        EXPECT_EQ(session::ToNumber(S().ResultKind()), rc.resultKind);
         EXPECT_EQ(S().RXchan1.Rows().last().ID, S().RXchan1.RowCount());
         // A continue is no new start: the stand is not reset.
         EXPECT_EQ(State()["resets"].toInt(), resets);
     } else {
-        ASSERT_TRUE(WaitUntil([&] { return S().ResultKind == 9; }));
+        ASSERT_TRUE(WaitUntil([&] { return S().ResultKind() == session::ResultKind::CounterFinished; }));
     }
 
     Run().AStopExecute();
@@ -164,24 +153,81 @@ TEST_P(ManualRegimes, StartContinueStop) {
     EXPECT_TRUE(S().AGo.Enabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryRegime, ManualRegimes,
-    ::testing::Values(
-        RegimeCase{"Power", "Альфа-1", kPower, 0, {true, true, true}, "power", 1,
-                   {true, false, false}, false, false},
-        RegimeCase{"MeterErrorLowFrequency", "Альфа-1", kMeterError, 0, {true, false, true},
-                   "error", 2, {true, false, true}, true, true},
-        RegimeCase{"MeterErrorHighFrequency", "Альфа-1", kMeterError, 1, {true, true, true},
-                   "error", 2, {true, false, false}, true, true},
-        RegimeCase{"MeterErrorManualCounting", "Альфа-1", kMeterError, 2, {false, true, true},
-                   "manual-error", 3, {true, false, false}, false, false, false},
-        RegimeCase{"Converter", "Дельта-П", kConverter, 0, {true, true, false}, "converter", 6,
-                   {true, false, false}, false, false},
-        RegimeCase{"Calibrator", "Альфа-1", kCalibrator, 0, {true, false, false}, "calibrator",
-                   7, {true, false, false}, false, false},
-        RegimeCase{"Energy", "Альфа-1", kEnergy, 0, {true, false, false}, nullptr, 8,
-                   {false, false, false}, false, false}),
-    [](const ::testing::TestParamInfo<RegimeCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(EveryRegime, ManualRegimes,
+                         ::testing::Values(RegimeCase{"Power",
+                                                      "Альфа-1",
+                                                      kPower,
+                                                      0,
+                                                      {true, true, true},
+                                                      "power",
+                                                      1,
+                                                      {true, false, false},
+                                                      false,
+                                                      false},
+                                           RegimeCase{"MeterErrorLowFrequency",
+                                                      "Альфа-1",
+                                                      kMeterError,
+                                                      0,
+                                                      {true, false, true},
+                                                      "error",
+                                                      2,
+                                                      {true, false, true},
+                                                      true,
+                                                      true},
+                                           RegimeCase{"MeterErrorHighFrequency",
+                                                      "Альфа-1",
+                                                      kMeterError,
+                                                      1,
+                                                      {true, true, true},
+                                                      "error",
+                                                      2,
+                                                      {true, false, false},
+                                                      true,
+                                                      true},
+                                           RegimeCase{"MeterErrorManualCounting",
+                                                      "Альфа-1",
+                                                      kMeterError,
+                                                      2,
+                                                      {false, true, true},
+                                                      "manual-error",
+                                                      3,
+                                                      {true, false, false},
+                                                      false,
+                                                      false,
+                                                      false},
+                                           RegimeCase{"Converter",
+                                                      "Дельта-П",
+                                                      kConverter,
+                                                      0,
+                                                      {true, true, false},
+                                                      "converter",
+                                                      6,
+                                                      {true, false, false},
+                                                      false,
+                                                      false},
+                                           RegimeCase{"Calibrator",
+                                                      "Альфа-1",
+                                                      kCalibrator,
+                                                      0,
+                                                      {true, false, false},
+                                                      "calibrator",
+                                                      7,
+                                                      {true, false, false},
+                                                      false,
+                                                      false},
+                                           RegimeCase{"Energy",
+                                                      "Альфа-1",
+                                                      kEnergy,
+                                                      0,
+                                                      {true, false, false},
+                                                      nullptr,
+                                                      8,
+                                                      {false, false, false},
+                                                      false,
+                                                      false}),
+                         [](const ::testing::TestParamInfo<RegimeCase>& info) {
+                             return info.param.name;
+                         });
 
 // Counting by hand, a new source stops the count (":" until "CEI") before it is sent; the stand's
 // reply then selects the error measurement.
@@ -191,14 +237,14 @@ TEST_F(ManualRunTest, ManualCountingStopsBeforeANewSource) {
     SetHand("PTimeS", 1);
     Run().AGoExecute();
     ASSERT_TRUE(WaitUntil([&] { return Rows(1) >= 1; }));
-    ASSERT_TRUE(S().SceiActive);
+    ASSERT_TRUE(S().SceiActive());
     SetHand("PPerI", 50.0);
     Run().AGoExecute();
     ASSERT_TRUE(WaitForCurrent(2.5));
     ASSERT_TRUE(WaitUntil([&] { return c->Link().isIdle(); }));
-    EXPECT_FALSE(S().SceiActive);
+    EXPECT_FALSE(S().SceiActive());
     EXPECT_EQ(State()["screen"].toString(), "SceiStop");
-    EXPECT_EQ(S().ResultKind, 2);
+    EXPECT_EQ(S().ResultKind(), session::ResultKind::MeterError);
 }
 
 TEST_F(ManualRunTest, HandStartsWithTheTypesNominalVoltageAndCurrent) {
@@ -210,7 +256,7 @@ TEST_F(ManualRunTest, HandStartsWithTheTypesNominalVoltageAndCurrent) {
     ASSERT_TRUE(hand);
     EXPECT_DOUBLE_EQ(hand->PVoltage, 57.7);
     EXPECT_DOUBLE_EQ(hand->PTok, 5);
-    EXPECT_EQ(S().WorkingMode, 3);
+    EXPECT_EQ(S().WorkingMode(), session::WorkingMode::Manual);
     EXPECT_EQ(c->Window().Caption.Text(), "Ручной режим");
 }
 

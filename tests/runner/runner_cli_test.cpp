@@ -16,7 +16,8 @@ protected:
 };
 
 TEST_F(RunnerCli, ShortProgramFinishesWithTableVerdictsAndJson) {
-    SimStand stand({"--time-scale", QString::number(kScale), "--errors", "1:0.3,2:-1.2"});
+    testsupport::SimulatorProcess stand(
+        {"--time-scale", QString::number(kScale), "--errors", "1:0.3,2:-1.2"});
     ASSERT_TRUE(stand.ok());
     const QString json = dir.filePath(QStringLiteral("result.json"));
     const RunnerProcess r =
@@ -71,7 +72,7 @@ TEST_F(RunnerCli, RefusesWhatItCannotRun) {
     EXPECT_EQ(usage.status, 1);
     EXPECT_TRUE(usage.err.contains(QStringLiteral("--type is required")));
 
-    SimStand stand({"--time-scale", QString::number(kScale)});
+    testsupport::SimulatorProcess stand({"--time-scale", QString::number(kScale)});
     ASSERT_TRUE(stand.ok());
     const RunnerProcess program = Run({"--port", stand.path(), "--type", "Альфа-1", "--program",
                                        "Нет такой", "--places", "1", "--db", db});
@@ -90,7 +91,7 @@ TEST_F(RunnerCli, RefusesWhatItCannotRun) {
 }
 
 TEST_F(RunnerCli, ConverterRegimeRefusesAProgramWithAdditionalTests) {
-    SimStand stand({"--time-scale", QString::number(kScale)});
+    testsupport::SimulatorProcess stand({"--time-scale", QString::number(kScale)});
     ASSERT_TRUE(stand.ok());
     const RunnerProcess r =
         Run({"--port", stand.path(), "--type", "Дельта-П", "--program", "Поверка", "--places", "1",

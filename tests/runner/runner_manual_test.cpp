@@ -15,10 +15,11 @@ namespace {
 
 class RunnerManual : public E2eTest {
 protected:
-    QStringList Manual(const SimStand& stand, const QString& regime, const QStringList& more) {
-        return QStringList{"--port",       stand.path(), "--type", "Альфа-1",
-                           "--manual",     "--regime",   regime,   "--time-scale",
-                           QString::number(kScale)} +
+    QStringList Manual(const testsupport::SimulatorProcess& stand, const QString& regime,
+                       const QStringList& more) {
+        return QStringList{"--port",  stand.path(),   "--type",
+                           "Альфа-1", "--manual",     "--regime",
+                           regime,    "--time-scale", QString::number(kScale)} +
                more;
     }
     RunnerProcess Run(const QStringList& args) { return RunnerProcess::Run(dir.path(), args); }
@@ -31,7 +32,8 @@ protected:
 };
 
 TEST_F(RunnerManual, MeterErrorUntilEveryPlaceHasTheCount) {
-    SimStand stand({"--time-scale", QString::number(kScale), "--errors", "1:0.2,3:2.5"});
+    testsupport::SimulatorProcess stand(
+        {"--time-scale", QString::number(kScale), "--errors", "1:0.2,3:2.5"});
     ASSERT_TRUE(stand.ok());
     const QString json = dir.filePath(QStringLiteral("manual.json"));
     const RunnerProcess r =
@@ -63,7 +65,7 @@ TEST_F(RunnerManual, MeterErrorUntilEveryPlaceHasTheCount) {
 }
 
 TEST_F(RunnerManual, EnergyOutputsStartedAgainUntilTheCount) {
-    SimStand stand({"--time-scale", QString::number(kScale)});
+    testsupport::SimulatorProcess stand({"--time-scale", QString::number(kScale)});
     ASSERT_TRUE(stand.ok());
     const QString json = dir.filePath(QStringLiteral("energy.json"));
     const RunnerProcess r = Run(Manual(
@@ -76,8 +78,7 @@ TEST_F(RunnerManual, EnergyOutputsStartedAgainUntilTheCount) {
 
 // Without a count the measurement runs until Ctrl-C, which stops the stand as the stop button.
 TEST_F(RunnerManual, CtrlCStopsTheStandAndEnds) {
-    const QString state = dir.filePath(QStringLiteral("stand.json"));
-    SimStand stand({"--time-scale", QString::number(kScale), "--state-file", state});
+    testsupport::SimulatorProcess stand({"--time-scale", QString::number(kScale)});
     ASSERT_TRUE(stand.ok());
     QProcess p;
     p.setWorkingDirectory(dir.path());
@@ -95,15 +96,13 @@ TEST_F(RunnerManual, CtrlCStopsTheStandAndEnds) {
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("Остановка")));
     // The stop sequence ended with the reset ">": the stand is back on its main screen.
-    QFile f(state);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QJsonObject st = QJsonDocument::fromJson(f.readAll()).object();
+    const QJsonObject st = stand.state();
     EXPECT_EQ(st["regime"].toString(), "none");
     EXPECT_GE(st["resets"].toInt(), 2);
 }
 
 TEST_F(RunnerManual, CurrentAboveTenAmperesDoesNotStart) {
-    SimStand stand({"--time-scale", QString::number(kScale)});
+    testsupport::SimulatorProcess stand({"--time-scale", QString::number(kScale)});
     ASSERT_TRUE(stand.ok());
     const RunnerProcess r =
         Run(Manual(stand, "power", {"--places", "1", "--current", "5", "--percent-i", "250"}));
@@ -127,8 +126,7 @@ TEST_F(RunnerManual, RefusedOptions) {
         {{"--manual", "--regime", "power", "--phases", "UA,XB"}, "--phases lists"},
         {{"--manual", "--regime", "power", "--limits", "1"}, "--limits takes MAX,MIN"},
         {{"--program", "Короткая", "--km", "0.5"}, "--km needs --manual"},
-        {{"--program", "Короткая", "--readings-before", "1,,3"},
-         "Введены недопустимые значения!"},
+        {{"--program", "Короткая", "--readings-before", "1,,3"}, "Введены недопустимые значения!"},
     };
     for (const Case& c : cases) {
         const RunnerProcess r = Run(base + c.args);

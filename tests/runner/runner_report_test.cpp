@@ -29,7 +29,8 @@ protected:
 
     // The short program on places 1 and 2 with these report options.
     RunnerProcess RunShort(const QStringList& reportArgs) {
-        SimStand stand({"--time-scale", QString::number(kScale), "--errors", "1:0.3,2:-1.2"});
+        testsupport::SimulatorProcess stand(
+            {"--time-scale", QString::number(kScale), "--errors", "1:0.3,2:-1.2"});
         if (!stand.ok())
             return {};
         return Run(QStringList{"--port", stand.path(), "--type", "Альфа-1", "--program", "Короткая",

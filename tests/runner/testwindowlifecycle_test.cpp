@@ -49,7 +49,7 @@ protected:
     execution::TestWindowLifecycle& Life() { return c->TestWindow(); }
 
     QTemporaryDir dir;
-    ScriptedOperator op;
+    testsupport::ScriptedOperator op;
     std::unique_ptr<data::SettingsAccessor> settings;
     std::unique_ptr<execution::StandController> c;
 };
@@ -133,7 +133,7 @@ TEST_F(TestWindowLifecycleTest, CloseAsksTheArchiveQuestionOnlyForAnUnsavedProgr
         S().AReport.SetEnabled(k.report);
         S().SetArchiveSaved(k.saved);
         op.yes = k.answer;
-        op.messages.clear();
+        op.log.clear();
         Life().FormClose();
         EXPECT_EQ(op.count(QStringLiteral("Сохранить данные в архив?")), k.asked ? 1 : 0)
             << k.mode << k.report << k.saved;

@@ -77,10 +77,7 @@ TEST(StandsimPty, ResetReportsTheModeByteAndMainDisplay) {
 }
 
 TEST(StandsimPty, FirstMeterErrorPointThenErrorsPerPlace) {
-    QTemporaryDir dir;
-    const QString state = dir.filePath("state.json");
-    StandsimProcess sim(
-        {"--time-scale", "0.01", "--errors", "1:0.2,2:-0.5,3:0.4", "--state-file", state});
+    StandsimProcess sim({"--time-scale", "0.01", "--errors", "1:0.2,2:-0.5,3:0.4"});
     ASSERT_TRUE(sim.ok());
     Point p;
     p.Unom = 57.7;
@@ -95,9 +92,7 @@ TEST(StandsimPty, FirstMeterErrorPointThenErrorsPerPlace) {
     EXPECT_EQ(first, (QList<QByteArray>{"C1 0.200", "C2 -0.500", "C3 0.400", "C1 0.200",
                                         "C2 -0.500", "C3 0.400"}));
 
-    QFile f(state);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    const QJsonObject o = sim.state();
     EXPECT_EQ(o["regime"].toString(), "error");
     EXPECT_DOUBLE_EQ(o["voltage"].toDouble(), 57.7);
     EXPECT_DOUBLE_EQ(o["current"].toDouble(), 0.5);

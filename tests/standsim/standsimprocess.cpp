@@ -11,19 +11,10 @@
 
 namespace provixm::standsim::test {
 
-StandsimProcess::StandsimProcess(const QStringList& args) {
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(QStringLiteral(STANDSIM_EXE), args);
-    if (!process_.waitForStarted(5000))
+StandsimProcess::StandsimProcess(const QStringList& args) : sim_(args) {
+    if (!sim_.ok())
         return;
-    QElapsedTimer t;
-    t.start();
-    while (!process_.canReadLine() && t.elapsed() < 5000)
-        process_.waitForReadyRead(100);
-    path_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
-    if (path_.isEmpty())
-        return;
-    fd_ = ::open(path_.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    fd_ = ::open(sim_.path().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (fd_ >= 0) {
         termios tio{};
         tcgetattr(fd_, &tio);
@@ -35,9 +26,6 @@ StandsimProcess::StandsimProcess(const QStringList& args) {
 StandsimProcess::~StandsimProcess() {
     if (fd_ >= 0)
         ::close(fd_);
-    process_.terminate();
-    if (!process_.waitForFinished(5000))
-        process_.kill();
 }
 
 void StandsimProcess::type(const QByteArray& command, int paceMs) {

@@ -1,10 +1,11 @@
 #pragma once
 
-// Runs provixm-standsim and talks to it over its pty as the program does: commands typed byte
-// by byte, framed messages read back and decoded.
+// Talks to a provixm-standsim (started by the shared launcher) over its pty as the program does:
+// commands typed byte by byte, framed messages read back and decoded.
+
+#include "simulatorprocess.h"
 
 #include <QByteArray>
-#include <QProcess>
 #include <QStringList>
 #include <optional>
 
@@ -21,7 +22,9 @@ public:
     ~StandsimProcess();
 
     bool ok() const { return fd_ >= 0; }
-    QString path() const { return path_; }
+    QString path() const { return sim_.path(); }
+    // The stand's last state from its state file.
+    QJsonObject state() const { return sim_.state(); }
 
     // Types the command after EncodeCommand, pausing `paceMs` after every byte.
     void type(const QByteArray& command, int paceMs = 2);
@@ -33,8 +36,7 @@ public:
     QByteArray readRaw(int ms);
 
 private:
-    QProcess process_;
-    QString path_;
+    testsupport::SimulatorProcess sim_;
     int fd_ = -1;
     QByteArray buffer_;
 };

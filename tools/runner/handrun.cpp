@@ -211,8 +211,7 @@ void HandRun::StopDone() {
     if (!started_ || ended_)
         return;
     // Without a count the operator's stop is the measurement's end.
-    const int status =
-        reached_ || !options_.Count ? HeadlessRun::Finished : HeadlessRun::Stopped;
+    const int status = reached_ || !options_.Count ? HeadlessRun::Finished : HeadlessRun::Stopped;
     link::StandLink& link = controller_->Link();
     auto end = [this, status] { Finish(status, QStringLiteral("измерение остановлено")); };
     if (link.isIdle()) {
@@ -238,13 +237,14 @@ QJsonArray HandRun::ChannelRows(const session::Session& session) {
     for (int n = 1; n <= 3; ++n) {
         QJsonArray rows;
         for (const session::ResultRow& r : table(session, n).Rows()) {
-            QJsonObject row{{"ID", r.ID}, {"Result", r.Result}, {"Middle", r.Middle},
-                            {"SKO", r.SKO}};
+            QJsonObject row{
+                {"ID", r.ID}, {"Result", r.Result}, {"Middle", r.Middle}, {"SKO", r.SKO}};
             row.insert("max", r.max ? QJsonValue(*r.max) : QJsonValue());
             row.insert("min", r.min ? QJsonValue(*r.min) : QJsonValue());
             rows.append(row);
         }
-        places.append(QJsonObject{{"place", n}, {"inUse", session.Stend.inUse(n)},
+        places.append(QJsonObject{{"place", n},
+                                  {"inUse", session.Stend.inUse(n)},
                                   {"table", QStringLiteral("RXchan%1").arg(n)},
                                   {"rows", rows}});
     }

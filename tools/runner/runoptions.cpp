@@ -32,9 +32,9 @@ std::optional<std::array<double, 3>> triple(const QString& text) {
     return out;
 }
 
-const QStringList kManualValued{"count", "voltage", "current", "percent-u", "percent-i",
-                               "phases", "km", "lc", "frequency", "time", "time-choice",
-                               "limits", "energy", "kalib"};
+const QStringList kManualValued{"count",       "voltage", "current", "percent-u", "percent-i",
+                                "phases",      "km",      "lc",      "frequency", "time",
+                                "time-choice", "limits",  "energy",  "kalib"};
 const QStringList kRegimes{"power", "meter-error", "converter", "calibrator", "energy"};
 const QStringList kPhases{"UA", "UB", "UC", "IA", "IB", "IC"};
 
@@ -114,7 +114,8 @@ QString ParseManual(const QCommandLineParser& p, RunOptions& o) {
         const auto max = parts.size() == 2 ? number(parts[0]) : std::nullopt;
         const auto min = parts.size() == 2 ? number(parts[1]) : std::nullopt;
         if (!max || !min || *max > 100 || *min < -100)
-            return QStringLiteral("--limits takes MAX,MIN in %, MAX at most 100, MIN at least -100");
+            return QStringLiteral(
+                "--limits takes MAX,MIN in %, MAX at most 100, MIN at least -100");
         o.ErrorMax = *max;
         o.ErrorMin = *min;
     }
@@ -251,8 +252,9 @@ std::optional<RunOptions> RunOptions::Parse(const QStringList& arguments, QStrin
         if (parts.size() == 3)
             *target = session::AcceptMeterReadings({parts[0], parts[1], parts[2]});
         if (!*target)
-            return fail(QStringLiteral("--%1 takes three readings A,B,C: ").arg(QLatin1String(name)) +
-                        session::InvalidReadingsText);
+            return fail(
+                QStringLiteral("--%1 takes three readings A,B,C: ").arg(QLatin1String(name)) +
+                session::InvalidReadingsText);
     }
     if (p.isSet(QStringLiteral("answer"))) {
         const QString a = p.value(QStringLiteral("answer"));

@@ -29,8 +29,7 @@ void TerminalOperator::showMessage(const QString& text, const QString& caption,
     print_(QStringLiteral("» ") + line);
 }
 
-bool TerminalOperator::askYesNo(const QString& text, const QString& caption,
-                                session::MessageIcon) {
+bool TerminalOperator::askYesNo(const QString& text, const QString& caption, session::MessageIcon) {
     log_ << text;
     if (answers_.YesNo) {
         print_(QStringLiteral("? %1 %2 — %3")

@@ -3,8 +3,9 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <csignal>
 
-namespace provixm::integration {
+namespace provixm::testsupport {
 
 namespace {
 
@@ -27,7 +28,6 @@ SimulatorProcess::SimulatorProcess(const QStringList& args, const QByteArray& sc
         f.close();
         all << QStringLiteral("--script") << scriptFile;
     }
-    // PROVIXM_STANDSIM_VERBOSE=1 shows every byte the simulator takes and sends.
     if (qEnvironmentVariableIsSet("PROVIXM_STANDSIM_VERBOSE"))
         all << QStringLiteral("--verbose");
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -43,6 +43,7 @@ SimulatorProcess::SimulatorProcess(const QStringList& args, const QByteArray& sc
 }
 
 SimulatorProcess::~SimulatorProcess() {
+    Thaw();
     if (process_.state() == QProcess::NotRunning)
         return;
     process_.terminate();
@@ -59,4 +60,16 @@ QJsonObject SimulatorProcess::state() const {
     return QJsonDocument::fromJson(f.readAll()).object();
 }
 
-} // namespace provixm::integration
+void SimulatorProcess::Freeze() {
+    if (!frozen_ && process_.processId() > 0)
+        ::kill(pid_t(process_.processId()), SIGSTOP);
+    frozen_ = true;
+}
+
+void SimulatorProcess::Thaw() {
+    if (frozen_ && process_.processId() > 0)
+        ::kill(pid_t(process_.processId()), SIGCONT);
+    frozen_ = false;
+}
+
+} // namespace provixm::testsupport

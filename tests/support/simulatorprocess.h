@@ -6,10 +6,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-namespace provixm::integration {
+namespace provixm::testsupport {
 
-// One provixm-standsim for one test: started with the given options, a scenario script and a
-// state file in a temporary folder; ended when the object goes.
+// One provixm-standsim for one test, on a new pty: started with the given options, a scenario
+// script and a state file in a temporary folder; ended when the object goes.
+// PROVIXM_STANDSIM_VERBOSE=1 in the environment shows every byte it takes and sends.
 class SimulatorProcess {
 public:
     // script: the lines of a scenario script, empty for none.
@@ -19,16 +20,21 @@ public:
     SimulatorProcess& operator=(const SimulatorProcess&) = delete;
 
     // The device the program opens; empty when the simulator did not start.
-    QString path() const { return path_; }
-    bool started() const { return !path_.isEmpty(); }
+    const QString& path() const { return path_; }
+    bool ok() const { return !path_.isEmpty(); }
 
     // The stand's last state from its state file; empty while the file cannot be read.
     QJsonObject state() const;
+
+    // Stops and resumes the process: a stand that falls silent mid-command.
+    void Freeze();
+    void Thaw();
 
 private:
     QTemporaryDir dir_;
     QProcess process_;
     QString path_;
+    bool frozen_ = false;
 };
 
-} // namespace provixm::integration
+} // namespace provixm::testsupport

@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-namespace provixm::integration {
+namespace provixm::testsupport {
 
 // Stands in for the run control: records the calls; the next-point action makes the next row
 // current (without sending anything) and the end of the test stops the result flow.
@@ -37,4 +37,4 @@ private:
     session::Session& session_;
 };
 
-} // namespace provixm::integration
+} // namespace provixm::testsupport

@@ -1,0 +1,68 @@
+// The readings dialog's "Далее": the rule that takes the three editors' texts, and what the
+// dialog is shown with.
+#include "fixture.h"
+
+#include "session/meterreadings.h"
+
+namespace provixm::results::testing {
+namespace {
+
+using session::AcceptMeterReadings;
+using Texts = std::array<QString, 3>;
+using Readings = std::array<double, 3>;
+
+struct ReadingsCase {
+    Texts texts;
+    std::optional<Readings> readings;
+};
+
+class ReadingsRule : public ::testing::TestWithParam<ReadingsCase> {};
+
+TEST_P(ReadingsRule, ThreeNumbersOrNone) {
+    EXPECT_EQ(AcceptMeterReadings(GetParam().texts), GetParam().readings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editors, ReadingsRule,
+    ::testing::Values(ReadingsCase{{"0.00", "0.00", "0.00"}, Readings{0, 0, 0}},
+                      ReadingsCase{{"1234.5", " 7 ", "999999.99"}, Readings{1234.5, 7, 999999.99}},
+                      // An editor visited and left empty, or holding no number, blocks "Далее".
+                      ReadingsCase{{"1", "", "3"}, std::nullopt},
+                      ReadingsCase{{"1", "2", " "}, std::nullopt},
+                      ReadingsCase{{"1,5", "2", "3"}, std::nullopt},
+                      ReadingsCase{{"x", "2", "3"}, std::nullopt},
+                      ReadingsCase{{"1", "2", "nan"}, std::nullopt},
+                      // The editors take 0 to 999999.99.
+                      ReadingsCase{{"-0.01", "2", "3"}, std::nullopt},
+                      ReadingsCase{{"1", "1000000", "3"}, std::nullopt}));
+
+TEST(ReadingsDialog, TariffLineAndEditorText) {
+    EXPECT_EQ(session::TariffCaption("Т2"), "Тариф:   Т2");
+    EXPECT_EQ(session::TariffCaption(""), "Тариф:   ");
+    EXPECT_EQ(session::ReadingText(1000.126), "1000.13");
+    EXPECT_EQ(session::ReadingText(0), "0.00");
+    // What the editors show is taken back unchanged.
+    const Readings r{0.5, 12.25, 999999.99};
+    EXPECT_EQ(AcceptMeterReadings({session::ReadingText(r[0]), session::ReadingText(r[1]),
+                                   session::ReadingText(r[2])}),
+              r);
+}
+
+// Without typing, "Далее" keeps what the editors show: the previous readings.
+TEST_F(ResultsTest, ReadingsDialogShowsTheTariffAndThePreviousReadings) {
+    data::TestPoint counting = Point(1);
+    counting.PMode = data::PointKind::CountingDevice;
+    counting.PTarif = "Т1";
+    SetUpProgram(1, {counting}, 0, {true, true, true});
+    session.SetMeterReadings({10, 20, 30});
+    session.AskMeterReadings(false);
+    ASSERT_EQ(ui.readingRequests.size(), 1u);
+    const session::ReadingsRequest& shown = ui.readingRequests[0];
+    EXPECT_EQ(shown.Moment, "после окончания теста");
+    EXPECT_EQ(shown.Tariff, "Тариф:   Т1");
+    EXPECT_EQ(shown.Previous, (Readings{10, 20, 30}));
+    EXPECT_EQ(session.MeterReadings(), (Readings{10, 20, 30}));
+}
+
+} // namespace
+} // namespace provixm::results::testing

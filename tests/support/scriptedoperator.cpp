@@ -1,0 +1,36 @@
+#include "scriptedoperator.h"
+
+namespace provixm::testsupport {
+
+void ScriptedOperator::showMessage(const QString& text, const QString& caption,
+                                   session::MessageIcon icon) {
+    boxes.push_back({text, caption, icon});
+    if (icon == session::MessageIcon::Error) {
+        errors << caption + QStringLiteral(": ") + text;
+        log << errors.last();
+    } else {
+        messages << text;
+        log << text;
+    }
+    if (onMessage)
+        onMessage(text);
+}
+
+bool ScriptedOperator::askYesNo(const QString& text, const QString& caption,
+                                session::MessageIcon icon) {
+    asked.push_back({text, caption, icon});
+    questions << text;
+    log << text;
+    return yes;
+}
+
+std::array<double, 3> ScriptedOperator::askReadings(const session::ReadingsRequest& request) {
+    readingRequests.push_back(request);
+    readingMoments << request.Moment;
+    log << request.Moment;
+    const bool first = request.Moment.contains(QStringLiteral("перед"));
+    const auto& typed = first ? before : after;
+    return typed.value_or(readings.value_or(request.Previous));
+}
+
+} // namespace provixm::testsupport

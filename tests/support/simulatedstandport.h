@@ -1,0 +1,59 @@
+#pragma once
+
+#include "link/standport.h"
+#include "resultgenerator.h"
+#include "standmenu.h"
+
+#include <QTimer>
+
+namespace provixm::testsupport {
+
+// The simulator's stand in the test's own process: the program's bytes go straight to the
+// stand's menu model, its messages come back framed as on the line, and the measuring periods
+// run on a timer. For run control and window tests where a pty adds nothing.
+class SimulatedStandPort : public link::StandPort {
+    Q_OBJECT
+public:
+    struct Options {
+        double TimeScale = 0.01; // on every measuring period
+        char ModeByte = '7';
+        standsim::ResultGenerator::Config Results;
+    };
+
+    explicit SimulatedStandPort(const Options& options, QObject* parent = nullptr);
+    explicit SimulatedStandPort(QObject* parent = nullptr)
+        : SimulatedStandPort(Options{}, parent) {}
+
+    QString ComNo() const override { return name_; }
+    void SetComNo(const QString& name) override;
+    bool Connected() const override { return open_; }
+    void Open() override;
+    void Close() override;
+    void Flush() override;
+    qint64 Write(const QByteArray& bytes) override;
+    QByteArray ReadAll() override;
+
+    // The stand's menu, as the simulator's state file would show it.
+    const standsim::StandMenu& Menu() const { return menu_; }
+    // Every byte the program wrote.
+    const QByteArray& Written() const { return written_; }
+    // A fault report of the stand, as a scenario's "error" action sends it.
+    void RaiseError(int code, int channel);
+
+private:
+    void Deliver(const QList<standsim::StandMessage>& messages);
+    void ArmPeriod(bool restart);
+    void Tick();
+
+    Options options_;
+    standsim::ResultGenerator results_;
+    standsim::StandMenu menu_;
+    QTimer period_;
+    quint64 armedEpoch_ = ~quint64(0);
+    QString name_ = QStringLiteral("simulated");
+    bool open_ = false;
+    QByteArray rx_;
+    QByteArray written_;
+};
+
+} // namespace provixm::testsupport
