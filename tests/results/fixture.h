@@ -1,8 +1,8 @@
 #pragma once
 
 #include "link/commandqueue.h"
+#include "link/linkcontrol.h"
 #include "results/resultdispatcher.h"
-#include "session/linkcontrol.h"
 #include "session/operatorinterface.h"
 #include "session/session.h"
 #include "session/testcontrol.h"
@@ -41,7 +41,7 @@ public:
 };
 
 // Records what the handlers ask of the stand link.
-class RecordingLink : public session::LinkControl {
+class RecordingLink : public link::LinkControl {
 public:
     void Enqueue(const link::TTrans& t) override { queue.Enqueue(t); }
     void ClearQueue() override { queue.ClearQueue(); }

@@ -3,12 +3,12 @@
 namespace provixm::execution {
 
 StandController::StandController(session::OperatorInterface& ui, QObject* parent)
-    : QObject(parent), session_(ui), tdm_(ui), link_(session_, port_),
+    : QObject(parent), session_(ui), tdm_(ui), link_(port_, session_.Time), rules_(session_, link_),
       rows_(session_, tdm_.ADOTestBuf()), run_(session_, link_, tdm_, window_, rows_),
       dispatcher_(session_, link_, run_), modes_(session_, tdm_, window_, rows_) {
     port_.SetStandDefaults();
     using link::StandLink;
-    connect(&link_, &StandLink::resultReceived, &dispatcher_,
+    connect(&rules_, &MessageRules::resultReceived, &dispatcher_,
             &results::ResultDispatcher::HandleResultMessage);
     connect(&link_, &StandLink::standErrorReceived, &dispatcher_,
             &results::ResultDispatcher::HandleStandError);
@@ -16,9 +16,11 @@ StandController::StandController(session::OperatorInterface& ui, QObject* parent
             &results::ResultDispatcher::ShowStandMode);
     connect(&link_, &StandLink::errorDisplayCleared, &dispatcher_,
             &results::ResultDispatcher::ClearErrorDisplay);
-    connect(&link_, &StandLink::goEnableRequested, this, [this] { session_.AGo.SetEnabled(true); });
-    connect(&link_, &StandLink::navigationUpdateRequested, &run_, &RunControl::UpdateNavigation);
-    connect(&link_, &StandLink::countdownRequested, &run_, &RunControl::StartCountdown);
+    connect(&rules_, &MessageRules::goEnableRequested, this,
+            [this] { session_.AGo.SetEnabled(true); });
+    connect(&rules_, &MessageRules::navigationUpdateRequested, &run_,
+            &RunControl::UpdateNavigation);
+    connect(&rules_, &MessageRules::countdownRequested, &run_, &RunControl::StartCountdown);
     connect(&link_, &StandLink::standResetDone, &run_, &RunControl::RestartAfterReset);
 }
 

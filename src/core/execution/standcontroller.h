@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/tdm.h"
+#include "execution/messagerules.h"
 #include "execution/modesetup.h"
 #include "execution/pointrows.h"
 #include "execution/runcontrol.h"
@@ -28,6 +29,7 @@ public:
     session::Session& Session() { return session_; }
     link::TMyComm& Port() { return port_; }
     link::StandLink& Link() { return link_; }
+    MessageRules& Rules() { return rules_; }
     results::ResultDispatcher& Results() { return dispatcher_; }
     TestWindowState& Window() { return window_; }
     PointRows& Rows() { return rows_; }
@@ -52,6 +54,7 @@ private:
     data::TDM tdm_;
     link::TMyComm port_;
     link::StandLink link_;
+    MessageRules rules_;
     TestWindowState window_;
     PointRows rows_;
     RunControl run_;
