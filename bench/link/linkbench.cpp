@@ -2,6 +2,7 @@
 // the next command, and the pacing of a long command. A peer thread plays the stand on the
 // master side. Run by hand: provixm-bench-link [idle seconds]
 
+#include "execution/messagerules.h"
 #include "link/standlink.h"
 #include "link/tmycomm.h"
 #include "session/session.h"
@@ -149,7 +150,8 @@ int main(int argc, char** argv) {
     link::TMyComm comm;
     comm.SetStandDefaults();
     StampedPort port(comm);
-    link::StandLink standLink(session, port);
+    link::StandLink standLink(port, session.Time);
+    execution::MessageRules rules(session, standLink);
     if (!standLink.OpenPort(QString::fromLocal8Bit(name))) {
         std::fprintf(stderr, "cannot open %s\n", name);
         return 1;

@@ -2,8 +2,8 @@
 // Run: results_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 
 #include "link/commandqueue.h"
+#include "link/linkcontrol.h"
 #include "results/resultdispatcher.h"
-#include "session/linkcontrol.h"
 #include "session/operatorinterface.h"
 #include "session/session.h"
 #include "session/testcontrol.h"
@@ -26,7 +26,7 @@ public:
     }
 };
 
-class IdleLink : public session::LinkControl {
+class IdleLink : public link::LinkControl {
 public:
     void Enqueue(const link::TTrans&) override {}
     void ClearQueue() override {}

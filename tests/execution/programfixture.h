@@ -1,12 +1,12 @@
 #pragma once
 
 #include "execution/pointparameters.h"
-#include "execution/standstate.h"
 #include "link/commandqueue.h"
 #include "link/conversions.h"
 #include "link/cp1251.h"
 #include "scriptedoperator.h"
 #include "session/session.h"
+#include "session/standstate.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 #include "quietoperator.h"
 
 #include "data/testpoint.h"
+#include "execution/messagerules.h"
 #include "link/cp1251.h"
 #include "link/standlink.h"
 #include "results/resultdispatcher.h"
@@ -73,7 +74,7 @@ struct FuzzStand {
         port.Open();
         using link::StandLink;
         using results::ResultDispatcher;
-        QObject::connect(&link, &StandLink::resultReceived, &dispatcher,
+        QObject::connect(&rules, &execution::MessageRules::resultReceived, &dispatcher,
                          &ResultDispatcher::HandleResultMessage);
         QObject::connect(&link, &StandLink::standErrorReceived, &dispatcher,
                          &ResultDispatcher::HandleStandError);
@@ -125,7 +126,8 @@ struct FuzzStand {
     QuietOperator ui;
     session::Session session{ui};
     MemoryPort port;
-    link::StandLink link{session, port};
+    link::StandLink link{port, session.Time};
+    execution::MessageRules rules{session, link};
     QuietControl control{session};
     results::ResultDispatcher dispatcher{session, link, control};
 };

@@ -32,7 +32,7 @@ struct WiredStand {
           dispatcher(c.session, c.link, control) {
         using link::StandLink;
         using results::ResultDispatcher;
-        QObject::connect(&c.link, &StandLink::resultReceived, &dispatcher,
+        QObject::connect(&c.rules, &execution::MessageRules::resultReceived, &dispatcher,
                          &ResultDispatcher::HandleResultMessage);
         QObject::connect(&c.link, &StandLink::standErrorReceived, &dispatcher,
                          &ResultDispatcher::HandleStandError);

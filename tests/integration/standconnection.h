@@ -2,6 +2,7 @@
 
 #include "scriptedoperator.h"
 
+#include "execution/messagerules.h"
 #include "link/standlink.h"
 #include "link/tmycomm.h"
 #include "session/session.h"
@@ -16,8 +17,8 @@ namespace provixm::integration {
 // Generous waits: the suite runs on a shared machine; a pass never waits this long.
 constexpr int kLongWaitMs = 20000;
 
-// The program's side of the line: a session, the real port and the real stand link on it,
-// with a record of what crossed the line in both directions.
+// The program's side of the line: a session, the real port and the real stand link on it with
+// its message rules, with a record of what crossed the line in both directions.
 class StandConnection {
 public:
     // timeFactor scales every wait of the link (session.Time).
@@ -50,7 +51,8 @@ public:
     testsupport::ScriptedOperator ui;
     session::Session session{ui};
     link::TMyComm comm;
-    link::StandLink link{session, comm};
+    link::StandLink link{comm, session.Time};
+    execution::MessageRules rules{session, link};
     QList<Event> events;
     QList<Message> received;
     QList<QByteArray> transmitted; // the bytes of every command as they went on the line

@@ -1,5 +1,6 @@
 #include "linkfixture.h"
 
+using provixm::execution::MessageRules;
 using provixm::link::StandLink;
 
 LinkFixture::LinkFixture() {
@@ -15,13 +16,13 @@ LinkFixture::LinkFixture() {
     QObject::connect(&link, &StandLink::messageReceived, [this](int type, const QByteArray&) {
         events << "rx:" + QString::number(type);
     });
-    QObject::connect(&link, &StandLink::resultReceived,
+    QObject::connect(&rules, &MessageRules::resultReceived,
                      [this](const QByteArray& p) { results << p; });
     QObject::connect(&link, &StandLink::standErrorReceived,
                      [this](const QByteArray& p) { errors << p; });
-    QObject::connect(&link, &StandLink::goEnableRequested, [this] { ++goEnables; });
-    QObject::connect(&link, &StandLink::navigationUpdateRequested, [this] { ++navigations; });
-    QObject::connect(&link, &StandLink::countdownRequested, [this](int s) { countdowns << s; });
+    QObject::connect(&rules, &MessageRules::goEnableRequested, [this] { ++goEnables; });
+    QObject::connect(&rules, &MessageRules::navigationUpdateRequested, [this] { ++navigations; });
+    QObject::connect(&rules, &MessageRules::countdownRequested, [this](int s) { countdowns << s; });
 }
 
 bool LinkFixture::waitFor(const std::function<bool()>& condition, int timeoutMs) {

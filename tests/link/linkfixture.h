@@ -4,15 +4,16 @@
 #include "memoryport.h"
 #include "scriptedoperator.h"
 
+#include "execution/messagerules.h"
 #include "link/standlink.h"
 #include "session/session.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
-// A link over the in-memory port, its waits scaled by 0.01, with every event it reports kept
-// in order: "tx:<bytes>" for a command going out, "wait:<ms>" for a nominal pause, "rx:<type>"
-// for a complete message, and the requests to the test window.
+// A link with its message rules over the in-memory port, its waits scaled by 0.01, with every event
+// it reports kept in order: "tx:<bytes>" for a command going out, "wait:<ms>" for a nominal pause,
+// "rx:<type>" for a complete message, and the requests to the test window.
 class LinkFixture : public ::testing::Test {
 protected:
     LinkFixture();
@@ -31,7 +32,8 @@ protected:
     provixm::testsupport::ScriptedOperator ui;
     provixm::session::Session session{ui};
     MemoryPort port;
-    provixm::link::StandLink link{session, port};
+    provixm::link::StandLink link{port, session.Time};
+    provixm::execution::MessageRules rules{session, link};
     QStringList events;
     QList<QByteArray> results, errors;
     int goEnables = 0, navigations = 0;

@@ -5,7 +5,7 @@
 #include "recordinglink.h"
 #include "results/resultdispatcher.h"
 #include "scriptedoperator.h"
-#include "session/linkcontrol.h"
+#include "link/linkcontrol.h"
 #include "session/session.h"
 #include "session/testcontrol.h"
 

@@ -26,7 +26,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{-201, "-201.000"}));
 
 TEST(ToleranceColour, LimitsAreInside) {
-    execution::StandState state;
+    session::StandState state;
     state.ErrorMax = 1;
     state.ErrorMin = -1;
     EXPECT_EQ(ToleranceColour(1.0L, state), session::kWhite);

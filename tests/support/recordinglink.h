@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/commandqueue.h"
-#include "session/linkcontrol.h"
+#include "link/linkcontrol.h"
 
 #include <QByteArray>
 #include <QList>
@@ -9,7 +9,7 @@
 namespace provixm::testsupport {
 
 // Records what the handlers ask of the stand link.
-class RecordingLink : public session::LinkControl {
+class RecordingLink : public link::LinkControl {
 public:
     void Enqueue(const link::TTrans& t) override { queue.Enqueue(t); }
     void ClearQueue() override { queue.ClearQueue(); }

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "execution/pointparameters.h"
-#include "execution/standstate.h"
+#include "session/standstate.h"
 
 #include <QByteArray>
 #include <cstdint>
 #include <optional>
 
 namespace provixm::execution {
+
+using session::StandState;
 
 // The phase switch byte as a one-character command (one raw byte, 128..191).
 QByteArray PhaseCommand(std::uint8_t mask);

@@ -1,8 +1,8 @@
 #include "firstpointprograms.h"
 
-#include "execution/standstate.h"
 #include "link/conversions.h"
 #include "link/cp1251.h"
+#include "session/standstate.h"
 
 #include <algorithm>
 

@@ -6,14 +6,14 @@
 #include "execution/runcontrol.h"
 #include "execution/testwindowstate.h"
 #include "link/cp1251.h"
-#include "session/linkcontrol.h"
+#include "link/linkcontrol.h"
 #include "session/session.h"
 
 namespace provixm::execution {
 
 using session::ResultKind;
 
-ManualRun::ManualRun(session::Session& session, session::LinkControl& link, data::TDM& tdm,
+ManualRun::ManualRun(session::Session& session, link::LinkControl& link, data::TDM& tdm,
                      TestWindowState& window, FirstPointPrograms& first, NextPointPrograms& next,
                      RunControl& run)
     : session_(session), link_(link), tdm_(tdm), window_(window), first_(first), next_(next),

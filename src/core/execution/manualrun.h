@@ -5,8 +5,10 @@
 namespace provixm::data {
 class TDM;
 }
-namespace provixm::session {
+namespace provixm::link {
 class LinkControl;
+}
+namespace provixm::session {
 class Session;
 } // namespace provixm::session
 
@@ -21,7 +23,7 @@ class TestWindowState;
 // the changes of the manual parameters.
 class ManualRun {
 public:
-    ManualRun(session::Session& session, session::LinkControl& link, data::TDM& tdm,
+    ManualRun(session::Session& session, link::LinkControl& link, data::TDM& tdm,
               TestWindowState& window, FirstPointPrograms& first, NextPointPrograms& next,
               RunControl& run);
 
@@ -30,7 +32,7 @@ public:
 
 private:
     session::Session& session_;
-    session::LinkControl& link_;
+    link::LinkControl& link_;
     data::TDM& tdm_;
     TestWindowState& window_;
     FirstPointPrograms& first_;

@@ -2,9 +2,9 @@
 
 #include "data/testpoint.h"
 #include "execution/commandtexts.h"
-#include "execution/standstate.h"
 #include "link/conversions.h"
 #include "session/session.h"
+#include "session/standstate.h"
 
 #include <cmath>
 #include <optional>

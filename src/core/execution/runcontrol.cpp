@@ -5,7 +5,7 @@
 #include "execution/testwindowstate.h"
 #include "execution/transitiontable.h"
 #include "link/cp1251.h"
-#include "session/linkcontrol.h"
+#include "link/linkcontrol.h"
 #include "session/session.h"
 
 #include <cmath>
@@ -42,7 +42,7 @@ HandValues handValues(const data::HandRow& h) {
 
 } // namespace
 
-RunControl::RunControl(session::Session& session, session::LinkControl& link, data::TDM& tdm,
+RunControl::RunControl(session::Session& session, link::LinkControl& link, data::TDM& tdm,
                        TestWindowState& window, PointRows& rows, QObject* parent)
     : QObject(parent), session_(session), link_(link), tdm_(tdm), window_(window), rows_(rows),
       first_(link.Queue(), session), next_(link.Queue(), session), clocks_(session),

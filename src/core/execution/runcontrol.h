@@ -12,8 +12,10 @@
 namespace provixm::data {
 class TDM;
 }
-namespace provixm::session {
+namespace provixm::link {
 class LinkControl;
+}
+namespace provixm::session {
 class Session;
 } // namespace provixm::session
 
@@ -28,7 +30,7 @@ class TestWindowState;
 class RunControl : public QObject, public session::TestControl {
     Q_OBJECT
 public:
-    RunControl(session::Session& session, session::LinkControl& link, data::TDM& tdm,
+    RunControl(session::Session& session, link::LinkControl& link, data::TDM& tdm,
                TestWindowState& window, PointRows& rows, QObject* parent = nullptr);
 
     // AGo "Начать/Продолжить тест": starts the test or sends the selected point.
@@ -94,7 +96,7 @@ private:
     void CountdownEnded();
 
     session::Session& session_;
-    session::LinkControl& link_;
+    link::LinkControl& link_;
     data::TDM& tdm_;
     TestWindowState& window_;
     PointRows& rows_;

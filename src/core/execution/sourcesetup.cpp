@@ -1,11 +1,11 @@
 #include "sourcesetup.h"
 
 #include "execution/commandtexts.h"
-#include "execution/standstate.h"
 #include "link/commandqueue.h"
 #include "link/conversions.h"
 #include "link/cp1251.h"
 #include "session/session.h"
+#include "session/standstate.h"
 
 namespace provixm::execution {
 

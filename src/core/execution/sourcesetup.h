@@ -10,11 +10,12 @@ class CommandQueue;
 }
 namespace provixm::session {
 class Session;
-}
+struct StandState;
+} // namespace provixm::session
 
 namespace provixm::execution {
 
-struct StandState;
+using session::StandState;
 
 // Brings the stand's source to a point: the full set-up of a first point and the updates that
 // send only what differs from the stand state. Every routine only appends to the queue and

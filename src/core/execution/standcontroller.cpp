@@ -13,7 +13,8 @@ StandController::StandController(session::OperatorInterface& ui,
                                  std::unique_ptr<data::SettingsAccessor> ownSettings,
                                  data::SettingsAccessor* settings, QObject* parent)
     : QObject(parent), ownSettings_(std::move(ownSettings)),
-      settings_(settings ? *settings : *ownSettings_), session_(ui), tdm_(ui), link_(session_, port_),
+      settings_(settings ? *settings : *ownSettings_), session_(ui), tdm_(ui), link_(port_, session_.Time),
+      rules_(session_, link_),
       rows_(session_, tdm_.ADOTestBuf()), run_(session_, link_, tdm_, window_, rows_),
       dispatcher_(session_, link_, run_), modes_(session_, tdm_, window_, rows_),
       testWindow_(session_, tdm_, window_, modes_, run_, settings_),
@@ -21,7 +22,7 @@ StandController::StandController(session::OperatorInterface& ui,
       hand_(session_, tdm_), fictive_(session_, tdm_) {
     port_.SetStandDefaults();
     using link::StandLink;
-    connect(&link_, &StandLink::resultReceived, &dispatcher_,
+    connect(&rules_, &MessageRules::resultReceived, &dispatcher_,
             &results::ResultDispatcher::HandleResultMessage);
     connect(&link_, &StandLink::standErrorReceived, &dispatcher_,
             &results::ResultDispatcher::HandleStandError);
@@ -29,9 +30,11 @@ StandController::StandController(session::OperatorInterface& ui,
             &results::ResultDispatcher::ShowStandMode);
     connect(&link_, &StandLink::errorDisplayCleared, &dispatcher_,
             &results::ResultDispatcher::ClearErrorDisplay);
-    connect(&link_, &StandLink::goEnableRequested, this, [this] { session_.AGo.SetEnabled(true); });
-    connect(&link_, &StandLink::navigationUpdateRequested, &run_, &RunControl::UpdateNavigation);
-    connect(&link_, &StandLink::countdownRequested, &run_, &RunControl::StartCountdown);
+    connect(&rules_, &MessageRules::goEnableRequested, this,
+            [this] { session_.AGo.SetEnabled(true); });
+    connect(&rules_, &MessageRules::navigationUpdateRequested, &run_,
+            &RunControl::UpdateNavigation);
+    connect(&rules_, &MessageRules::countdownRequested, &run_, &RunControl::StartCountdown);
     connect(&link_, &StandLink::standResetDone, &run_, &RunControl::RestartAfterReset);
 }
 

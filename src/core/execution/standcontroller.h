@@ -6,6 +6,7 @@
 #include "execution/mainwindowstate.h"
 #include "execution/fictivebinding.h"
 #include "execution/handeditor.h"
+#include "execution/messagerules.h"
 #include "execution/modesetup.h"
 #include "execution/pointrows.h"
 #include "execution/runcontrol.h"
@@ -39,6 +40,7 @@ public:
     session::Session& Session() { return session_; }
     link::TMyComm& Port() { return port_; }
     link::StandLink& Link() { return link_; }
+    MessageRules& Rules() { return rules_; }
     results::ResultDispatcher& Results() { return dispatcher_; }
     TestWindowState& Window() { return window_; }
     PointRows& Rows() { return rows_; }
@@ -73,6 +75,7 @@ private:
     data::TDM tdm_;
     link::TMyComm port_;
     link::StandLink link_;
+    MessageRules rules_;
     TestWindowState window_;
     MainWindowState mainWindow_;
     PointRows rows_;

@@ -1,6 +1,6 @@
 #include "stopsequence.h"
 
-#include "session/linkcontrol.h"
+#include "link/linkcontrol.h"
 #include "session/session.h"
 
 #include <array>
@@ -13,7 +13,7 @@ constexpr int kStopWaitMs = 5000;
 constexpr int kPaceMs = 20;
 } // namespace
 
-StopSequence::StopSequence(session::Session& session, session::LinkControl& link, QObject* parent)
+StopSequence::StopSequence(session::Session& session, link::LinkControl& link, QObject* parent)
     : QObject(parent), session_(session), link_(link) {
     wait_.setSingleShot(true);
     connect(&wait_, &QTimer::timeout, this, &StopSequence::Finish);

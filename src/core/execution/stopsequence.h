@@ -3,8 +3,10 @@
 #include <QObject>
 #include <QTimer>
 
-namespace provixm::session {
+namespace provixm::link {
 class LinkControl;
+}
+namespace provixm::session {
 class Session;
 } // namespace provixm::session
 
@@ -15,7 +17,7 @@ namespace provixm::execution {
 class StopSequence : public QObject {
     Q_OBJECT
 public:
-    StopSequence(session::Session& session, session::LinkControl& link, QObject* parent = nullptr);
+    StopSequence(session::Session& session, link::LinkControl& link, QObject* parent = nullptr);
 
     // Starts the sequence; while one runs a second start changes nothing.
     void Start();
@@ -29,7 +31,7 @@ private:
     void Finish();
 
     session::Session& session_;
-    session::LinkControl& link_;
+    link::LinkControl& link_;
     QTimer wait_;
 };
 

@@ -1,10 +1,7 @@
 #include "standlink.h"
 
 #include "conversions.h"
-#include "cp1251.h"
 #include "linksequence.h"
-
-#include <array>
 
 namespace provixm::link {
 
@@ -18,45 +15,14 @@ constexpr int kResetWaitMs = 5000;
 constexpr int kResetStateMs = 100;
 constexpr int kGoMs = 30;
 
-// Counting device test: the re-request of "=" waits for the operator, not for the stand.
-constexpr data::PointKind kCountingDeviceMode = data::PointKind::CountingDevice;
-constexpr data::PointKind kWarmUpMode = data::PointKind::WarmUp;
-constexpr session::WorkingMode kManualMode = session::WorkingMode::Manual;
-constexpr session::WorkingMode kAdjustmentMode = session::WorkingMode::Adjustment;
-
-enum class Navigation { None, Always, AdjustmentOnly };
-enum class Countdown { None, WarmUp, ExtraTest };
-
-struct ModeKey {
-    QByteArray key;
-    session::ResultKind resultKind;
-    Navigation navigation;
-    Countdown countdown;
-};
-
-// The reply keys that select the handler of the stand's results.
-const std::array<ModeKey, 8>& modeKeys() {
-    static const std::array<ModeKey, 8> keys = {{
-        {"CP", session::ResultKind::Power, Navigation::None, Countdown::None},
-        {"CE", session::ResultKind::MeterError, Navigation::Always, Countdown::WarmUp},
-        {"SCEI", session::ResultKind::ManualTelemetry, Navigation::Always, Countdown::None},
-        {cp1251("ЧC1"), session::ResultKind::Sensitivity, Navigation::None, Countdown::ExtraTest},
-        {"CC1", session::ResultKind::Creep, Navigation::None, Countdown::ExtraTest},
-        {cp1251("ПHЧ"), session::ResultKind::ConverterError, Navigation::Always, Countdown::None},
-        {"CLB", session::ResultKind::Calibrator, Navigation::AdjustmentOnly, Countdown::None},
-        {"EL", session::ResultKind::Counter, Navigation::None, Countdown::None},
-    }};
-    return keys;
-}
-
 bool isRerequested(const QByteArray& command, const QByteArray& key) {
     return (command == "=" && key == "T") || (command == "C" && key == "0");
 }
 
 } // namespace
 
-StandLink::StandLink(session::Session& session, StandPort& port, QObject* parent)
-    : QObject(parent), session_(session), port_(port) {
+StandLink::StandLink(StandPort& port, const TimeScale& time, QObject* parent)
+    : QObject(parent), port_(port), time_(time) {
     for (QTimer* t : {&TDog, &TRecuest, &TError, &pumpTimer_, &paceTimer_})
         t->setSingleShot(true);
     paceTimer_.setTimerType(Qt::PreciseTimer);
@@ -104,7 +70,7 @@ bool StandLink::OpenPort(const QString& portName) {
     port_.Open();
     if (port_.Connected())
         return true;
-    session_.ui().showMessage(QStringLiteral("COM порт не доступен. Выберите другой порт"));
+    emit portUnavailable();
     return false;
 }
 
@@ -147,8 +113,7 @@ void StandLink::flushLink() {
 
 void StandLink::finishResetState() {
     busy_ = false;
-    session_.StandState.setUnknown();
-    session_.SetSpsMode(false);
+    emit linkStateReset();
 }
 
 void StandLink::onReadyRead() {
@@ -225,11 +190,11 @@ bool StandLink::SendNext() {
         s.wait(kGoMs).write(command).call(next);
     } else {
         if (!TDog.isActive())
-            TDog.start(session_.Time.ms(kDogMs));
+            TDog.start(time_.ms(kDogMs));
         busy_ = true;
         s.write(command);
         if (isRerequested(command, key))
-            s.call([this] { TRecuest.start(session_.Time.ms(kRecuestMs)); });
+            s.call([this] { TRecuest.start(time_.ms(kRecuestMs)); });
     }
     s.start();
     return true;
@@ -258,26 +223,16 @@ void StandLink::HandleMessage(int type, const QByteArray& rawPayload) {
     emit messageReceived(type, payload);
 
     if (errorPending_) {
-        TError.start(session_.Time.ms(kErrorMs));
+        TError.start(time_.ms(kErrorMs));
         errorPending_ = false;
     }
-
-    if (payload.contains("SCEI"))
-        session_.SetSceiActive(true);
-    else if (payload.contains("CEI"))
-        session_.SetSceiActive(false);
-    if (payload.contains("SIS"))
-        session_.SetSpsMode(false);
-    else if (payload.contains("SPS"))
-        session_.SetSpsMode(true);
 
     if (type == 8) {
         if (payload.contains("ERR") && !payload.contains("CC")) {
             emit standErrorReceived(payload);
             return;
         }
-        if (session_.TestRunning() || session_.WorkingMode() == kManualMode)
-            emit resultReceived(payload);
+        emit resultMessage(payload);
     }
     if (type == 12)
         emit standModeReceived(payload.isEmpty() ? '\0' : payload.at(0));
@@ -285,31 +240,10 @@ void StandLink::HandleMessage(int type, const QByteArray& rawPayload) {
     // Read the key now: a result handler may have replaced the queue.
     const QByteArray key = queue_.AwaitedKey();
     if (!key.isEmpty() && payload.contains(key)) {
-        applyModeKey(key);
+        emit keyAcknowledged(key);
         queue_.NextCommand();
         busy_ = false;
         TRecuest.stop();
-    }
-}
-
-void StandLink::applyModeKey(const QByteArray& key) {
-    for (const ModeKey& m : modeKeys()) {
-        if (m.key != key)
-            continue;
-        session_.SetResultKind(m.resultKind);
-        const session::WorkingMode mode = session_.WorkingMode();
-        if (mode == kManualMode)
-            emit goEnableRequested();
-        else if (m.navigation == Navigation::Always ||
-                 (m.navigation == Navigation::AdjustmentOnly && mode == kAdjustmentMode))
-            emit navigationUpdateRequested();
-        if (m.countdown == Countdown::WarmUp && session_.CurrentPointMode() == kWarmUpMode)
-            emit countdownRequested(session_.WarmUpSeconds);
-        if (m.countdown == Countdown::ExtraTest) {
-            session_.SetExtraTestFinished(false);
-            emit countdownRequested(session_.StandState.TimeS * 60);
-        }
-        return;
     }
 }
 
@@ -318,7 +252,7 @@ LinkSequence* StandLink::newSequence() {
         [this](const QByteArray& command, std::function<void()> done) {
             submitWrite(command, std::move(done));
         },
-        session_.Time, this);
+        time_, this);
     ++activeSequences_;
     connect(s, &LinkSequence::waitStarted, this, &StandLink::waitStarted);
     connect(s, &LinkSequence::finished, this, [this, s] {
@@ -357,7 +291,7 @@ void StandLink::onPaceTimer() {
     if (writePos_ < job.bytes.size()) {
         port_.Write(job.bytes.mid(writePos_, 1));
         ++writePos_;
-        paceTimer_.start(session_.Time.ms(kPaceMs));
+        paceTimer_.start(time_.ms(kPaceMs));
         return;
     }
     std::function<void()> done = std::move(job.done);
@@ -376,7 +310,7 @@ void StandLink::TDogTimer() {
         if (!DogMessageShown && !dogWarned_) {
             DogMessageShown = true;
             dogWarned_ = true;
-            session_.ui().showMessage(QStringLiteral("Источник не отвечает !"));
+            emit sourceSilent();
             DogMessageShown = false;
         }
         return;
@@ -387,7 +321,7 @@ void StandLink::TDogTimer() {
 void StandLink::TRecuestTimer() {
     const QByteArray& command = queue_.CurrentCommand();
     const QByteArray& key = queue_.AwaitedKey();
-    if (session_.CurrentRowMode() != kCountingDeviceMode && command == "=" && key == "T")
+    if (!(rerequestHeld_ && rerequestHeld_()) && command == "=" && key == "T")
         busy_ = false;
     if (command == "C" && key == "0")
         busy_ = false;

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "commandqueue.h"
+#include "linkcontrol.h"
 #include "messagereader.h"
 #include "standport.h"
+#include "timescale.h"
 #include "ttrans.h"
-
-#include "session/linkcontrol.h"
-#include "session/session.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -21,12 +20,13 @@ class LinkSequence;
 // The main window's half of the stand link: reads and frames the stand's messages, releases
 // queued commands by their awaited keys, sends the queue paced 20 ms per byte, and runs the
 // watchdog, re-request and error-display timers. Event driven: bytes arrive by readyRead, every
-// wait is a timer scaled by session.Time. Bytes that arrive while a command is written or a
-// pause runs are held and read afterwards, in arrival order.
-class StandLink : public QObject, public session::LinkControl {
+// wait is a timer scaled by `time`. Bytes that arrive while a command is written or a pause runs
+// are held and read afterwards, in arrival order. What a message means for the run (flags,
+// result kind, which results reach a handler) is decided above the link, from its signals.
+class StandLink : public QObject, public LinkControl {
     Q_OBJECT
 public:
-    StandLink(session::Session& session, StandPort& port, QObject* parent = nullptr);
+    StandLink(StandPort& port, const TimeScale& time, QObject* parent = nullptr);
     ~StandLink() override;
 
     // LinkControl
@@ -39,12 +39,14 @@ public:
     CommandQueue& Queue() override { return queue_; }
 
     // Opens the chosen port. False when it was already open under that name (nothing more is
-    // done, the caller sends no reset) or when it cannot be opened (the operator is told).
+    // done, the caller sends no reset) or when it cannot be opened (portUnavailable).
     bool OpenPort(const QString& portName);
-    // Flush, 100 ms, then: not busy, stand state unknown, SpsMode off.
+    // Flush, 100 ms, then: not busy and linkStateReset.
     void ResetState();
     // The main window closes: the watchdog stays quiet.
     void StopWatchdog() { TDog.stop(); }
+    // While it holds, a re-requested "=" awaiting "T" waits for the operator, not the stand.
+    void SetRerequestHeld(std::function<bool()> held) { rerequestHeld_ = std::move(held); }
 
     bool isBusy() const { return busy_; }
     // Nothing current, the queue empty, nothing being written and no pause running.
@@ -53,24 +55,30 @@ public:
     StandPort& port() const { return port_; }
 
 signals:
-    // A type-8 result while a test runs or in manual mode, as decoded.
-    void resultReceived(const QByteArray& decodedPayload);
+    // Every complete message, before its result is passed on and before it releases a command:
+    // payload decoded for types below 9, raw (without its 0) otherwise.
+    void messageReceived(int type, const QByteArray& payload);
+    // A type-8 message that is not a stand error, as decoded.
+    void resultMessage(const QByteArray& decodedPayload);
     // A type-8 message with "ERR" and without "CC"; it releases no command.
     void standErrorReceived(const QByteArray& decodedPayload);
     // Type 12: the stand's mode in the first payload byte.
     void standModeReceived(char modeByte);
-    // Every complete message: payload decoded for types below 9, raw (without its 0) otherwise.
-    void messageReceived(int type, const QByteArray& payload);
     // A garbled message dropped because its payload grew past the limit.
     void messageDropped(int type);
     // A command starts going out: the bytes on the line and the key then awaited.
     void commandTransmitted(const QByteArray& encodedCommand, const QByteArray& awaitedKey);
     // A pause of the sender or of a reset begins (nominal milliseconds, before scaling).
     void waitStarted(int nominalMs);
-    void goEnableRequested();
-    void navigationUpdateRequested();
-    void countdownRequested(int seconds);
+    // A message contained the awaited key; the queue's next entry becomes current after it.
+    void keyAcknowledged(const QByteArray& key);
+    // The link's state was reset (after a flush): what the stand was set to is unknown.
+    void linkStateReset();
     void standResetDone();
+    // The chosen port cannot be opened.
+    void portUnavailable();
+    // The stand has been silent for the watchdog's periods.
+    void sourceSilent();
     void errorDisplayCleared();
     // The link has become idle (see isIdle).
     void idle();
@@ -89,7 +97,6 @@ private:
     bool SendNext();
     void feedByte(char byte);
     void HandleMessage(int type, const QByteArray& rawPayload);
-    void applyModeKey(const QByteArray& key);
     void flushLink();
     void finishResetState();
 
@@ -102,8 +109,9 @@ private:
     void TRecuestTimer();
     void TErrorTimer();
 
-    session::Session& session_;
     StandPort& port_;
+    const TimeScale& time_;
+    std::function<bool()> rerequestHeld_;
     CommandQueue queue_;
     MessageReader reader_;
 

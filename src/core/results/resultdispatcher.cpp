@@ -6,7 +6,7 @@ namespace provixm::results {
 
 using session::ResultKind;
 
-ResultDispatcher::ResultDispatcher(session::Session& session, session::LinkControl& link,
+ResultDispatcher::ResultDispatcher(session::Session& session, link::LinkControl& link,
                                    session::TestControl& control, QObject* parent)
     : QObject(parent), session_(session), single_(session, control), error_(session, control),
       counter_(session, control), pulse_(session, control),

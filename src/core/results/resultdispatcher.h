@@ -9,8 +9,10 @@
 #include <QByteArray>
 #include <QObject>
 
-namespace provixm::session {
+namespace provixm::link {
 class LinkControl;
+}
+namespace provixm::session {
 class Session;
 class TestControl;
 } // namespace provixm::session
@@ -22,7 +24,7 @@ namespace provixm::results {
 class ResultDispatcher : public QObject {
     Q_OBJECT
 public:
-    ResultDispatcher(session::Session& session, session::LinkControl& link,
+    ResultDispatcher(session::Session& session, link::LinkControl& link,
                      session::TestControl& control, QObject* parent = nullptr);
 
     SingleValueHandler& SingleValue() { return single_; }

@@ -44,7 +44,7 @@ void UpdateStatistics(session::PointRecord& record, int c, long double v) {
     record.SkoResult[i] = d > 0 ? std::sqrt(d) : 0.0L;
 }
 
-session::Rgb ToleranceColour(long double x, const execution::StandState& state) {
+session::Rgb ToleranceColour(long double x, const session::StandState& state) {
     return x > state.ErrorMax || x < state.ErrorMin ? session::kLightRed : session::kWhite;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "execution/standstate.h"
 #include "session/pointresultstore.h"
 #include "session/rgb.h"
+#include "session/standstate.h"
 
 #include <QByteArray>
 #include <QString>
@@ -31,7 +31,7 @@ int ChannelByMarkers(const QByteArray& payload, const char* marker1, const char*
 void UpdateStatistics(session::PointRecord& record, int c, long double v);
 
 // Light red outside [ErrorMin, ErrorMax] of the point set on the stand; a limit is inside.
-session::Rgb ToleranceColour(long double x, const execution::StandState& state);
+session::Rgb ToleranceColour(long double x, const session::StandState& state);
 
 // Seven significant digits, three decimals ("0.500", "12345.680"); above seven digits before
 // the point the scientific form ("1.234568E7").

@@ -1,8 +1,8 @@
 #include "standerrorhandler.h"
 
+#include "link/linkcontrol.h"
 #include "link/standerrortexts.h"
 #include "results/resultsteps.h"
-#include "session/linkcontrol.h"
 #include "session/session.h"
 #include "session/testcontrol.h"
 
@@ -17,7 +17,7 @@ constexpr int kOverloadPauseMs = 5000;
 } // namespace
 
 StandErrorHandler::StandErrorHandler(session::Session& session, session::TestControl& control,
-                                     session::LinkControl& link, QObject* parent)
+                                     link::LinkControl& link, QObject* parent)
     : QObject(parent), session_(session), control_(control), link_(link) {
     pause_.setSingleShot(true);
     connect(&pause_, &QTimer::timeout, this, [this] { session_.TFTest.SetEnabled(true); });

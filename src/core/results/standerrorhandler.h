@@ -5,8 +5,10 @@
 #include <QString>
 #include <QTimer>
 
-namespace provixm::session {
+namespace provixm::link {
 class LinkControl;
+}
+namespace provixm::session {
 class Session;
 class TestControl;
 } // namespace provixm::session
@@ -19,7 +21,7 @@ class StandErrorHandler : public QObject {
     Q_OBJECT
 public:
     StandErrorHandler(session::Session& session, session::TestControl& control,
-                      session::LinkControl& link, QObject* parent = nullptr);
+                      link::LinkControl& link, QObject* parent = nullptr);
 
     // The code an error message names; two-digit codes are looked for first. 0 for none.
     static int ErrorCode(const QByteArray& text);
@@ -39,7 +41,7 @@ private:
 
     session::Session& session_;
     session::TestControl& control_;
-    session::LinkControl& link_;
+    link::LinkControl& link_;
     QTimer pause_;
 };
 

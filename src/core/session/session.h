@@ -1,7 +1,6 @@
 #pragma once
 
 #include "data/pointkind.h"
-#include "execution/standstate.h"
 #include "link/timescale.h"
 #include "session/cellgrid.h"
 #include "session/chart.h"
@@ -11,6 +10,7 @@
 #include "session/regime.h"
 #include "session/resultkind.h"
 #include "session/resulttable.h"
+#include "session/standstate.h"
 #include "session/testpoints.h"
 #include "session/textstate.h"
 #include "session/tstend.h"
@@ -99,7 +99,7 @@ public:
     void SetSpsMode(bool sps);
 
     TStend Stend;
-    execution::StandState StandState;
+    session::StandState StandState;
     std::array<bool, 3> ChannelError{};
 
     // Warm-up duration in seconds (the "Время прогрева" value), started by the "CE" reply.

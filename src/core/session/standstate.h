@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace provixm::execution {
+namespace provixm::session {
 
 // What the stand was last set to, so that point-to-point programs send only what changed.
 struct StandState {
@@ -35,4 +35,4 @@ struct StandState {
     }
 };
 
-} // namespace provixm::execution
+} // namespace provixm::session

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "link/commandqueue.h"
-#include "link/ttrans.h"
+#include "commandqueue.h"
+#include "ttrans.h"
 
 #include <QByteArray>
 
-namespace provixm::session {
+namespace provixm::link {
 
 // What the run control, the command programs and the result handlers ask of the stand link.
 // The stand link implements it; tests can record the calls.
@@ -14,7 +14,7 @@ public:
     virtual ~LinkControl() = default;
 
     // Appends a command to the queue; the sender takes it when the current one is released.
-    virtual void Enqueue(const link::TTrans& t) = 0;
+    virtual void Enqueue(const TTrans& t) = 0;
     // Empties the queue and forgets the current command (Busy is left as it is).
     virtual void ClearQueue() = 0;
     // Writes a command at once, bypassing the queue (paced 20 ms per byte).
@@ -26,7 +26,7 @@ public:
     // An error text is shown: the next stand message restarts the timer that clears it.
     virtual void SetErrorPending() = 0;
     // The queue the command programs fill.
-    virtual link::CommandQueue& Queue() = 0;
+    virtual CommandQueue& Queue() = 0;
 };
 
-} // namespace provixm::session
+} // namespace provixm::link
