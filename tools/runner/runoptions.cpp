@@ -1,5 +1,6 @@
 #include "runoptions.h"
 
+#include "execution/sourcelimits.h"
 #include "reports/archivewriter.h"
 
 #include <QCommandLineParser>
@@ -105,8 +106,12 @@ std::optional<RunOptions> RunOptions::Parse(const QStringList& arguments, QStrin
     }
     if (p.isSet(QStringLiteral("warmup"))) {
         const auto w = triple(p.value(QStringLiteral("warmup")));
-        if (!w || (*w)[0] < 0 || (*w)[0] > 3600)
+        if (!w)
             return fail(QStringLiteral("--warmup takes SECONDS,PERCENT_U,PERCENT_I (0 to 3600 s)"));
+        // The same ranges as the main window's warm-up fields: nothing else reaches the source.
+        const QString why = execution::SourceLimits::CheckWarmup((*w)[0], (*w)[1], (*w)[2]);
+        if (!why.isEmpty())
+            return fail(QStringLiteral("--warmup: ") + why);
         o.WarmUp = true;
         o.WarmUpSeconds = int((*w)[0]);
         o.WarmUpPercentU = (*w)[1];
