@@ -45,6 +45,16 @@ TEST_F(RunnerFaults, WarmupOutsideTheFieldRangesIsRefused) {
     }
 }
 
+TEST_F(RunnerFaults, TimeScaleMustBeFiniteAndPositive) {
+    for (const char* scale : {"nan", "-nan", "inf", "0", "-1"}) {
+        const RunnerProcess r =
+            Run({"--port", "/dev/null", "--type", "Бета-3", "--program", "Короткая", "--places",
+                 "1", "--db", db, "--time-scale", scale});
+        EXPECT_EQ(r.status, 1) << scale;
+        EXPECT_TRUE(r.err.contains(QStringLiteral("--time-scale"))) << scale;
+    }
+}
+
 TEST_F(RunnerFaults, ProgramPointOutsideTheRangesIsRefusedBeforeTheSourceIsSet) {
     AddProgram(QStringLiteral("Чужая"), {{100, 1, 1}, {100, 1, 1, 0, 1, -1, 1, 0, 500}});
     const QString state = dir.filePath(QStringLiteral("stand.json"));

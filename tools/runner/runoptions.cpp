@@ -1,6 +1,7 @@
 #include "runoptions.h"
 
 #include "execution/sourcelimits.h"
+#include "link/timescale.h"
 #include "reports/archivewriter.h"
 
 #include <QCommandLineParser>
@@ -140,7 +141,7 @@ std::optional<RunOptions> RunOptions::Parse(const QStringList& arguments, QStrin
     }
     if (p.isSet(QStringLiteral("time-scale"))) {
         const auto x = number(p.value(QStringLiteral("time-scale")));
-        if (!x || *x <= 0 || *x > 100)
+        if (!x || !link::TimeScale::Valid(*x) || *x > 100)
             return fail(QStringLiteral("--time-scale takes a factor above 0"));
         o.TimeScale = *x;
     }
