@@ -3,10 +3,17 @@
 #include "e2efixture.h"
 #include "runnerprocess.h"
 
+#include "data/dbconnection.h"
+#include "data/dbfile.h"
+
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <functional>
 
 namespace provixm::runner::test {
 namespace {
@@ -68,6 +75,52 @@ TEST_F(RunnerFaults, ProgramPointOutsideTheRangesIsRefusedBeforeTheSourceIsSet) 
     ASSERT_FALSE(s.isEmpty());
     EXPECT_TRUE(s[QStringLiteral("phases")].toArray().isEmpty());
     EXPECT_EQ(s[QStringLiteral("regime")].toString(), QStringLiteral("none"));
+}
+
+TEST_F(RunnerFaults, DatabaseUnfitForTheArchiveIsRefusedBeforeThePortIsOpened) {
+    const struct {
+        const char* what;
+        std::function<QString(const QString&)> prepare; // the --db value
+    } cases[] = {
+        {"archive table damaged",
+         [](const QString& file) {
+             const QString name = QStringLiteral("damage");
+             {
+                 QString error;
+                 EXPECT_TRUE(data::DbConnection::Open(file, name, &error));
+                 QSqlQuery q(QSqlDatabase::database(name));
+                 EXPECT_TRUE(q.exec(QStringLiteral("ALTER TABLE TPositionCH DROP COLUMN PTotal")))
+                     << q.lastError().text().toStdString();
+             }
+             data::DbConnection::Close(name);
+             return file;
+         }},
+        {"read-only file",
+         [](const QString& file) {
+             QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup);
+             return file;
+         }},
+        {"empty name", [](const QString&) { return QString(); }},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir work;
+        const QString file = work.filePath(QStringLiteral("ProvixMDB.sqlite"));
+        QString error;
+        ASSERT_TRUE(data::DbFile::Init(file, true, &error)) << error.toStdString();
+        const QString state = work.filePath(QStringLiteral("stand.json"));
+        SimStand stand({"--time-scale", QString::number(kScale), "--state-file", state});
+        ASSERT_TRUE(stand.ok());
+        const QString db = c.prepare(file);
+        const QStringList before = QDir(work.path()).entryList(QDir::Files);
+        QStringList args = Common(stand, QStringLiteral("Короткая"));
+        args[args.indexOf(QStringLiteral("--db")) + 1] = db;
+        const RunnerProcess r = RunnerProcess::Run(work.path(), args);
+        EXPECT_EQ(r.status, 2) << c.what << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains(QStringLiteral("открыт"))) << c.what;
+        // The stand was never reset, and no file was made.
+        EXPECT_EQ(ReadJson(state)[QStringLiteral("resets")].toInt(-1), 0) << c.what;
+        EXPECT_EQ(QDir(work.path()).entryList(QDir::Files), before) << c.what;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "progressline.h"
 #include "runsummary.h"
 
+#include "data/dbfile.h"
 #include "reports/finishedtestreport.h"
 #include "reports/protocoltemplate.h"
 #include "reports/templatefolder.h"
@@ -66,6 +67,10 @@ void HeadlessRun::Start() {
     s.Time.factor = options_.TimeScale;
     if (!PrepareProtocols())
         return;
+    // A damaged or read-only file would lose the test at its end: refused before the port.
+    if (const QStringList problems = data::DbFile::CheckForWork(options_.Db); !problems.isEmpty())
+        return Fail(NoData, QStringLiteral("база данных %1 не годится: %2")
+                                .arg(options_.Db, problems.join(QStringLiteral("; "))));
     if (!c.OpenDatabase(options_.Db))
         return Fail(NoData, QStringLiteral("не удалось открыть базу данных ") + options_.Db);
     if (!c.SelectTip(options_.Type))
