@@ -5,6 +5,7 @@
 
 #include "data/dbconnection.h"
 #include "data/dbfile.h"
+#include "link/tmycomm.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,6 +122,26 @@ TEST_F(RunnerFaults, DatabaseUnfitForTheArchiveIsRefusedBeforeThePortIsOpened) {
         EXPECT_EQ(ReadJson(state)[QStringLiteral("resets")].toInt(-1), 0) << c.what;
         EXPECT_EQ(QDir(work.path()).entryList(QDir::Files), before) << c.what;
     }
+}
+
+TEST_F(RunnerFaults, SecondRunnerOnALinkOfTheSamePortIsRefused) {
+    SimStand stand({"--time-scale", QString::number(kScale)});
+    ASSERT_TRUE(stand.ok());
+    // The first opener holds the device as the first runner would.
+    link::TMyComm first;
+    first.SetStandDefaults();
+    first.SetComNo(stand.path());
+    first.Open();
+    ASSERT_TRUE(first.Connected());
+    const QString link = dir.filePath(QStringLiteral("stand-link"));
+    ASSERT_TRUE(QFile::link(stand.path(), link));
+    QStringList args = Common(stand, QStringLiteral("Короткая"));
+    args[1] = link;
+    const RunnerProcess r = Run(args);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("порт занят другой программой")))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("сброс установки")));
 }
 
 } // namespace

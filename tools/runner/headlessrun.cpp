@@ -93,7 +93,9 @@ void HeadlessRun::Start() {
     s.DelaySeconds = options_.DelaySeconds.value_or(1);
 
     if (!c.Connect(options_.Port))
-        return Fail(NoStand, QStringLiteral("порт недоступен: ") + options_.Port);
+        return Fail(NoStand, c.Port().Busy()
+                                 ? QStringLiteral("порт занят другой программой: ") + options_.Port
+                                 : QStringLiteral("порт недоступен: ") + options_.Port);
     Print(QStringLiteral("Порт %1 открыт, сброс установки").arg(options_.Port));
     connect(&s.AAutoMistake, &session::ControlState::enabledChanged, this, [this](bool on) {
         if (on && !started_)
