@@ -12,8 +12,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTest>
 #include <functional>
 
 namespace provixm::runner::test {
@@ -142,6 +144,88 @@ TEST_F(RunnerFaults, SecondRunnerOnALinkOfTheSamePortIsRefused) {
     EXPECT_TRUE(r.err.contains(QStringLiteral("порт занят другой программой")))
         << r.err.toStdString();
     EXPECT_FALSE(r.out.contains(QStringLiteral("сброс установки")));
+}
+
+TEST_F(RunnerFaults, OutputsNeverReplaceTheDatabaseATemplateThePortOrEachOther) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Report")));
+    const QString tpl = dir.filePath(QStringLiteral("Report/protocol.html"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PROVIXM_REPORT_DIR) + "/protocol.html", tpl));
+    const QString dbLink = dir.filePath(QStringLiteral("db-link"));
+    ASSERT_TRUE(QFile::link(db, dbLink));
+    SimStand stand({"--time-scale", QString::number(kScale)});
+    ASSERT_TRUE(stand.ok());
+    const QString out = dir.filePath(QStringLiteral("out.pdf"));
+    const auto pdf = [](const QString& file) {
+        return QStringList{"--numbers",     "A,B,C", "--archive", "--protocol",
+                           "protocol.html", "--pdf", file};
+    };
+    const struct {
+        QStringList args;
+        const char* message;
+    } cases[] = {
+        {pdf(QStringLiteral("ProvixMDB.sqlite")), "базы данных"},
+        {{"--json", db}, "базы данных"},
+        {{"--json", db + "-wal"}, "базы данных"},
+        {{"--json", dbLink}, "базы данных"},
+        {pdf(QStringLiteral("Report/protocol.html")), "шаблон"},
+        {{"--json", dir.filePath(QStringLiteral("Report/other.html"))}, "шаблон"},
+        {{"--json", stand.path()}, "порт"},
+        {QStringList{"--json", out} + pdf(out), "выходной"},
+        {{"--json", QStringLiteral("/nonexistent/dir/r.json")}, "/nonexistent/dir"},
+        {{"--json", dir.path()}, "не файл"},
+    };
+    QFile(dir.filePath(QStringLiteral("Report/other.html"))).open(QIODevice::WriteOnly);
+    const QByteArray dbBefore = [&] {
+        QFile f(db);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    for (const auto& c : cases) {
+        const RunnerProcess r = Run(Common(stand, QStringLiteral("Короткая")) + c.args);
+        const std::string what = c.args.join(' ').toStdString();
+        EXPECT_EQ(r.status, 1) << what << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << what << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains(QStringLiteral("открыт"))) << what;
+    }
+    QFile f(db);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), dbBefore);
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST_F(RunnerFaults, FailedJsonWriteKeepsTheArchiveAndProtocolOfAFinishedTest) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Report")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PROVIXM_REPORT_DIR) + "/protocol.html",
+                            dir.filePath(QStringLiteral("Report/protocol.html"))));
+    const QString jsonDir = dir.filePath(QStringLiteral("gone"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("gone")));
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    SimStand stand({"--time-scale", QString::number(kScale)});
+    ASSERT_TRUE(stand.ok());
+    QProcess run;
+    run.setWorkingDirectory(dir.path());
+    run.start(QStringLiteral(RUNNER_EXE),
+              Common(stand, QStringLiteral("Короткая")) +
+                  QStringList{"--json", jsonDir + "/r.json", "--numbers", "A,B,C", "--archive",
+                              "--protocol", "protocol.html", "--pdf", pdf});
+    // The folder passes the check before the port is opened, then goes away during the test.
+    QByteArray out;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            out += run.readAllStandardOutput();
+            return out.contains("открыт") || run.state() == QProcess::NotRunning;
+        },
+        30000));
+    ASSERT_TRUE(QDir(jsonDir).removeRecursively());
+    ASSERT_TRUE(run.waitForFinished(60000));
+    out += run.readAllStandardOutput();
+    const QString text = QString::fromUtf8(out);
+    const QString err = QString::fromUtf8(run.readAllStandardError());
+    EXPECT_EQ(run.exitCode(), 2) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("не удалось записать"))) << err.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Тест сохранен в архив"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Тест не завершен"))) << text.toStdString();
+    EXPECT_TRUE(QFileInfo(pdf).size() > 0);
 }
 
 } // namespace

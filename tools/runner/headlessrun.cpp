@@ -1,5 +1,6 @@
 #include "headlessrun.h"
 
+#include "outputpaths.h"
 #include "progressline.h"
 #include "runsummary.h"
 
@@ -67,6 +68,8 @@ void HeadlessRun::Start() {
     s.Time.factor = options_.TimeScale;
     if (!PrepareProtocols())
         return;
+    if (const QString why = OutputPaths::Check(options_, templatePaths_); !why.isEmpty())
+        return Fail(BadOptions, why);
     // A damaged or read-only file would lose the test at its end: refused before the port.
     if (const QStringList problems = data::DbFile::CheckForWork(options_.Db); !problems.isEmpty())
         return Fail(NoData, QStringLiteral("база данных %1 не годится: %2")
@@ -237,25 +240,32 @@ void HeadlessRun::Finish(int status, const QString& why) {
         Print(RunSummary::PointTable(s, terminal_));
         Print(RunSummary::VerdictText(RunSummary::Verdicts(s)));
     }
+    bool jsonFailed = false;
     if (!options_.Json.isEmpty() && started_) {
         QFile f(options_.Json);
         const QJsonObject json = RunSummary::Json(s, controller_->Data().CurrentTestName(),
                                                   finished_, elapsed_, operator_.Log());
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            f.write(QJsonDocument(json).toJson()) < 0) {
-            err_ << "provixm-run: не удалось записать " << options_.Json << "\n";
-            if (status == Finished)
-                status = NoData;
-        }
+            f.write(QJsonDocument(json).toJson()) < 0 || !f.flush())
+            jsonFailed = true;
     }
     QString failure = why;
     const bool reportAsked = options_.Archive || !options_.Protocols.empty();
+    // A JSON file that could not be written costs the finished test neither its archive nor
+    // its protocols.
     if (status == Finished && reportAsked) {
         status = Report();
         if (status != Finished)
             failure = QStringLiteral("архив или протокол не записаны");
     } else if (started_ && reportAsked) {
         Print(QStringLiteral("Тест не завершен: в архив не сохранено, протокол не напечатан"));
+    }
+    if (jsonFailed) {
+        err_ << "provixm-run: не удалось записать " << options_.Json << "\n";
+        if (status == Finished) {
+            status = NoData;
+            failure = QStringLiteral("файл JSON не записан");
+        }
     }
     if (status != Finished)
         err_ << "provixm-run: " << failure << "\n";
