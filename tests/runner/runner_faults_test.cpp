@@ -228,5 +228,29 @@ TEST_F(RunnerFaults, FailedJsonWriteKeepsTheArchiveAndProtocolOfAFinishedTest) {
     EXPECT_TRUE(QFileInfo(pdf).size() > 0);
 }
 
+TEST_F(RunnerFaults, StandErrorsReachTheOutputAndJsonPerPlaceAndPoint) {
+    SimStand stand({"--time-scale", QString::number(kScale), "--place-error", "2:8"});
+    ASSERT_TRUE(stand.ok());
+    const QString json = dir.filePath(QStringLiteral("r.json"));
+    const RunnerProcess r =
+        Run(Common(stand, QStringLiteral("Короткая")) + QStringList{"--json", json});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    for (int point = 1; point <= 3; ++point)
+        EXPECT_TRUE(r.out.contains(QStringLiteral("Место 2, точка %1: Err8").arg(point)))
+            << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("Место 1, точка")));
+    const QJsonArray errors = ReadJson(json)[QStringLiteral("standErrors")].toArray();
+    ASSERT_EQ(errors.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject e = errors[i].toObject();
+        EXPECT_EQ(e[QStringLiteral("point")].toInt(), i + 1);
+        EXPECT_EQ(e[QStringLiteral("place")].toInt(), 2);
+        EXPECT_EQ(e[QStringLiteral("code")].toInt(), 8);
+        EXPECT_EQ(e[QStringLiteral("text")].toString(), QStringLiteral("Err8"));
+        EXPECT_TRUE(e[QStringLiteral("message")].toString().startsWith(QStringLiteral("Err8")));
+        EXPECT_GE(e[QStringLiteral("count")].toInt(), 1);
+    }
+}
+
 } // namespace
 } // namespace provixm::runner::test

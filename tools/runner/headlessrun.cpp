@@ -44,6 +44,12 @@ HeadlessRun::HeadlessRun(RunOptions options, QTextStream& out, QTextStream& err,
         if (!terminal_ && s.TestRunning && ProgressLine::PointText(s) == lastPoint_)
             lastLine_ = ProgressLine::Render(s, controller_->Run().Clocks().TTimeActive());
     });
+    // Each stand error is shown once per point and place, and kept for the JSON file.
+    connect(&controller_->Results().StandError(), &results::StandErrorHandler::standError, this,
+            [this](int code, int channel) {
+                if (const auto line = standErrors_.Record(controller_->Session(), code, channel))
+                    Print(*line);
+            });
     // The total time is kept here: the stop sets the clock back to 0.
     connect(&controller_->Session().LTime, &session::TextState::textChanged, this, [this] {
         elapsed_ = std::max(elapsed_, controller_->Run().Clocks().ElapsedSeconds());
@@ -243,8 +249,9 @@ void HeadlessRun::Finish(int status, const QString& why) {
     bool jsonFailed = false;
     if (!options_.Json.isEmpty() && started_) {
         QFile f(options_.Json);
-        const QJsonObject json = RunSummary::Json(s, controller_->Data().CurrentTestName(),
-                                                  finished_, elapsed_, operator_.Log());
+        QJsonObject json = RunSummary::Json(s, controller_->Data().CurrentTestName(), finished_,
+                                            elapsed_, operator_.Log());
+        json.insert(QStringLiteral("standErrors"), standErrors_.Json());
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             f.write(QJsonDocument(json).toJson()) < 0 || !f.flush())
             jsonFailed = true;
