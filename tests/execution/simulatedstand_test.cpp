@@ -5,6 +5,7 @@
 #include "simulatedstandport.h"
 
 #include "execution/firstpointprograms.h"
+#include "execution/messagerules.h"
 #include "link/standlink.h"
 #include "session/session.h"
 
@@ -32,9 +33,10 @@ TEST_P(SimulatedStand, FirstProgramDrainsAndResultsFollow) {
     session.Time.factor = 0.01;
     session.SetWorkingMode(session::WorkingMode::Manual);
     testsupport::SimulatedStandPort port;
-    link::StandLink link(session, port);
+    link::StandLink link(port, session.Time);
+    MessageRules rules(session, link);
     int results = 0;
-    QObject::connect(&link, &link::StandLink::resultReceived, [&] { ++results; });
+    QObject::connect(&rules, &MessageRules::resultReceived, [&] { ++results; });
     ASSERT_TRUE(link.OpenPort(QStringLiteral("simulated")));
 
     PointParameters p;

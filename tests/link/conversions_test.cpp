@@ -80,10 +80,9 @@ TEST(StandToFloat, ReadsResultTexts) {
     const struct {
         QByteArray in;
         double out;
-    } cases[] = {{"0.125", 0.125}, {"-1.50", -1.5},    {" 12", 12},        {"-7", -7},
-                 {"0.000", 0},     {"1a", 0},          {".", 0},           {"-", 0},
-                 {"", 0},          {"1,5", 1.5},       {"101.01", 101.01}, {"-0.5", -0.5},
-                 {"012", 0.012},   {"1 234.5", 1234.5}};
+    } cases[] = {{"0.125", 0.125},   {"-1.50", -1.5}, {" 12", 12},    {"-7", -7},
+                 {"0.000", 0},       {"1a", 0},       {"", 0},        {"1,5", 1.5},
+                 {"101.01", 101.01}, {"-0.5", -0.5},  {"012", 0.012}, {"1 234.5", 1234.5}};
     for (const auto& c : cases) {
         const auto v = StandToFloat(c.in);
         ASSERT_TRUE(v.has_value()) << c.in.constData();
@@ -93,9 +92,27 @@ TEST(StandToFloat, ReadsResultTexts) {
 
 TEST(StandToFloat, UnreadableTextsGiveNoValue) {
     for (const QByteArray& in : {QByteArray("1-2"), QByteArray("-1-2"), QByteArray("99999999999"),
-                                 QByteArray("0.1234567891"),
-                                QByteArray(400, '1') + ".5"})
+                                 QByteArray("0.1234567891"), QByteArray(400, '1') + ".5"})
         EXPECT_FALSE(StandToFloat(in).has_value()) << in.constData();
+}
+
+TEST(StandToFloat, GarbledTextsAreNotReadAsZero) {
+    // No digit, more than one point, or a minus that does not lead: the line garbled them.
+    for (const QByteArray& in :
+         {QByteArray("."), QByteArray("-"), QByteArray(" . "), QByteArray("--"), QByteArray(".-"),
+          QByteArray("1.2.3"), QByteArray("0..5"), QByteArray("-1.2.3"), QByteArray("1-"),
+          QByteArray("0.5-"), QByteArray("--1"), QByteArray("0-0"), QByteArray(",,")})
+        EXPECT_FALSE(StandToFloat(in).has_value()) << in.constData();
+    // Zero written out, and a lone leading minus or point with digits, are readings.
+    const struct {
+        QByteArray in;
+        double out;
+    } readings[] = {{"0.000", 0}, {"-0.000", 0}, {"0", 0}, {"-.5", -0.5}, {".25", 0.25}};
+    for (const auto& c : readings) {
+        const auto v = StandToFloat(c.in);
+        ASSERT_TRUE(v.has_value()) << c.in.constData();
+        EXPECT_DOUBLE_EQ(*v, c.out) << c.in.constData();
+    }
 }
 
 TEST(MoveMinusToEnd, MovesFirstMinus) {

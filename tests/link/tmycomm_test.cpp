@@ -2,7 +2,9 @@
 
 #include "link/tmycomm.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <fcntl.h>
 #include <poll.h>
@@ -138,4 +140,28 @@ TEST(TMyComm, Properties) {
                  {-1, 9600}};
     for (const auto& r : rates)
         EXPECT_EQ(TMyComm::BaudRateBits(r.rate), r.bits) << r.rate;
+}
+
+TEST_F(PtyComm, SecondOpenerOfTheDeviceIsRefusedUnderAnyName) {
+    comm_.Open();
+    ASSERT_TRUE(comm_.Connected());
+    EXPECT_FALSE(comm_.Busy());
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("stand"));
+    ASSERT_TRUE(QFile::link(path_, link));
+    for (const QString& name : {link, path_}) {
+        TMyComm second;
+        second.SetStandDefaults();
+        second.SetComNo(name);
+        second.Open();
+        EXPECT_FALSE(second.Connected()) << name.toStdString();
+        EXPECT_TRUE(second.Busy()) << name.toStdString();
+    }
+    // Once the first lets go, the link opens the device.
+    comm_.Close();
+    TMyComm second;
+    second.SetComNo(link);
+    second.Open();
+    EXPECT_TRUE(second.Connected());
+    EXPECT_FALSE(second.Busy());
 }

@@ -1,6 +1,8 @@
 #include "reports/protocoltemplate.h"
 #include "reports/reportschema.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace provixm::reports;
@@ -129,4 +131,61 @@ TEST(ProtocolTemplate, LoadReportsAMissingFile) {
     t.setText("old");
     EXPECT_FALSE(t.load("/nonexistent/Report/none.html"));
     EXPECT_TRUE(t.text().isEmpty());
+}
+
+namespace {
+
+QString Nested(int depth, const QString& open = QStringLiteral("{{"),
+               const QString& close = QStringLiteral("}}")) {
+    QString text;
+    for (int i = 0; i < depth; ++i)
+        text += open + QStringLiteral("#Тип") + close;
+    for (int i = 0; i < depth; ++i)
+        text += open + QStringLiteral("/Тип") + close;
+    return text;
+}
+
+} // namespace
+
+TEST(ProtocolTemplate, NestingIsBoundedWithAClearMessage) {
+    const int max = ProtocolTemplate::MaxDepth;
+    const struct {
+        QString text;
+        bool valid;
+    } cases[] = {
+        {Nested(max), true},
+        {Nested(max + 1), false},
+        {Nested(100000), false},
+        {QStringLiteral("{{=<% %>=}}") + Nested(max + 1, "<%", "%>"), false},
+        // Sections one after another are not nested.
+        {QString(Nested(1)).repeated(max * 4), true},
+    };
+    for (const auto& c : cases) {
+        ProtocolTemplate t;
+        t.setText(c.text);
+        EXPECT_EQ(t.isValid(), c.valid) << c.text.left(40).toStdString();
+        if (c.valid)
+            continue;
+        EXPECT_TRUE(t.errorText().contains(QStringLiteral("вложенность")))
+            << t.errorText().toStdString();
+        EXPECT_FALSE(t.render(ThreeLevels()).has_value());
+    }
+}
+
+TEST(ProtocolTemplate, FileAboveTheSizeBoundIsNotRead) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.html"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(ProtocolTemplate::MaxBytes + 1));
+    f.close();
+    ProtocolTemplate t;
+    EXPECT_TRUE(t.load(path));
+    EXPECT_TRUE(t.text().isEmpty());
+    EXPECT_FALSE(t.isValid());
+    EXPECT_TRUE(t.errorText().contains(QStringLiteral("больше"))) << t.errorText().toStdString();
+    EXPECT_FALSE(t.render(ThreeLevels()).has_value());
+    // A text of the bound's size given directly is refused the same way.
+    t.setText(QString(ProtocolTemplate::MaxBytes + 1, QLatin1Char(' ')));
+    EXPECT_FALSE(t.isValid());
 }

@@ -75,6 +75,18 @@ TEST_F(ErrorResult, MessagesThatCannotBeTakenLeaveNoTrace) {
     EXPECT_EQ(session.GridView.Text(1, 1), "");
 }
 
+TEST_F(ErrorResult, GarbledNumbersAreNeverCountedAsZero) {
+    SetUpPoints(2, 1, {true, false, false}, 2);
+    session.StandState.ErrorMax = 1;
+    session.StandState.ErrorMin = -1;
+    Result("C1 2.5");
+    for (const char* garbled : {"C1 .", "C1 -", "C1 1.2.3", "C1 0.5-"})
+        Result(garbled);
+    EXPECT_EQ(Record(1).CountResult[0], 1);
+    EXPECT_EQ(Record(1).MeanResult[0], 2.5L);
+    EXPECT_EQ(session.GridTest.Text(0, 1), "2.5");
+}
+
 TEST_F(ErrorResult, AutomaticAdvancesWhenActiveChannelsHaveTheirCount) {
     SetUpPoints(2, 1, {true, false, true});
     session.ANext.SetEnabled(true);

@@ -110,6 +110,22 @@ TEST_F(StandError, NextPointOnlyWhenEveryMeterInUseFailed) {
     EXPECT_EQ(session.Points.CurrentIndex(), 1);
 }
 
+TEST_F(StandError, EveryErrorIsAnnouncedBeforeItsReactionMovesOn) {
+    QSignalSpy spy(&dispatcher.StandError(), &StandErrorHandler::standError);
+    QList<int> pointAtSignal;
+    QObject::connect(&dispatcher.StandError(), &StandErrorHandler::standError,
+                     [&] { pointAtSignal << session.Points.CurrentIndex(); });
+    Error("ERR8C1");
+    Error("ERR7C3"); // every meter failed: the next point follows
+    Error("ERR6");
+    Error("no code");
+    ASSERT_EQ(spy.size(), 3);
+    const QList<QList<int>> expected{{8, 1}, {7, 3}, {6, 0}};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ((QList<int>{spy[i][0].toInt(), spy[i][1].toInt()}), expected[i]);
+    EXPECT_EQ(pointAtSignal, (QList<int>{0, 0, 1}));
+}
+
 TEST_F(StandError, LastPointInErrorFinishesTheTest) {
     session.ANext.SetEnabled(false);
     Error("ERR8C1");

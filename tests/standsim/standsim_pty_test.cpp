@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -173,6 +174,22 @@ TEST(StandsimPty, DroppedBytesAreSeeded) {
     const QByteArray a = run();
     EXPECT_LT(a.size(), 7); // "<7\0" and "1K0\0" lose bytes
     EXPECT_EQ(a, run());
+}
+
+} // namespace
+} // namespace provixm::standsim::test
+
+namespace provixm::standsim::test {
+namespace {
+
+TEST(StandsimOptions, TimeScaleMustBeFiniteAndPositive) {
+    for (const char* scale : {"nan", "-nan", "inf", "-inf", "0", "-1", "x"}) {
+        QProcess sim;
+        sim.start(QStringLiteral(STANDSIM_EXE), {"--time-scale", scale});
+        ASSERT_TRUE(sim.waitForFinished(10000)) << scale;
+        EXPECT_NE(sim.exitCode(), 0) << scale;
+        EXPECT_TRUE(sim.readAllStandardError().contains("--time-scale")) << scale;
+    }
 }
 
 } // namespace

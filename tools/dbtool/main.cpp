@@ -14,7 +14,8 @@ int main(int argc, char* argv[]) {
     const QString usage =
         QStringLiteral("usage: provixm-db init FILE   create FILE with the tables "
                        "and sample data (never overwrites)\n"
-                       "       provixm-db check FILE  list what FILE lacks\n");
+                       "       provixm-db check FILE  list what FILE lacks (read only, changes "
+                       "nothing)\n");
     if (args.size() != 3) {
         err << usage;
         return 2;

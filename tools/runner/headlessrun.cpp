@@ -1,8 +1,10 @@
 #include "headlessrun.h"
 
+#include "outputpaths.h"
 #include "progressline.h"
 #include "runsummary.h"
 
+#include "data/dbfile.h"
 #include "reports/finishedtestreport.h"
 #include "reports/protocoltemplate.h"
 #include "reports/templatefolder.h"
@@ -42,6 +44,12 @@ HeadlessRun::HeadlessRun(RunOptions options, QTextStream& out, QTextStream& err,
         if (!terminal_ && s.TestRunning() && ProgressLine::PointText(s) == lastPoint_)
             lastLine_ = ProgressLine::Render(s, controller_->Run().Clocks().TTimeActive());
     });
+    // Each stand error is shown once per point and place, and kept for the JSON file.
+    connect(&controller_->Results().StandError(), &results::StandErrorHandler::standError, this,
+            [this](int code, int channel) {
+                if (const auto line = standErrors_.Record(controller_->Session(), code, channel))
+                    Print(*line);
+            });
     // The total time is kept here: the stop sets the clock back to 0.
     connect(&controller_->Session().LTime, &session::TextState::textChanged, this, [this] {
         elapsed_ = std::max(elapsed_, controller_->Run().Clocks().ElapsedSeconds());
@@ -66,6 +74,12 @@ void HeadlessRun::Start() {
     s.Time.factor = options_.TimeScale;
     if (!PrepareProtocols())
         return;
+    if (const QString why = OutputPaths::Check(options_, templatePaths_); !why.isEmpty())
+        return Fail(BadOptions, why);
+    // A damaged or read-only file would lose the test at its end: refused before the port.
+    if (const QStringList problems = data::DbFile::CheckForWork(options_.Db); !problems.isEmpty())
+        return Fail(NoData, QStringLiteral("база данных %1 не годится: %2")
+                                .arg(options_.Db, problems.join(QStringLiteral("; "))));
     if (!c.OpenDatabase(options_.Db))
         return Fail(NoData, QStringLiteral("не удалось открыть базу данных ") + options_.Db);
     if (!c.SelectTip(options_.Type))
@@ -88,7 +102,9 @@ void HeadlessRun::Start() {
     s.DelaySeconds = options_.DelaySeconds.value_or(1);
 
     if (!c.Connect(options_.Port))
-        return Fail(NoStand, QStringLiteral("порт недоступен: ") + options_.Port);
+        return Fail(NoStand, c.Port().Busy()
+                                 ? QStringLiteral("порт занят другой программой: ") + options_.Port
+                                 : QStringLiteral("порт недоступен: ") + options_.Port);
     Print(QStringLiteral("Порт %1 открыт, сброс установки").arg(options_.Port));
     connect(&s.AAutoMistake, &session::ControlState::enabledChanged, this, [this](bool on) {
         if (on && !started_)
@@ -232,25 +248,33 @@ void HeadlessRun::Finish(int status, const QString& why) {
         Print(RunSummary::PointTable(s, terminal_));
         Print(RunSummary::VerdictText(RunSummary::Verdicts(s)));
     }
+    bool jsonFailed = false;
     if (!options_.Json.isEmpty() && started_) {
         QFile f(options_.Json);
-        const QJsonObject json = RunSummary::Json(s, controller_->Data().CurrentTestName(),
-                                                  finished_, elapsed_, operator_.Log());
+        QJsonObject json = RunSummary::Json(s, controller_->Data().CurrentTestName(), finished_,
+                                            elapsed_, operator_.Log());
+        json.insert(QStringLiteral("standErrors"), standErrors_.Json());
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            f.write(QJsonDocument(json).toJson()) < 0) {
-            err_ << "provixm-run: не удалось записать " << options_.Json << "\n";
-            if (status == Finished)
-                status = NoData;
-        }
+            f.write(QJsonDocument(json).toJson()) < 0 || !f.flush())
+            jsonFailed = true;
     }
     QString failure = why;
     const bool reportAsked = options_.Archive || !options_.Protocols.empty();
+    // A JSON file that could not be written costs the finished test neither its archive nor
+    // its protocols.
     if (status == Finished && reportAsked) {
         status = Report();
         if (status != Finished)
             failure = QStringLiteral("архив или протокол не записаны");
     } else if (started_ && reportAsked) {
         Print(QStringLiteral("Тест не завершен: в архив не сохранено, протокол не напечатан"));
+    }
+    if (jsonFailed) {
+        err_ << "provixm-run: не удалось записать " << options_.Json << "\n";
+        if (status == Finished) {
+            status = NoData;
+            failure = QStringLiteral("файл JSON не записан");
+        }
     }
     if (status != Finished)
         err_ << "provixm-run: " << failure << "\n";

@@ -2,6 +2,7 @@
 
 #include "execution/standcontroller.h"
 #include "runoptions.h"
+#include "standerrorlog.h"
 #include "terminaloperator.h"
 
 #include <QObject>
@@ -64,6 +65,7 @@ private:
     QTimer modeTimeout_;
     QTimer progress_;
     QStringList templatePaths_;
+    StandErrorLog standErrors_;
     QString lastPoint_;
     QString lastLine_;
     bool progressShown_ = false;

@@ -1,5 +1,7 @@
 #include "runoptions.h"
 
+#include "execution/sourcelimits.h"
+#include "link/timescale.h"
 #include "reports/archivewriter.h"
 #include "session/meterreadings.h"
 
@@ -229,8 +231,12 @@ std::optional<RunOptions> RunOptions::Parse(const QStringList& arguments, QStrin
     }
     if (p.isSet(QStringLiteral("warmup"))) {
         const auto w = triple(p.value(QStringLiteral("warmup")));
-        if (!w || (*w)[0] < 0 || (*w)[0] > 3600)
+        if (!w)
             return fail(QStringLiteral("--warmup takes SECONDS,PERCENT_U,PERCENT_I (0 to 3600 s)"));
+        // The same ranges as the main window's warm-up fields: nothing else reaches the source.
+        const QString why = execution::SourceLimits::CheckWarmup((*w)[0], (*w)[1], (*w)[2]);
+        if (!why.isEmpty())
+            return fail(QStringLiteral("--warmup: ") + why);
         o.WarmUp = true;
         o.WarmUpSeconds = int((*w)[0]);
         o.WarmUpPercentU = (*w)[1];
@@ -264,7 +270,7 @@ std::optional<RunOptions> RunOptions::Parse(const QStringList& arguments, QStrin
     }
     if (p.isSet(QStringLiteral("time-scale"))) {
         const auto x = number(p.value(QStringLiteral("time-scale")));
-        if (!x || *x <= 0 || *x > 100)
+        if (!x || !link::TimeScale::Valid(*x) || *x > 100)
             return fail(QStringLiteral("--time-scale takes a factor above 0"));
         o.TimeScale = *x;
     }

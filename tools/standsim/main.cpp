@@ -3,6 +3,8 @@
 #include "scenario.h"
 #include "standsimulator.h"
 
+#include "link/timescale.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
@@ -103,7 +105,7 @@ int main(int argc, char* argv[]) {
     if (!ok)
         fail("--seed expects a non-negative integer");
     o.TimeScale = p.value("time-scale").toDouble(&ok);
-    if (!ok || o.TimeScale <= 0)
+    if (!ok || !provixm::link::TimeScale::Valid(o.TimeScale))
         fail("--time-scale expects a positive number");
     const QByteArray mode = p.value("mode-byte").toLatin1();
     if (mode.size() != 1)

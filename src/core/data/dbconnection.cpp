@@ -1,5 +1,6 @@
 #include "data/dbconnection.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -7,12 +8,41 @@
 
 namespace provixm::data {
 
+namespace {
+
+QString fileUri(const QString& file) {
+    return QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded);
+}
+
+// Why `file` cannot be opened as a database, before the engine touches it; empty when it can.
+QString refusal(const QString& file, bool create) {
+    if (file.trimmed().isEmpty())
+        return QStringLiteral("no database file name given");
+    if (create)
+        return QString();
+    QFile f(file);
+    if (!f.exists())
+        return QString(); // the engine's own message says so
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1: %2").arg(file, f.errorString());
+    static const QByteArray kHeader("SQLite format 3\0", 16);
+    if (f.read(kHeader.size()) != kHeader)
+        return QStringLiteral("%1 is not a database file").arg(file);
+    return QString();
+}
+
+} // namespace
+
 bool DbConnection::Open(const QString& file, const QString& name, QString* error, bool create) {
+    if (const QString why = refusal(file, create); !why.isEmpty()) {
+        if (error)
+            *error = why;
+        return false;
+    }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         // A URI with mode=rw makes the engine refuse a missing file instead of creating it.
-        QString uri =
-            QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded);
+        QString uri = fileUri(file);
         uri += create ? QStringLiteral("?mode=rwc") : QStringLiteral("?mode=rw");
         db.setDatabaseName(uri);
         db.setConnectOptions(
@@ -35,6 +65,33 @@ bool DbConnection::Open(const QString& file, const QString& name, QString* error
             return true;
         if (error)
             *error = message;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return false;
+}
+
+bool DbConnection::OpenReadOnly(const QString& file, const QString& name, QString* error) {
+    if (file.trimmed().isEmpty()) {
+        if (error)
+            *error = refusal(file, false);
+        return false;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        // Without a -wal file no other connection is writing: the file is read as it stands,
+        // so that the engine makes no -wal and -shm files beside it.
+        QString uri = fileUri(file) + QStringLiteral("?mode=ro");
+        if (!QFileInfo::exists(file + QStringLiteral("-wal")))
+            uri += QStringLiteral("&immutable=1");
+        db.setDatabaseName(uri);
+        db.setConnectOptions(
+            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1")
+                .arg(BusyTimeoutMs));
+        if (db.open())
+            return true;
+        if (error)
+            *error = EngineMessage(db.lastError());
         db.close();
     }
     QSqlDatabase::removeDatabase(name);

@@ -16,7 +16,12 @@ public:
 
     // Adds and opens connection `name` on `file`. On failure the connection is removed and
     // `error` holds the engine's own message.
+    // An empty file name is refused; an existing file that is not a database (no SQLite header,
+    // such as an empty file) is refused before the engine could write to it.
     static bool Open(const QString& file, const QString& name, QString* error, bool create = false);
+    // Opens `file` for reading only: nothing is written, the journal mode is left as it is, and
+    // no -wal or -shm file is made when none is there.
+    static bool OpenReadOnly(const QString& file, const QString& name, QString* error);
     static void Close(const QString& name);
 
     // The engine's part of an error, without the driver's wording.

@@ -21,6 +21,11 @@ QString connectionName(const char* what) {
 } // namespace
 
 bool DbFile::Init(const QString& file, bool sample, QString* error) {
+    if (file.trimmed().isEmpty()) {
+        if (error)
+            *error = QStringLiteral("no database file name given");
+        return false;
+    }
     if (QFileInfo::exists(file)) {
         if (error)
             *error = QStringLiteral("%1 already exists; not overwritten").arg(file);
@@ -44,11 +49,13 @@ bool DbFile::Init(const QString& file, bool sample, QString* error) {
 }
 
 QStringList DbFile::Check(const QString& file) {
+    if (file.trimmed().isEmpty())
+        return {QStringLiteral("no database file name given")};
     if (!QFileInfo::exists(file))
         return {QStringLiteral("%1: no such file").arg(file)};
     const QString name = connectionName("check");
     QString error;
-    if (!DbConnection::Open(file, name, &error))
+    if (!DbConnection::OpenReadOnly(file, name, &error))
         return {QStringLiteral("%1: %2").arg(file, error)};
     QStringList problems;
     {
@@ -56,6 +63,21 @@ QStringList DbFile::Check(const QString& file) {
         problems = Schema::Check(db);
     }
     DbConnection::Close(name);
+    return problems;
+}
+
+QStringList DbFile::CheckForWork(const QString& file) {
+    QStringList problems = Check(file);
+    if (!problems.isEmpty())
+        return problems;
+    const QFileInfo info(file);
+    // A file without any write permission is read-only also for a user who could override it.
+    constexpr auto kWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (!info.isWritable() || !(info.permissions() & kWrite))
+        problems << QStringLiteral("%1: read-only; the archive could not be written").arg(file);
+    else if (!QFileInfo(info.absolutePath()).isWritable())
+        problems << QStringLiteral("%1: its folder is read-only; the database cannot be written")
+                        .arg(file);
     return problems;
 }
 

@@ -13,8 +13,12 @@ public:
     static bool Init(const QString& file, bool sample, QString* error);
 
     // The schema problems of `file` (see Schema::Check); a missing or unreadable file gives one
-    // line saying so.
+    // line saying so. The file is opened read-only and nothing in it or beside it changes.
     static QStringList Check(const QString& file);
+
+    // Check, and the file and its folder writable: what a test run needs before the stand is
+    // touched, as its archive is written at the end.
+    static QStringList CheckForWork(const QString& file);
 };
 
 } // namespace provixm::data

@@ -2,6 +2,7 @@
 
 #include "data/tdm.h"
 #include "execution/pointrows.h"
+#include "execution/sourcelimits.h"
 #include "execution/testwindowstate.h"
 #include "execution/transitiontable.h"
 #include "link/cp1251.h"
@@ -110,11 +111,23 @@ void RunControl::AGoExecute() {
 
     const WorkingMode mode = s.WorkingMode();
     if (mode == WorkingMode::Manual) {
+        if (const std::optional<data::HandRow> hand = tdm_.Hand()) {
+            const QString why = SourceLimits::CheckManual(handValues(*hand), choices);
+            if (!why.isEmpty())
+                return s.ui().showMessage(why);
+        }
         manual_.Go(choices, Parameters(choices));
         return;
     }
     if (mode != WorkingMode::Adjustment && mode != WorkingMode::AutoVerification)
         return;
+    // A program from a database edited elsewhere is checked whole before anything is sent.
+    if (const QString why = SourceLimits::CheckPoints(s.Points.Rows()); !why.isEmpty()) {
+        s.ui().showMessage(why);
+        if (s.AStop.Enabled())
+            AStopExecute();
+        return;
+    }
 
     if (mode == WorkingMode::AutoVerification && !s.AStop.Enabled()) {
         rows_.MoveTo(0);

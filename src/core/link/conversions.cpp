@@ -95,6 +95,8 @@ std::optional<double> StandToFloat(const QByteArray& text) {
     QByteArray digits;
     int lastPoint = 0; // 1-based position of the last ".", 0 when none
     int firstNonZero = 0;
+    int points = 0;
+    bool strayMinus = false;
     for (int i = 0; i < s.size(); ++i) {
         const char c = s[i];
         if (c >= '0' && c <= '9') {
@@ -103,10 +105,16 @@ std::optional<double> StandToFloat(const QByteArray& text) {
                 firstNonZero = i + 1;
         } else if (c == '.') {
             lastPoint = i + 1;
-        } else if (c != '-') {
+            ++points;
+        } else if (c == '-') {
+            strayMinus = strayMinus || i > 0;
+        } else {
             return 0.0;
         }
     }
+    // A garbled number (".", "-", "1.2.3", "1-2") is not a reading: it must never count as 0.
+    if (digits.isEmpty() || points > 1 || strayMinus)
+        return std::nullopt;
     if (firstNonZero == 0)
         return 0.0;
     const bool negative = s.startsWith('-');

@@ -22,8 +22,8 @@ QByteArray FloatToStand(double x);
 QByteArray GeneralText(double x);
 
 // Reads a number from a result text. Empty or foreign texts give 0, as the stand's readers
-// expect; a text the stand could never mean (a minus between digits, too many digits) gives
-// no value, and the caller drops it.
+// expect; a text the stand could never mean (no digit, more than one point, a minus that is
+// not leading, too many digits) gives no value, and the caller drops it.
 std::optional<double> StandToFloat(const QByteArray& text);
 
 // Moves the first minus sign to the end: "-0.5" -> "0.5-".

@@ -1,5 +1,8 @@
 #include "tmycomm.h"
 
+#include "link/portlock.h"
+
+#include <QFileInfo>
 #include <array>
 
 namespace provixm::link {
@@ -47,8 +50,13 @@ bool TMyComm::Connected() const {
 void TMyComm::Open() {
     if (Connected())
         return;
-    // Qt hands the stored line settings to the device while opening it.
-    port_.setPortName(comNo_);
+    busy_ = false;
+    // Qt hands the stored line settings to the device while opening it. A link is followed to
+    // its device, so that two names of one device are one port.
+    const QFileInfo link(comNo_);
+    const QString device = link.isSymLink() ? link.canonicalFilePath() : QString();
+    const QString opened = device.isEmpty() ? comNo_ : device;
+    port_.setPortName(opened);
     port_.setBaudRate(BaudRateBits(baudRate_));
     applyByteSize();
     applyParity();
@@ -56,6 +64,16 @@ void TMyComm::Open() {
     port_.setFlowControl(QSerialPort::NoFlowControl);
     port_.setReadBufferSize(bufferLen_);
     if (!port_.open(QIODevice::ReadWrite)) {
+        // Refused although the device may be used: another opener holds it.
+        const QFileInfo info(opened);
+        busy_ =
+            port_.error() == QSerialPort::PermissionError && info.isReadable() && info.isWritable();
+        port_.clearError();
+        return;
+    }
+    if (!PortLock::Lock(port_.handle())) {
+        busy_ = true;
+        port_.close();
         port_.clearError();
         return;
     }

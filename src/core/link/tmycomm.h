@@ -57,6 +57,8 @@ public:
     char ReadByte();
     qint64 InputCount() const;
     bool LastReadEmpty() const { return lastReadEmpty_; }
+    // The last Open found the device held by another opener (under any of its names).
+    bool Busy() const { return busy_; }
     // Qt's port never blocks on a read or write, so the time-outs only take effect as values;
     // false on a closed port, as the platform refuses them there.
     bool ApplyTimeouts();
@@ -91,6 +93,7 @@ private:
     int readTimeout_ = 1000;
     int writeTimeout_ = 1000;
     bool lastReadEmpty_ = true;
+    bool busy_ = false;
 };
 
 } // namespace provixm::link

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <kainjow/mustache.hpp>
 
+#include <functional>
 #include <string>
 
 namespace provixm::reports {
@@ -82,68 +83,107 @@ mu::data RootObject(const ReportData& data) {
     return root;
 }
 
-} // namespace
-
-bool ProtocolTemplate::load(const QString& path) {
-    text_.clear();
-    QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return false;
-    text_ = QString::fromUtf8(file.readAll());
-    return true;
-}
-
-void ProtocolTemplate::setText(const QString& text) {
-    text_ = text;
-}
-
-bool ProtocolTemplate::isValid() const {
-    return errorText().isEmpty();
-}
-
-QString ProtocolTemplate::errorText() const {
-    const mu::mustache tmpl{text_.toStdString()};
-    return QString::fromStdString(tmpl.error_message());
-}
-
-QStringList ProtocolTemplate::sectionNames() const {
-    QStringList names;
+// Calls `visit` with every tag of the template (trimmed, without its delimiters), following
+// delimiter changes ({{=<% %>=}}), until it returns false.
+void ForEachTag(const QString& text, const std::function<bool(const QString&)>& visit) {
     QString open = QStringLiteral("{{");
     QString close = QStringLiteral("}}");
     qsizetype pos = 0;
     while (true) {
-        const qsizetype start = text_.indexOf(open, pos);
+        const qsizetype start = text.indexOf(open, pos);
         if (start < 0)
             break;
         qsizetype from = start + open.size();
         QString end = close;
-        if (open == QLatin1String("{{") && from < text_.size() && text_[from] == QLatin1Char('{')) {
+        if (open == QLatin1String("{{") && from < text.size() && text[from] == QLatin1Char('{')) {
             end = QStringLiteral("}}}");
             ++from;
         }
-        const qsizetype stop = text_.indexOf(end, from);
+        const qsizetype stop = text.indexOf(end, from);
         if (stop < 0)
             break;
-        const QString tag = text_.mid(from, stop - from).trimmed();
+        const QString tag = text.mid(from, stop - from).trimmed();
         pos = stop + end.size();
         if (tag.startsWith(QLatin1Char('=')) && tag.endsWith(QLatin1Char('=')) && tag.size() >= 5) {
-            // {{=<% %>=}} changes the delimiters for the rest of the template.
             const QStringList parts =
                 tag.mid(1, tag.size() - 2).trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
             if (parts.size() == 2) {
                 open = parts[0];
                 close = parts[1];
             }
-        } else if (tag.startsWith(QLatin1Char('#')) || tag.startsWith(QLatin1Char('^'))) {
+        }
+        if (!visit(tag))
+            break;
+    }
+}
+
+} // namespace
+
+bool ProtocolTemplate::load(const QString& path) {
+    text_.clear();
+    fileSize_ = 0;
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return false;
+    if (file.size() > MaxBytes) {
+        fileSize_ = file.size();
+        return true;
+    }
+    text_ = QString::fromUtf8(file.read(MaxBytes + 1));
+    return true;
+}
+
+void ProtocolTemplate::setText(const QString& text) {
+    text_ = text;
+    fileSize_ = 0;
+}
+
+bool ProtocolTemplate::isValid() const {
+    return errorText().isEmpty();
+}
+
+QString ProtocolTemplate::boundsError() const {
+    const qint64 size = fileSize_ ? fileSize_ : qint64(text_.size());
+    if (size > MaxBytes)
+        return QStringLiteral("шаблон больше %1 МБ").arg(MaxBytes / (1024 * 1024));
+    // The parser recurses once per open section.
+    int depth = 0;
+    bool tooDeep = false;
+    ForEachTag(text_, [&](const QString& tag) {
+        if (tag.startsWith(QLatin1Char('#')) || tag.startsWith(QLatin1Char('^')))
+            tooDeep = ++depth > MaxDepth;
+        else if (tag.startsWith(QLatin1Char('/')) && depth > 0)
+            --depth;
+        return !tooDeep;
+    });
+    if (tooDeep)
+        return QStringLiteral("вложенность разделов больше %1").arg(MaxDepth);
+    return QString();
+}
+
+QString ProtocolTemplate::errorText() const {
+    if (const QString bounds = boundsError(); !bounds.isEmpty())
+        return bounds;
+    const mu::mustache tmpl{text_.toStdString()};
+    return QString::fromStdString(tmpl.error_message());
+}
+
+QStringList ProtocolTemplate::sectionNames() const {
+    QStringList names;
+    ForEachTag(text_, [&names](const QString& tag) {
+        if (tag.startsWith(QLatin1Char('#')) || tag.startsWith(QLatin1Char('^'))) {
             const QString name = tag.mid(1).trimmed();
             if (!name.isEmpty() && !names.contains(name))
                 names.append(name);
         }
-    }
+        return true;
+    });
     return names;
 }
 
 std::optional<QString> ProtocolTemplate::render(const ReportData& data) const {
+    if (!boundsError().isEmpty())
+        return std::nullopt;
     mu::mustache tmpl{text_.toStdString()};
     if (!tmpl.is_valid())
         return std::nullopt;

@@ -14,13 +14,17 @@ namespace provixm::reports {
 // HTML-escaped, also inside triple braces.
 class ProtocolTemplate {
 public:
+    // What a template may be: larger files are not read, deeper nesting is not parsed.
+    static constexpr qint64 MaxBytes = 16 * 1024 * 1024;
+    static constexpr int MaxDepth = 32;
+
     // Reads the file as UTF-8; false when it does not exist or cannot be read (the template is
-    // then empty).
+    // then empty). A file above MaxBytes is not read; errorText() then says so.
     bool load(const QString& path);
     void setText(const QString& text);
     const QString& text() const { return text_; }
 
-    // The template parses; errorText() says why not.
+    // The template parses and keeps within MaxBytes and MaxDepth; errorText() says why not.
     bool isValid() const;
     QString errorText() const;
 
@@ -31,7 +35,11 @@ public:
     std::optional<QString> render(const ReportData& data) const;
 
 private:
+    // The size or nesting bound the template breaks, empty when it keeps them.
+    QString boundsError() const;
+
     QString text_;
+    qint64 fileSize_ = 0; // a file too large to read, else 0
 };
 
 } // namespace provixm::reports

@@ -51,6 +51,7 @@ void StandErrorHandler::HandleStandError(const QByteArray& text) {
     if (code == 0)
         return;
     link_.SetErrorPending();
+    emit standError(code, channel);
     s.PError.SetText(link::StandErrorTexts(code));
     if (s.Stend.inUse(channel)) {
         s.GridTest.SetText(channel - 1, 1, QStringLiteral("Err%1").arg(code));

@@ -35,6 +35,11 @@ public:
     // The overload pause of codes 10 and 11 is running (the test window ignores the operator).
     bool Pausing() const { return pause_.isActive(); }
 
+signals:
+    // A stand error arrived, before its reaction: its code and the channel it names (0 for
+    // none), so that a front end can keep it with the point it happened at.
+    void standError(int code, int channel);
+
 private:
     void React(int code, int channel);
     void StopWith(const QString& message);
