@@ -111,4 +111,24 @@ QString DbConnection::EngineMessage(const QSqlError& e) {
     return e.databaseText().isEmpty() ? e.text() : e.databaseText();
 }
 
+bool DbConnection::InTransaction(QSqlDatabase& db, const std::function<bool()>& steps,
+                                 QString* error) {
+    if (!db.transaction()) {
+        if (error)
+            *error = EngineMessage(db.lastError());
+        return false;
+    }
+    if (!steps()) {
+        db.rollback();
+        return false;
+    }
+    if (!db.commit()) {
+        if (error)
+            *error = EngineMessage(db.lastError());
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
 } // namespace provixm::data

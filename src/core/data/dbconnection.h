@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 
 class QSqlError;
 
@@ -26,6 +27,11 @@ public:
 
     // The engine's part of an error, without the driver's wording.
     static QString EngineMessage(const QSqlError& e);
+
+    // What is written in one step is written in one transaction: begin, the steps, commit. A
+    // step that fails (it sets `error` itself) or a failed begin or commit leaves nothing
+    // written; begin and commit failures give the engine's message.
+    static bool InTransaction(QSqlDatabase& db, const std::function<bool()>& steps, QString* error);
 };
 
 } // namespace provixm::data

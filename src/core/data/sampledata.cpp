@@ -1,5 +1,7 @@
 #include "data/sampledata.h"
 
+#include "data/dbconnection.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -105,11 +107,11 @@ bool addTip(QSqlDatabase& db, const char* tip, const char* ident, const char* ma
 } // namespace
 
 bool SampleData::Fill(QSqlDatabase& db, QString* error) {
-    if (!db.transaction()) {
-        if (error)
-            *error = db.lastError().text();
-        return false;
-    }
+    return DbConnection::InTransaction(
+        db, [&] { return FillRows(db, error); }, error);
+}
+
+bool SampleData::FillRows(QSqlDatabase& db, QString* error) {
     const char* maker = "Опытный завод приборов";
     bool ok =
         addTip(db, "Альфа-1", "А1-100-5", maker, 1.0, 100.0, 5, 3200, 1, 1, 1, 60, 1, 0, error) &&
@@ -160,16 +162,7 @@ bool SampleData::Fill(QSqlDatabase& db, QString* error) {
                        QStringLiteral("1"), QStringLiteral("0001"), QStringLiteral("01.01.2025"),
                        QStringLiteral("01.01.2026")},
                       error);
-    if (!ok) {
-        db.rollback();
-        return false;
-    }
-    if (!db.commit()) {
-        if (error)
-            *error = db.lastError().text();
-        return false;
-    }
-    return true;
+    return ok;
 }
 
 } // namespace provixm::data

@@ -10,6 +10,9 @@ namespace provixm::data {
 class SampleData {
 public:
     static bool Fill(QSqlDatabase& db, QString* error);
+
+private:
+    static bool FillRows(QSqlDatabase& db, QString* error);
 };
 
 } // namespace provixm::data

@@ -1,5 +1,7 @@
 #include "data/schema.h"
 
+#include "data/dbconnection.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -175,26 +177,20 @@ QString Schema::CreateStatement(const TableDef& table) {
 }
 
 bool Schema::Create(QSqlDatabase& db, QString* error) {
-    if (!db.transaction()) {
-        if (error)
-            *error = db.lastError().text();
-        return false;
-    }
-    QSqlQuery q(db);
-    for (const auto& t : Tables()) {
-        if (!q.exec(CreateStatement(t))) {
-            if (error)
-                *error = q.lastError().text();
-            db.rollback();
-            return false;
-        }
-    }
-    if (!db.commit()) {
-        if (error)
-            *error = db.lastError().text();
-        return false;
-    }
-    return true;
+    return DbConnection::InTransaction(
+        db,
+        [&] {
+            QSqlQuery q(db);
+            for (const auto& t : Tables()) {
+                if (!q.exec(CreateStatement(t))) {
+                    if (error)
+                        *error = q.lastError().text();
+                    return false;
+                }
+            }
+            return true;
+        },
+        error);
 }
 
 QStringList Schema::Check(QSqlDatabase& db) {

@@ -100,11 +100,6 @@ bool insertPoint(QSqlDatabase& db, const TestPoint& p, QString* error) {
 
 bool TestPointLoader::Rebuild(QSqlDatabase& db, std::optional<qint64> testKey,
                               const std::optional<TestPoint>& warmUp, QString* error) {
-    if (!db.transaction()) {
-        if (error)
-            *error = DbConnection::EngineMessage(db.lastError());
-        return false;
-    }
     auto steps = [&]() {
         QSqlQuery q(db);
         if (!prepare(q, DeleteStatement, error) || !run(q, error))
@@ -139,17 +134,7 @@ bool TestPointLoader::Rebuild(QSqlDatabase& db, std::optional<qint64> testKey,
         }
         return !warmUp || insertPoint(db, *warmUp, error);
     };
-    if (!steps()) {
-        db.rollback();
-        return false;
-    }
-    if (!db.commit()) {
-        if (error)
-            *error = DbConnection::EngineMessage(db.lastError());
-        db.rollback();
-        return false;
-    }
-    return true;
+    return DbConnection::InTransaction(db, steps, error);
 }
 
 } // namespace provixm::data

@@ -152,26 +152,19 @@ QString ArchiveWriter::Check(const ReportData& data) {
 }
 
 bool ArchiveWriter::Write(QSqlDatabase db, const ReportData& data, QString* error) {
-    if (!db.transaction()) {
-        if (error)
-            *error = data::DbConnection::EngineMessage(db.lastError());
-        return false;
-    }
-    try {
-        WriteTest(db, data);
-    } catch (const Failure& f) {
-        db.rollback();
-        if (error)
-            *error = f.text();
-        return false;
-    }
-    if (!db.commit()) {
-        if (error)
-            *error = data::DbConnection::EngineMessage(db.lastError());
-        db.rollback();
-        return false;
-    }
-    return true;
+    return data::DbConnection::InTransaction(
+        db,
+        [&] {
+            try {
+                WriteTest(db, data);
+                return true;
+            } catch (const Failure& f) {
+                if (error)
+                    *error = f.text();
+                return false;
+            }
+        },
+        error);
 }
 
 } // namespace provixm::reports

@@ -31,15 +31,12 @@ bool FinishedTestReport::Run(const Options& options) {
 }
 
 bool FinishedTestReport::Archive(const ReportSelection& selection) {
-    // Manual tests are never archived, and a test is archived once.
-    if (session_.WorkingMode() == WorkingMode::Manual || !session_.ADateInBase.Enabled())
+    if (!session_.MayArchive())
         return false;
     assembly_.Build(selection, data_);
     if (!assembly_.WriteArchive(data_))
         return false;
-    session_.SetArchiveSaved(true);
-    session_.ADateInBase.SetEnabled(false);
-    session_.NotifyChanged();
+    session_.MarkArchived();
     return true;
 }
 

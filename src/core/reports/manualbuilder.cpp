@@ -1,32 +1,20 @@
 #include "reports/manualbuilder.h"
 
+#include "reports/reportbuilder.h"
 #include "reports/reportschema.h"
 #include "reports/reporttexts.h"
+#include "results/verdict.h"
 
 namespace provixm::reports {
 
 void ManualBuilder::Build(const ReportInput& input, ReportData& data) {
     ReportDataset tip = ReportSchema::TipManual();
-    const int r = tip.appendRow();
-    tip.setValue(r, "PIndex", 1);
-    tip.setValue(r, "PDate", input.Date);
-    if (input.TestKey)
-        tip.setValue(r, "PPointerTest", *input.TestKey);
+    const int r = ReportBuilder::AddMeterTypeRow(input, tip, 50);
     if (input.Tip) {
         const data::TipRecord& t = *input.Tip;
-        tip.setValue(r, "PPointerTip", t.PIndex);
-        tip.setValue(r, "PTip", t.PTip);
-        tip.setValue(r, "PIdentificator", t.PIdentificator);
-        tip.setValue(r, "PMaker", t.PMaker.left(50));
-        tip.setValue(r, "PClassT", t.PClassT);
-        tip.setValue(r, "PUnom", t.PUnom);
-        tip.setValue(r, "PInom", t.PInom);
-        tip.setValue(r, "PReductRate", t.PReductRate);
         tip.setValue(r, "PIdentReductRate", MeterConstantUnit(t.PEnergy, t.PIdentReductRate));
         // In this dataset the "Тип включения" field names the kind of energy.
         tip.setValue(r, "PPhase", EnergyText(t.PEnergy));
-        tip.setValue(r, "PEnergy", t.PEnergy);
-        tip.setValue(r, "PImax", t.PImax);
     }
     data.add(tip);
 
@@ -44,15 +32,12 @@ void ManualBuilder::Build(const ReportInput& input, ReportData& data) {
                 channel.setValue(cr, "max", *row.max);
             if (row.min)
                 channel.setValue(cr, "min", *row.min);
-            // A value on a limit passes; a value without limits has nothing to fail.
-            failed =
-                failed || (row.max && row.Result > *row.max) || (row.min && row.Result < *row.min);
+            failed = failed || !results::Verdict::WithinLimits(row.Result, row.min, row.max);
         }
         ReportDataset position = ReportSchema::Position(n);
         const int pr = position.appendRow();
         position.setValue(pr, "PNumber", input.Number(n));
-        position.setValue(pr, "PTotalS",
-                          failed ? QStringLiteral("Не годен") : QStringLiteral("Годен"));
+        position.setValue(pr, "PTotalS", results::Verdict::FitText(!failed));
         data.add(position);
         data.add(channel);
     }

@@ -104,31 +104,39 @@ std::optional<int> ReportBuilder::RoundedAngle(double km, int lc) {
     return int(whole);
 }
 
-void ReportBuilder::AddTipRow(const ReportInput& input, ReportDataset& d) {
+int ReportBuilder::AddMeterTypeRow(const ReportInput& input, ReportDataset& d, int makerLength) {
     const int r = d.appendRow();
     d.setValue(r, "PIndex", 1);
     d.setValue(r, "PDate", input.Date);
     if (input.TestKey)
         d.setValue(r, "PPointerTest", *input.TestKey);
     if (!input.Tip)
-        return;
+        return r;
     const data::TipRecord& t = *input.Tip;
     d.setValue(r, "PPointerTip", t.PIndex);
     d.setValue(r, "PTip", t.PTip);
     d.setValue(r, "PIdentificator", t.PIdentificator);
-    // The maker is a 50-character column; the dataset keeps 20.
-    d.setValue(r, "PMaker", t.PMaker.left(20));
+    d.setValue(r, "PMaker", t.PMaker.left(makerLength));
     d.setValue(r, "PClassT", t.PClassT);
     d.setValue(r, "PUnom", t.PUnom);
     d.setValue(r, "PInom", t.PInom);
     d.setValue(r, "PReductRate", t.PReductRate);
+    d.setValue(r, "PEnergy", t.PEnergy);
+    d.setValue(r, "PImax", t.PImax);
+    return r;
+}
+
+void ReportBuilder::AddTipRow(const ReportInput& input, ReportDataset& d) {
+    // The maker is a 50-character column; the dataset keeps 20.
+    const int r = AddMeterTypeRow(input, d, 20);
+    if (!input.Tip)
+        return;
+    const data::TipRecord& t = *input.Tip;
     d.setValue(r, "PIdentReductRate", t.PIdentReductRate);
     d.setValue(r, "PIdentReductRateS", MeterConstantUnit(t.PEnergy, t.PIdentReductRate));
     d.setValue(r, "PPhase", t.PPhase);
     d.setValue(r, "PPhaseS", PhaseText(t.PPhase));
-    d.setValue(r, "PEnergy", t.PEnergy);
     d.setValue(r, "PEnergyS", EnergyText(t.PEnergy));
-    d.setValue(r, "PImax", t.PImax);
     d.setValue(r, "PDiapason", t.PDiapason);
     d.setValue(r, "PDiapasonS", DiapasonText(t.PDiapason));
 }

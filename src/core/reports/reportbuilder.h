@@ -24,6 +24,10 @@ public:
     // point's power factor gives no angle.
     static std::optional<int> RoundedAngle(double km, int lc);
 
+    // Appends the one row of "Тип" or "Тип(Ручной)" with what both take from the meter type and
+    // the moment; the maker keeps `makerLength` characters. Returns the row.
+    static int AddMeterTypeRow(const ReportInput& input, ReportDataset& d, int makerLength);
+
 private:
     static void AddTipRow(const ReportInput& input, ReportDataset& tip);
     static void AddChannel(const ReportInput& input, int channel, ReportDataset& parameters,

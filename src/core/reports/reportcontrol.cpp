@@ -212,9 +212,7 @@ bool ReportControl::Preview() {
 }
 
 bool ReportControl::DateInBase() {
-    // One save per test: the action stays disabled until a new test starts. Manual tests are
-    // never archived.
-    if (manual() || !dateInBaseEnabled() || !CheckSelection())
+    if (!session_.MayArchive() || !CheckSelection())
         return false;
     bool saved = false;
     try {
@@ -225,9 +223,7 @@ bool ReportControl::DateInBase() {
     }
     if (!saved)
         return false;
-    session_.SetArchiveSaved(true);
-    session_.ADateInBase.SetEnabled(false);
-    session_.NotifyChanged();
+    session_.MarkArchived();
     return true;
 }
 

@@ -86,6 +86,7 @@ void CounterResultHandler::FinishOutput() {
                                    ToleranceColour(r.ValueResult[c - 1], s.StandState));
             }
         }
+        s.PointResults.RecordChanged(p);
     }
     if (s.WorkingMode() == WorkingMode::AutoVerification)
         AdvancePoint(s, control_);

@@ -51,16 +51,14 @@ void ErrorResultHandler::HandleErrorResult(const QByteArray& payload) {
     if (limit < 0 || r.CountResult[i] < limit) {
         s.GridTest.SetText(i, 1, QString::fromLatin1(*text));
         const long double v = *value;
-        const int n = ++r.CountResult[i];
+        const long double worst = r.ValueResult[i];
+        UpdateStatistics(r, c, v);
         // The value shown is the worst one; on equal magnitudes the earlier one stays.
-        if (s.WorkingMode() == WorkingMode::Manual || n == 1 ||
-            std::fabs(r.ValueResult[i]) < std::fabs(v))
-            r.ValueResult[i] = v;
-        r.SumResult[i] += v;
-        r.SumSqResult[i] += v * v;
-        r.MeanResult[i] = r.SumResult[i] / n;
-        const long double d = r.SumSqResult[i] / n - r.MeanResult[i] * r.MeanResult[i];
-        r.SkoResult[i] = d > 0 ? std::sqrt(d) : 0.0L;
+        const bool replaces = s.WorkingMode() == WorkingMode::Manual || r.CountResult[i] == 1 ||
+                              std::fabs(worst) < std::fabs(v);
+        if (!replaces)
+            r.ValueResult[i] = worst;
+        s.PointResults.RecordChanged(p);
     }
 
     switch (s.WorkingMode()) {
@@ -73,6 +71,7 @@ void ErrorResultHandler::HandleErrorResult(const QByteArray& payload) {
     case WorkingMode::AutoVerification:
         if (s.CurrentPointMode() == PointKind::Error) {
             r.PointDone = true;
+            s.PointResults.RecordChanged(p);
             ShowInPointTable(c, p);
         }
         CheckCompletion(p);

@@ -68,6 +68,7 @@ void PulseTestHandler::Handle(const QByteArray& payload, bool creep) {
                 s.GridTest.SetColour(i, 1, session::kLightRed);
         }
         s.GridTest.SetText(i, 1, shown);
+        s.PointResults.RecordChanged(p);
 
         int used = 0;
         int pulsed = 0;
@@ -87,6 +88,7 @@ void PulseTestHandler::Handle(const QByteArray& payload, bool creep) {
         return;
     s.SetResultsShown(true);
     r.PointDone = true;
+    s.PointResults.RecordChanged(p);
     ShowPulseVerdicts();
     s.SetExtraTestFinished(true);
     control_.UpdateNavigation();

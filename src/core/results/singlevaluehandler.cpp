@@ -32,6 +32,7 @@ void SingleValueHandler::HandleSingleValue(const QByteArray& payload) {
     s.GridTest.SetText(1, 0, QString::fromLatin1(*text));
     session::PointRecord& r = s.PointResults[p];
     UpdateStatistics(r, 1, *value);
+    s.PointResults.RecordChanged(p);
 
     auto showRow = [&] {
         s.GridView.SetText(1, p, ResultFormat(r.ValueResult[0]));
@@ -66,6 +67,7 @@ void SingleValueHandler::HandleSingleValue(const QByteArray& payload) {
         if (s.CurrentPointMode() == PointKind::Error) {
             s.SetResultsShown(true);
             r.PointDone = true;
+            s.PointResults.RecordChanged(p);
             showRow();
             const session::Rgb colour = ToleranceColour(r.ValueResult[0], s.StandState);
             s.GridView.SetColour(1, p, colour);

@@ -10,8 +10,12 @@ constexpr long double kNotMeasured = session::PointRecord::kNotMeasured;
 
 } // namespace
 
+bool Verdict::WithinLimits(double value, std::optional<double> min, std::optional<double> max) {
+    return !((max && value > *max) || (min && value < *min));
+}
+
 bool Verdict::ErrorFits(double error, const data::TestPoint& point) {
-    return !(error > point.PMeasureMax || error < point.PMeasureMin);
+    return WithinLimits(error, point.PMeasureMin, point.PMeasureMax);
 }
 
 bool Verdict::SensitivityPulsed(int pulseState) {

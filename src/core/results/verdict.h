@@ -54,6 +54,8 @@ struct PlaceVerdict {
 // counting device may lie on a limit.
 class Verdict {
 public:
+    // A value on a limit passes; a missing limit has nothing to fail.
+    static bool WithinLimits(double value, std::optional<double> min, std::optional<double> max);
     static bool ErrorFits(double error, const data::TestPoint& point);
     static bool SensitivityPulsed(int pulseState);
     static bool CreepRegistered(int pulseState, VerdictRules rules);

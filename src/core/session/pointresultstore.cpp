@@ -13,10 +13,12 @@ void PointRecord::ResetChannels() {
 
 void PointResultStore::Resize(int records) {
     records_.fill(PointRecord{}, std::max(0, records));
+    RecordChanged(-1);
 }
 
 void PointResultStore::ResetAll() {
     records_.fill(PointRecord{});
+    RecordChanged(-1);
 }
 
 } // namespace provixm::session

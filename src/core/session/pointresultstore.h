@@ -2,6 +2,7 @@
 
 #include <QVector>
 #include <array>
+#include <functional>
 
 namespace provixm::session {
 
@@ -27,6 +28,14 @@ struct PointRecord {
 // warm-up row, or the only record in manual mode).
 class PointResultStore {
 public:
+    PointResultStore() = default;
+    // A copy holds the records only; nobody hears of its changes.
+    PointResultStore(const PointResultStore& other) : records_(other.records_) {}
+    PointResultStore& operator=(const PointResultStore& other) {
+        records_ = other.records_;
+        return *this;
+    }
+
     // Sizes the store; every record is not measured.
     void Resize(int records);
     int Size() const { return int(records_.size()); }
@@ -39,8 +48,17 @@ public:
     // Every record back to not measured, PointDone included.
     void ResetAll();
 
+    // Who hears of a changed record: its point, or -1 after Resize and ResetAll. The result
+    // handlers write through operator[] and then announce the record they changed.
+    void SetChangeHandler(std::function<void(int point)> handler) { changed_ = std::move(handler); }
+    void RecordChanged(int point) const {
+        if (changed_)
+            changed_(point);
+    }
+
 private:
     QVector<PointRecord> records_;
+    std::function<void(int)> changed_;
 };
 
 } // namespace provixm::session

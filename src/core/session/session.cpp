@@ -5,7 +5,26 @@
 
 namespace provixm::session {
 
-Session::Session(OperatorInterface& ui, QObject* parent) : QObject(parent), ui_(ui) {}
+Session::Session(OperatorInterface& ui, QObject* parent) : QObject(parent), ui_(ui) {
+    PointResults.SetChangeHandler([this](int point) { emit pointResultChanged(point); });
+}
+
+ControlState* Session::FindControl(const QString& objectName) {
+    for (ControlState* c : {&AGo,        &AStop,    &ANext,      &APrior,       &ASelect,
+                            &AReport,    &PMistake, &TFTest,     &RBPower,      &RBMeasureCH,
+                            &RBMeasureP, &RBKalib,  &RBEnergy,   &DBFregOutA,   &DBFictiveA,
+                            &DBFictive,  &AHand,    &AAutoRegul, &AAutoMistake, &ADateInBase})
+        if (c->objectName() == objectName)
+            return c;
+    return nullptr;
+}
+
+TextState* Session::FindText(const QString& objectName) {
+    for (TextState* t : {&PError, &Lmode, &LTime, &LTimeDec})
+        if (t->objectName() == objectName)
+            return t;
+    return nullptr;
+}
 
 std::optional<Regime> Session::CheckedRegime() const {
     const std::array<const ControlState*, 5> buttons{&RBPower, &RBMeasureCH, &RBMeasureP, &RBKalib,
@@ -62,6 +81,16 @@ void Session::SetArchiveSaved(bool saved) {
     Change(archiveSaved_, saved, SessionField::ArchiveSaved);
 }
 
+bool Session::MayArchive() const {
+    return workingMode_ != session::WorkingMode::Manual && ADateInBase.Enabled();
+}
+
+void Session::MarkArchived() {
+    SetArchiveSaved(true);
+    ADateInBase.SetEnabled(false);
+    emit stateChanged();
+}
+
 void Session::SetRemainingSeconds(int seconds) {
     Change(remainingSeconds_, seconds, SessionField::RemainingSeconds);
 }
@@ -87,6 +116,7 @@ void Session::ResetCurrentPointResults() {
         return;
     const int p = point->PNumPoint1;
     PointResults[p].ResetChannels();
+    PointResults.RecordChanged(p);
     for (int col = 1; col <= 9; ++col)
         GridView.SetCell(col, p, QString(), kWhite);
     for (int col = 0; col <= 2; ++col)

@@ -88,6 +88,11 @@ public:
     // The current test was written to the archive.
     bool ArchiveSaved() const { return archiveSaved_; }
     void SetArchiveSaved(bool saved);
+    // A test is archived once, and a manual test never: the archive action is still armed.
+    bool MayArchive() const;
+    // The test was written to the archive: ArchiveSaved, and the action disarmed until the
+    // next test.
+    void MarkArchived();
     // Count-down of a warm-up run or an additional test, seconds (shown in LTimeDec).
     int RemainingSeconds() const { return remainingSeconds_; }
     void SetRemainingSeconds(int seconds);
@@ -212,8 +217,16 @@ public:
     // Announces a change of the plain fields.
     void NotifyChanged() { emit stateChanged(); }
 
+    // The action, button or panel state of this object name (AGo, RBMeasureCH, ...); nullptr
+    // when the session has none of that name.
+    ControlState* FindControl(const QString& objectName);
+    // The label or panel text of this object name (PError, Lmode, LTime, LTimeDec).
+    TextState* FindText(const QString& objectName);
+
 signals:
     void fieldChanged(provixm::session::SessionField field);
+    // A record of PointResults changed (its PNumPoint1), or all of them (-1).
+    void pointResultChanged(int point);
     void stateChanged();
     // The report window drops the datasets it assembled from the previous results.
     void reportDatasetsReset();
