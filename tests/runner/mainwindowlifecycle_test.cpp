@@ -1,47 +1,22 @@
 // The main window's creation and closing and the configuration panel's handlers, on a sample
 // database file and settings in a temporary folder; no stand is needed.
-#include "data/dbfile.h"
-#include "data/settingsaccessor.h"
-#include "execution/standcontroller.h"
-#include "scriptedoperator.h"
+#include "samplefilestest.h"
 
-#include <QSettings>
 #include <QSqlQuery>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace provixm::runner::test {
 namespace {
 
-class MainWindowLifecycleTest : public ::testing::Test {
+class MainWindowLifecycleTest : public SampleFilesTest {
 protected:
-    void SetUp() override {
-        QString error;
-        ASSERT_TRUE(data::DbFile::Init(Db(), true, &error)) << error.toStdString();
-    }
-    QString Db() const { return dir.filePath(QStringLiteral("ProvixMDB.sqlite")); }
-    QString Ini() const { return dir.filePath(QStringLiteral("settings.ini")); }
-    void Store(const QString& key, const QVariant& value) {
-        QSettings raw(Ini(), QSettings::IniFormat);
-        raw.setValue(key, value.toString());
-    }
-    QString Raw(const QString& key) const {
-        const QSettings raw(Ini(), QSettings::IniFormat);
-        return raw.value(key).toString();
-    }
     void Make() {
-        settings = std::make_unique<data::SettingsAccessor>(Ini());
-        c = std::make_unique<execution::StandController>(op, *settings);
+        MakeController();
         ASSERT_TRUE(c->OpenDatabase(Db()));
         c->MainWindowLife().FormCreate();
     }
     execution::MainWindowState& M() { return c->MainWindow(); }
     execution::MainWindowLifecycle& Life() { return c->MainWindowLife(); }
 
-    QTemporaryDir dir;
-    testsupport::ScriptedOperator op;
-    std::unique_ptr<data::SettingsAccessor> settings;
-    std::unique_ptr<execution::StandController> c;
 };
 
 TEST_F(MainWindowLifecycleTest, FreshProfileStartsWithNothingChosen) {

@@ -1,42 +1,17 @@
 // The test window's show and close sequences and the settings they read and write, on a sample
 // database file and settings in a temporary folder; no stand is needed.
-#include "data/dbfile.h"
-#include "data/settingkeys.h"
-#include "data/settingsaccessor.h"
-#include "execution/standcontroller.h"
-#include "scriptedoperator.h"
+#include "samplefilestest.h"
 
-#include <QSettings>
 #include <QSignalSpy>
 #include <QSqlQuery>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace provixm::runner::test {
 namespace {
 
-namespace keys = data::settingkeys;
-
-class TestWindowLifecycleTest : public ::testing::Test {
+class TestWindowLifecycleTest : public SampleFilesTest {
 protected:
-    void SetUp() override {
-        QString error;
-        ASSERT_TRUE(data::DbFile::Init(Db(), true, &error)) << error.toStdString();
-    }
-    QString Db() const { return dir.filePath(QStringLiteral("ProvixMDB.sqlite")); }
-    QString Ini() const { return dir.filePath(QStringLiteral("settings.ini")); }
-    void Store(const QString& key, const QString& text) {
-        QSettings raw(Ini(), QSettings::IniFormat);
-        raw.setValue(key, text);
-    }
-    QString Raw(const QString& key) const {
-        const QSettings raw(Ini(), QSettings::IniFormat);
-        return raw.value(key).toString();
-    }
-    // The controller reads the settings as they are when it is made.
     execution::StandController& Make() {
-        settings = std::make_unique<data::SettingsAccessor>(Ini());
-        c = std::make_unique<execution::StandController>(op, *settings);
+        MakeController();
         c->Session().Time.factor = 0.01;
         EXPECT_TRUE(c->OpenDatabase(Db()));
         EXPECT_TRUE(c->SelectTip(QStringLiteral("Бета-3")));
@@ -48,10 +23,6 @@ protected:
     session::Session& S() { return c->Session(); }
     execution::TestWindowLifecycle& Life() { return c->TestWindow(); }
 
-    QTemporaryDir dir;
-    testsupport::ScriptedOperator op;
-    std::unique_ptr<data::SettingsAccessor> settings;
-    std::unique_ptr<execution::StandController> c;
 };
 
 TEST_F(TestWindowLifecycleTest, ShowTakesTheStoredChoicesWithinWhatTheModeOffers) {

@@ -1,6 +1,7 @@
 #include "handrun.h"
 
 #include "headlessrun.h"
+#include "linkidlewait.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -214,22 +215,7 @@ void HandRun::StopDone() {
     const int status = reached_ || !options_.Count ? HeadlessRun::Finished : HeadlessRun::Stopped;
     link::StandLink& link = controller_->Link();
     auto end = [this, status] { Finish(status, QStringLiteral("измерение остановлено")); };
-    if (link.isIdle()) {
-        end();
-        return;
-    }
-    auto* guard = new QTimer(this);
-    guard->setSingleShot(true);
-    connect(&link, &link::StandLink::idle, guard, [guard, end] {
-        guard->stop();
-        guard->deleteLater();
-        end();
-    });
-    connect(guard, &QTimer::timeout, guard, [guard, end] {
-        guard->deleteLater();
-        end();
-    });
-    guard->start(1000);
+    WhenLinkIdle(this, link, 1000, end);
 }
 
 QJsonArray HandRun::ChannelRows(const session::Session& session) {

@@ -1,5 +1,6 @@
 #include "headlessrun.h"
 
+#include "linkidlewait.h"
 #include "outputpaths.h"
 #include "progressline.h"
 #include "runsummary.h"
@@ -216,22 +217,7 @@ void HeadlessRun::StopDone() {
             Finish(Stopped, operatorStop_ ? QStringLiteral("тест остановлен оператором")
                                           : QStringLiteral("тест остановлен"));
     };
-    if (link.isIdle()) {
-        end();
-        return;
-    }
-    auto* guard = new QTimer(this);
-    guard->setSingleShot(true);
-    connect(&link, &link::StandLink::idle, guard, [guard, end] {
-        guard->stop();
-        guard->deleteLater();
-        end();
-    });
-    connect(guard, &QTimer::timeout, guard, [guard, end] {
-        guard->deleteLater();
-        end();
-    });
-    guard->start(1000);
+    WhenLinkIdle(this, link, 1000, end);
 }
 
 void HeadlessRun::Finish(int status, const QString& why) {
