@@ -113,13 +113,21 @@ TEST_F(LinkSender, EqualsTIsNotRepeatedOnACountingDeviceRow) {
     EXPECT_TRUE(waitFor([this] { return port.written == "=CC"; }));
 }
 
-TEST_F(LinkSender, OtherCommandsAreSentOnce) {
-    link.Enqueue({"U", "U"});
-    ASSERT_TRUE(waitFor([this] { return port.written == "U"; }));
-    runFor(400);
-    EXPECT_EQ(port.written, "U");
-    // The watchdog is one-shot: without re-requests the box never comes.
-    EXPECT_TRUE(ui.log.isEmpty());
+TEST_F(LinkSender, OtherCommandsAreSentOnceAndWatched) {
+    // A command that is never asked again, and a wait for a mode report with nothing sent.
+    const TTrans cases[] = {{"U", "U"}, {"mode", "CE"}};
+    for (const TTrans& t : cases) {
+        ui.log.clear();
+        port.written.clear();
+        link.Enqueue(t);
+        ASSERT_TRUE(waitFor([this] { return link.isBusy(); })) << t.key.constData();
+        runFor(400); // eight watchdog periods
+        EXPECT_EQ(port.written, t.command == "mode" ? QByteArray() : t.command) << t.key.constData();
+        EXPECT_EQ(ui.log, QStringList{QString::fromUtf8("Источник не отвечает !")})
+            << t.key.constData();
+        port.inject(indicator(t.key));
+        EXPECT_TRUE(waitIdle()) << t.key.constData();
+    }
 }
 
 TEST_F(LinkSender, SilentStandIsReportedOnce) {

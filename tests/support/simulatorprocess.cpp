@@ -53,6 +53,12 @@ SimulatorProcess::~SimulatorProcess() {
     }
 }
 
+void SimulatorProcess::Kill() {
+    Thaw();
+    process_.kill();
+    process_.waitForFinished(5000);
+}
+
 QJsonObject SimulatorProcess::state() const {
     QFile f(stateFileIn(dir_));
     if (!f.open(QIODevice::ReadOnly))

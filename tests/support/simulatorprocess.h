@@ -29,6 +29,8 @@ public:
     // Stops and resumes the process: a stand that falls silent mid-command.
     void Freeze();
     void Thaw();
+    // Ends the process at once, as a stand pulled off the line: its pty goes away.
+    void Kill();
 
 private:
     QTemporaryDir dir_;

@@ -43,6 +43,10 @@ HandRun::HandRun(RunOptions options, QTextStream& out, QTextStream& err, QObject
     execution::RunControl& run = controller_->Run();
     connect(&run, &execution::RunControl::stopped, this, [this] { stopping_ = true; });
     connect(&run, &execution::RunControl::stopSequenceDone, this, &HandRun::StopDone);
+    connect(&controller_->Link(), &link::StandLink::portLost, this, [this] {
+        Finish(HeadlessRun::NoStand,
+               QStringLiteral("связь с установкой потеряна: порт %1 недоступен").arg(options_.Port));
+    });
 }
 
 void HandRun::Print(const QString& line) {
@@ -206,6 +210,14 @@ void HandRun::Stop() {
         Finish(options_.Count ? HeadlessRun::Stopped : HeadlessRun::Finished,
                QStringLiteral("остановлено оператором"));
     }
+}
+
+void HandRun::Abort() {
+    if (ended_)
+        return;
+    ResetStandThenEnd(this, controller_->Link(), [this] {
+        Finish(HeadlessRun::Interrupted, QStringLiteral("прервано: установка сброшена"));
+    });
 }
 
 void HandRun::StopDone() {

@@ -25,6 +25,8 @@ public:
     void Start();
     // The operator's stop: the stand is stopped and brought back, then done().
     void Stop();
+    // Asked to end again during the stop: the reset ">" goes out now, then done().
+    void Abort();
 
     execution::StandController& Controller() { return *controller_; }
 

@@ -6,6 +6,7 @@
 #include "runsummary.h"
 
 #include "data/dbfile.h"
+#include "execution/resultsilence.h"
 #include "reports/finishedtestreport.h"
 #include "reports/protocoltemplate.h"
 #include "reports/templatefolder.h"
@@ -38,6 +39,14 @@ HeadlessRun::HeadlessRun(RunOptions options, QTextStream& out, QTextStream& err,
     execution::RunControl& run = controller_->Run();
     connect(&run, &execution::RunControl::testFinished, this, [this] { finished_ = true; });
     connect(&run, &execution::RunControl::stopSequenceDone, this, &HeadlessRun::StopDone);
+    connect(&controller_->Link(), &link::StandLink::portLost, this, &HeadlessRun::LineLost);
+    replyWatch_ = std::make_unique<ReplyWatch>(
+        controller_->Link(), options_.ReplyTimeoutSeconds, [this]() -> std::optional<int> {
+            const session::Session& s = controller_->Session();
+            const std::optional<int> nominal = execution::LongestResultSilenceMs(s);
+            return nominal ? std::optional<int>(s.Time.ms(*nominal)) : std::nullopt;
+        });
+    connect(replyWatch_.get(), &ReplyWatch::replyOverdue, this, &HeadlessRun::ReplyOverdue);
     // The progress ends with the test: the stop clears the live grid.
     connect(&run, &execution::RunControl::stopped, this, [this] { progress_.stop(); });
     connect(&controller_->Session().GridTest, &session::CellGrid::cellChanged, this, [this] {
@@ -173,6 +182,20 @@ void HeadlessRun::StandAnswered() {
     if (!s.AStop.Enabled() && !finished_ && !c.Run().Stopping())
         return Fail(NotStarted, QStringLiteral("тест не запущен"));
     progress_.start(kProgressMs);
+    replyWatch_->Start();
+}
+
+void HeadlessRun::LineLost() {
+    Finish(NoStand, QStringLiteral("связь с установкой потеряна: порт %1 недоступен")
+                        .arg(options_.Port));
+}
+
+void HeadlessRun::ReplyOverdue(int seconds) {
+    if (ended_ || !controller_->Session().AStop.Enabled())
+        return;
+    stopReason_ = QStringLiteral("установка не ответила за %1 с: тест остановлен").arg(seconds);
+    Print(QStringLiteral("Установка не отвечает %1 с, остановка теста").arg(seconds));
+    controller_->Run().AStopExecute();
 }
 
 void HeadlessRun::ShowProgress() {
@@ -205,6 +228,14 @@ void HeadlessRun::Stop() {
     }
 }
 
+void HeadlessRun::Abort() {
+    if (ended_)
+        return;
+    ResetStandThenEnd(this, controller_->Link(), [this] {
+        Finish(Interrupted, QStringLiteral("прервано: установка сброшена"));
+    });
+}
+
 void HeadlessRun::StopDone() {
     if (!started_ || ended_)
         return;
@@ -214,8 +245,9 @@ void HeadlessRun::StopDone() {
         if (finished_)
             Finish(Finished, QString());
         else
-            Finish(Stopped, operatorStop_ ? QStringLiteral("тест остановлен оператором")
-                                          : QStringLiteral("тест остановлен"));
+            Finish(Stopped, !stopReason_.isEmpty() ? stopReason_
+                            : operatorStop_       ? QStringLiteral("тест остановлен оператором")
+                                                  : QStringLiteral("тест остановлен"));
     };
     WhenLinkIdle(this, link, 1000, end);
 }
@@ -225,6 +257,7 @@ void HeadlessRun::Finish(int status, const QString& why) {
         return;
     ended_ = true;
     progress_.stop();
+    replyWatch_->Stop();
     modeTimeout_.stop();
     const session::Session& s = controller_->Session();
     if (!terminal_ && !lastLine_.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "execution/standcontroller.h"
+#include "replywatch.h"
 #include "runoptions.h"
 #include "standerrorlog.h"
 #include "terminaloperator.h"
@@ -28,6 +29,8 @@ public:
         NotStarted = 4,
         Stopped = 5,
         ReportFailed = 6,
+        // Asked to end again while stopping: the stand was reset at once.
+        Interrupted = 130,
     };
 
     HeadlessRun(RunOptions options, QTextStream& out, QTextStream& err, bool terminal,
@@ -37,6 +40,8 @@ public:
     void Start();
     // The operator's stop: the test is stopped and the stand brought back, then done().
     void Stop();
+    // Asked to end again during the stop: the reset ">" goes out now, then done().
+    void Abort();
 
     execution::StandController& Controller() { return *controller_; }
     TerminalOperator& Operator() { return operator_; }
@@ -50,6 +55,10 @@ private:
     void StandAnswered();
     void ShowProgress();
     void StopDone();
+    // The open port lost its line: the test ends at once, nothing more can reach the stand.
+    void LineLost();
+    // An awaited reply did not come in time: the test is stopped and the stand brought back.
+    void ReplyOverdue(int seconds);
     void Finish(int status, const QString& why);
     // The protocol templates found, readable and fitting the regime; false after Fail().
     bool PrepareProtocols();
@@ -62,6 +71,7 @@ private:
     bool terminal_;
     TerminalOperator operator_;
     std::unique_ptr<execution::StandController> controller_;
+    std::unique_ptr<ReplyWatch> replyWatch_;
     QTimer modeTimeout_;
     QTimer progress_;
     QStringList templatePaths_;
@@ -72,6 +82,8 @@ private:
     bool started_ = false;
     bool finished_ = false;
     bool operatorStop_ = false;
+    // Why the program stopped the test by itself; empty for the operator's stop.
+    QString stopReason_;
     bool ended_ = false;
     int elapsed_ = 0;
 };

@@ -25,4 +25,14 @@ void WhenLinkIdle(QObject* owner, link::StandLink& link, int guardMs, std::funct
     guard->start(guardMs);
 }
 
+void ResetStandThenEnd(QObject* owner, link::StandLink& link, std::function<void()> done) {
+    if (!link.port().Connected()) {
+        done();
+        return;
+    }
+    link.ClearQueue();
+    link.Transmit(">");
+    WhenLinkIdle(owner, link, 1000, std::move(done));
+}
+
 } // namespace provixm::runner

@@ -2,27 +2,18 @@
 #include "handrun.h"
 #include "headlessrun.h"
 #include "runoptions.h"
+#include "stopsignals.h"
 #include "reports_render/runtimedir.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QSocketNotifier>
 #include <QTextStream>
-#include <csignal>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int) {
-    const char b = 1;
-    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &b, 1);
-}
 
 // Protocols are laid out with QtGui; PDF output needs no display, so the offscreen platform is
 // used unless the environment chooses one.
@@ -66,35 +57,34 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<provixm::runner::HandRun> hand;
     std::function<void()> start;
     std::function<void()> stop;
+    std::function<void()> abort;
     auto exit = [](int status) { QCoreApplication::exit(status); };
     if (options->Manual) {
         hand = std::make_unique<provixm::runner::HandRun>(*options, out, err);
         QObject::connect(hand.get(), &provixm::runner::HandRun::done, &app, exit);
         start = [&] { hand->Start(); };
         stop = [&] { hand->Stop(); };
+        abort = [&] { hand->Abort(); };
     } else {
         program = std::make_unique<HeadlessRun>(*options, out, err, ::isatty(STDOUT_FILENO) != 0);
         QObject::connect(program.get(), &HeadlessRun::done, &app, exit);
         start = [&] { program->Start(); };
         stop = [&] { program->Stop(); };
+        abort = [&] { program->Abort(); };
     }
 
-    // Ctrl-C stops the test as the stop button would; a second one ends at once.
+    // Ctrl-C, a termination or a hang-up stops the test as the stop button would; a second one
+    // resets the stand at once and ends; a third ends without waiting any more.
     int interrupts = 0;
-    std::unique_ptr<QSocketNotifier> notifier;
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
-        notifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
-        QObject::connect(notifier.get(), &QSocketNotifier::activated, &app, [&] {
-            char b = 0;
-            [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &b, 1);
-            if (++interrupts > 1)
-                QCoreApplication::exit(130);
-            else
-                stop();
-        });
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
-    }
+    provixm::runner::WatchStopSignals(&app, [&] {
+        ++interrupts;
+        if (interrupts == 1)
+            stop();
+        else if (interrupts == 2)
+            abort();
+        else
+            QCoreApplication::exit(provixm::runner::HeadlessRun::Interrupted);
+    });
 
     QMetaObject::invokeMethod(&app, start, Qt::QueuedConnection);
     return app.exec();

@@ -140,7 +140,7 @@ QString RunOptions::Usage() {
         "                   [--warmup SECONDS,PERCENT_U,PERCENT_I] [--delay SECONDS]\n"
         "                   [--readings-before A,B,C] [--readings-after A,B,C] "
         "[--answer yes|no]\n"
-        "                   [--time-scale X] [--json FILE]\n"
+        "                   [--time-scale X] [--reply-timeout SECONDS] [--json FILE]\n"
         "                   [--numbers N1,N2,N3] [--archive] "
         "[--protocol TEMPLATE --pdf FILE]...\n"
         "       provixm-run --port DEVICE --type TYPE --places 1,2,3 --manual\n"
@@ -150,7 +150,7 @@ QString RunOptions::Usage() {
         "                   [--external-sync] [--fictive] [--telemetry low|high|manual]\n"
         "                   [--time S] [--time-choice 1|10] [--limits MAX,MIN] [--energy KWH]\n"
         "                   [--kalib calculated|measured] [--db FILE] [--delay SECONDS]\n"
-        "                   [--time-scale X] [--json FILE]\n");
+        "                   [--time-scale X] [--reply-timeout SECONDS] [--json FILE]\n");
 }
 
 std::optional<RunOptions> RunOptions::Parse(const QStringList& arguments, QString* error) {
@@ -159,7 +159,7 @@ std::optional<RunOptions> RunOptions::Parse(const QStringList& arguments, QStrin
         "port",           "type",      "program",    "places", "db",
         "regime",         "telemetry", "warmup",     "delay",  "readings-before",
         "readings-after", "answer",    "time-scale", "json",   "numbers",
-        "protocol",       "pdf"};
+        "protocol",       "pdf",       "reply-timeout"};
     for (const QString& name : valued + kManualValued)
         p.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
     for (const char* flag : {"help", "archive", "manual", "external-sync", "fictive"})
@@ -273,6 +273,13 @@ std::optional<RunOptions> RunOptions::Parse(const QStringList& arguments, QStrin
         if (!x || !link::TimeScale::Valid(*x) || *x > 100)
             return fail(QStringLiteral("--time-scale takes a factor above 0"));
         o.TimeScale = *x;
+    }
+    if (p.isSet(QStringLiteral("reply-timeout"))) {
+        bool ok = false;
+        const int t = p.value(QStringLiteral("reply-timeout")).toInt(&ok);
+        if (!ok || t < 1 || t > 86400)
+            return fail(QStringLiteral("--reply-timeout takes 1 to 86400 seconds"));
+        o.ReplyTimeoutSeconds = t;
     }
     o.Json = p.value(QStringLiteral("json"));
     if (o.Manual) {

@@ -31,6 +31,8 @@ struct RunOptions {
     std::optional<std::array<double, 3>> ReadingsAfter;
     std::optional<bool> Answer;
     double TimeScale = 1;
+    // Real seconds a command may wait for the stand's reply before the test is stopped.
+    int ReplyTimeoutSeconds = 60;
     QString Json;
     // Meter numbers of places 1..3, for the archive and the protocols.
     std::array<QString, 3> Numbers;

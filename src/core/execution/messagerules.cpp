@@ -53,6 +53,12 @@ MessageRules::MessageRules(session::Session& session, link::StandLink& link, QOb
     connect(&link, &StandLink::portUnavailable, this, [this] {
         session_.ui().showMessage(QStringLiteral("COM порт не доступен. Выберите другой порт"));
     });
+    connect(&link, &StandLink::portLost, this, [this] {
+        session_.ShowLineLost();
+        emit lineLost();
+        session_.ui().showMessage(
+            QStringLiteral("Связь с установкой потеряна. COM порт не доступен. Выберите другой порт"));
+    });
     connect(&link, &StandLink::sourceSilent, this,
             [this] { session_.ui().showMessage(QStringLiteral("Источник не отвечает !")); });
     // In a counting device test the operator reads the registers: "=" is not asked again.

@@ -28,6 +28,8 @@ signals:
     void goEnableRequested();
     void navigationUpdateRequested();
     void countdownRequested(int seconds);
+    // The port lost its line: the test is to stop without a word to the stand.
+    void lineLost();
 
 private:
     void UpdateFlags(const QByteArray& payload);

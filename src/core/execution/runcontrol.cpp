@@ -408,6 +408,25 @@ void RunControl::FinalStep(bool d, PointKind pointMode) {
 }
 
 void RunControl::AStopExecute() {
+    StopWindowSide();
+    stop_.Start();
+    window_.NotifyChanged();
+    emit stopped();
+}
+
+void RunControl::StopLineLost() {
+    const bool testRunning = session_.AStop.Enabled();
+    if (!testRunning && !stop_.Running())
+        return;
+    if (testRunning) {
+        StopWindowSide();
+        emit stopped();
+    }
+    stop_.Abandon();
+    RestoreAfterStop();
+}
+
+void RunControl::StopWindowSide() {
     session::Session& s = session_;
     const WorkingMode mode = s.WorkingMode();
     if (mode == WorkingMode::Adjustment || mode == WorkingMode::AutoVerification) {
@@ -432,12 +451,14 @@ void RunControl::AStopExecute() {
     link_.ClearQueue();
     link_.SetBusy(false);
     started_ = false;
-    stop_.Start();
-    window_.NotifyChanged();
-    emit stopped();
 }
 
 void RunControl::StopSequenceFinished() {
+    RestoreAfterStop();
+    emit stopSequenceDone();
+}
+
+void RunControl::RestoreAfterStop() {
     session::Session& s = session_;
     s.AGo.SetEnabled(true);
     window_.RGReg.SetEnabled(true);
@@ -445,7 +466,6 @@ void RunControl::StopSequenceFinished() {
     window_.PRGOut.SetEnabled(true);
     UnlockCalibratorPanels();
     window_.NotifyChanged();
-    emit stopSequenceDone();
 }
 
 void RunControl::ANextExecute() {

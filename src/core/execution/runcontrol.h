@@ -37,6 +37,8 @@ public:
     void AGoExecute();
     // AStop "Закончить тест"; the stand's part of the stop runs on afterwards.
     void AStopExecute() override;
+    // The port lost its line: a running test or stop ends at once; nothing is sent.
+    void StopLineLost();
     void ANextExecute() override;
     void APriorExecute();
     // The operator may pick a point in the grid, then start it with AGo.
@@ -92,7 +94,10 @@ private:
     void FinalStep(bool d, data::PointKind pointMode);
     void NextConverterStep(const PointParameters& p);
     void NextCalibratorStep(const PointParameters& p);
+    // The window's side of a stop: navigation, actions, panels, clocks, the live grid, the queue.
+    void StopWindowSide();
     void StopSequenceFinished();
+    void RestoreAfterStop();
     void CountdownEnded();
 
     session::Session& session_;

@@ -36,6 +36,7 @@ StandController::StandController(session::OperatorInterface& ui,
             &RunControl::UpdateNavigation);
     connect(&rules_, &MessageRules::countdownRequested, &run_, &RunControl::StartCountdown);
     connect(&link_, &StandLink::standResetDone, &run_, &RunControl::RestartAfterReset);
+    connect(&rules_, &MessageRules::lineLost, &run_, &RunControl::StopLineLost);
 }
 
 StandController::~StandController() = default;

@@ -22,6 +22,8 @@ public:
     // Starts the sequence; while one runs a second start changes nothing.
     void Start();
     bool Running() const { return wait_.isActive(); }
+    // The line is gone: the sequence ends where it is, without its ">".
+    void Abandon() { wait_.stop(); }
 
 signals:
     // ">" has been handed to the link.

@@ -32,6 +32,7 @@ StandLink::StandLink(StandPort& port, const TimeScale& time, QObject* parent)
     connect(&pumpTimer_, &QTimer::timeout, this, &StandLink::pump);
     connect(&paceTimer_, &QTimer::timeout, this, &StandLink::onPaceTimer);
     connect(&port_, &StandPort::readyRead, this, &StandLink::onReadyRead);
+    connect(&port_, &StandPort::lineLost, this, &StandLink::onLineLost);
     queue_.setOnEnqueue([this] { schedulePump(); });
 }
 
@@ -117,8 +118,25 @@ void StandLink::finishResetState() {
 }
 
 void StandLink::onReadyRead() {
-    held_.append(port_.ReadAll());
+    const QByteArray bytes = port_.ReadAll();
+    // Any byte ends a silent stretch; only a whole message allows a second warning.
+    if (!bytes.isEmpty())
+        dogTag_ = 0;
+    held_.append(bytes);
     pump();
+}
+
+// Nothing awaited can come any more: the watchdog and re-request stop, the queue and the bytes
+// not yet read are dropped. Writes under way run out on the closed port, which takes nothing.
+void StandLink::onLineLost() {
+    TDog.stop();
+    TRecuest.stop();
+    held_.clear();
+    heldPos_ = 0;
+    queue_.ClearQueue();
+    busy_ = false;
+    emit portLost();
+    schedulePump();
 }
 
 void StandLink::schedulePump() {
@@ -167,6 +185,7 @@ bool StandLink::SendNext() {
     if (command == "mode" && !key.isEmpty()) {
         // Nothing is sent: the queue stands until a stand message names the key.
         busy_ = true;
+        armDogWhileAwaiting();
         return true;
     }
     auto next = [this] { queue_.NextCommand(); };
@@ -208,6 +227,8 @@ void StandLink::feedByte(char byte) {
         TDog.stop();
         dogTag_ = 0;
         dogWarned_ = false;
+        // A message that did not carry the awaited key leaves the wait watched.
+        armDogWhileAwaiting();
         break;
     }
     case MessageReader::Outcome::Dropped:
@@ -304,6 +325,9 @@ void StandLink::onPaceTimer() {
     pump();
 }
 
+// The tag counts silent periods. While a reply is awaited the watchdog runs on by itself, so
+// that every command, not only the two asked again, is watched: the fourth silent period in a
+// row warns the operator once. Nothing is sent again here: a repeated command is not harmless.
 void StandLink::TDogTimer() {
     TDog.stop();
     if (dogTag_ >= 3) {
@@ -313,9 +337,15 @@ void StandLink::TDogTimer() {
             emit sourceSilent();
             DogMessageShown = false;
         }
-        return;
+    } else {
+        ++dogTag_;
     }
-    ++dogTag_;
+    armDogWhileAwaiting();
+}
+
+void StandLink::armDogWhileAwaiting() {
+    if (busy_ && !dogWarned_ && port_.Connected() && !TDog.isActive())
+        TDog.start(time_.ms(kDogMs));
 }
 
 void StandLink::TRecuestTimer() {

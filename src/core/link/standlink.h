@@ -77,6 +77,8 @@ signals:
     void standResetDone();
     // The chosen port cannot be opened.
     void portUnavailable();
+    // The open port lost its line: it is closed, the queue and the unread bytes are dropped.
+    void portLost();
     // The stand has been silent for the watchdog's periods.
     void sourceSilent();
     void errorDisplayCleared();
@@ -91,6 +93,7 @@ private:
     };
 
     void onReadyRead();
+    void onLineLost();
     void schedulePump();
     void pump();
     bool blocked() const;
@@ -106,6 +109,7 @@ private:
     void onPaceTimer();
 
     void TDogTimer();
+    void armDogWhileAwaiting();
     void TRecuestTimer();
     void TErrorTimer();
 

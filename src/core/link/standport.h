@@ -33,6 +33,9 @@ signals:
     void readyRead();
     void OnActivate();
     void OnDeActivate();
+    // The line went away under an open port (a device unplugged, a hung-up pty): the port has
+    // been closed and nothing more can be sent or read on it.
+    void lineLost();
 };
 
 } // namespace provixm::link

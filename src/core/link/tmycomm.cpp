@@ -19,6 +19,20 @@ int TMyComm::BaudRateBits(int rate) {
 TMyComm::TMyComm(QObject* parent) : StandPort(parent) {
     port_.setFlowControl(QSerialPort::NoFlowControl);
     connect(&port_, &QSerialPort::readyRead, this, &StandPort::readyRead);
+    connect(&port_, &QSerialPort::errorOccurred, this, &TMyComm::onPortError);
+}
+
+void TMyComm::onPortError(QSerialPort::SerialPortError error) {
+    // A hung-up device keeps reporting itself readable while every read fails: left open, the
+    // port would spin the event loop for ever.
+    const bool lost = error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
+                      error == QSerialPort::WriteError;
+    if (!lost || !Connected())
+        return;
+    emit OnDeActivate();
+    port_.close();
+    port_.clearError();
+    emit lineLost();
 }
 
 TMyComm::~TMyComm() {

@@ -79,6 +79,8 @@ public:
     void SetWriteTimeout(int ms);
 
 private:
+    // A read, write or device error of an open port: the line is closed and reported lost.
+    void onPortError(QSerialPort::SerialPortError error);
     void applyByteSize();
     void applyParity();
     void applyStopBits();

@@ -244,6 +244,16 @@ void Session::ShowNoConnection() {
     Lmode.SetText(QStringLiteral("  Нет связи с установкой"));
 }
 
+void Session::ShowLineLost() {
+    const QString caption = QStringLiteral("  Нет связи с установкой  ");
+    Lmode.SetText(caption);
+    TestLmode.SetText(caption);
+    AHand.SetEnabled(false);
+    AAutoMistake.SetEnabled(false);
+    AAutoRegul.SetEnabled(false);
+    emit stateChanged();
+}
+
 void Session::AskMeterReadings(bool beforeTest) {
     if (beforeTest)
         SetResultKind(session::ResultKind::None);

@@ -210,6 +210,9 @@ public:
     void ShowStandMode(char modeByte);
     // The port dialog's reconnection: the main window's mode label until the stand reports.
     void ShowNoConnection();
+    // The open port lost its line: both windows say there is no connection and the working
+    // modes wait for the stand's next mode report.
+    void ShowLineLost();
 
     // The readings dialog: before a counting device test (ResultKind back to 0) or after it.
     void AskMeterReadings(bool beforeTest);

@@ -1,0 +1,53 @@
+#include "execution/resultsilence.h"
+#include "scriptedoperator.h"
+#include "session/session.h"
+
+#include <gtest/gtest.h>
+
+namespace provixm::execution {
+namespace {
+
+using session::ResultKind;
+using session::WorkingMode;
+
+TEST(ResultSilence, OneMeasuringPeriodOfTheRunningMeasurement) {
+    const struct {
+        const char* what;
+        WorkingMode mode;
+        bool running;
+        ResultKind kind;
+        int timeS;
+        std::optional<int> ms;
+    } cases[] = {
+        {"meter error: the measuring time", WorkingMode::AutoVerification, true,
+         ResultKind::MeterError, 20, 20000},
+        {"measuring time not yet set", WorkingMode::Adjustment, true, ResultKind::MeterError, -1,
+         10000},
+        {"creep: the whole test time in minutes", WorkingMode::AutoVerification, true,
+         ResultKind::Creep, 10, 600000},
+        {"sensitivity", WorkingMode::AutoVerification, true, ResultKind::Sensitivity, 3, 180000},
+        {"converter screen", WorkingMode::AutoVerification, true, ResultKind::ConverterError, 5,
+         10000},
+        {"manual power measurement runs without a test", WorkingMode::Manual, false,
+         ResultKind::Power, -1, 10000},
+        {"manual telemetry", WorkingMode::Manual, false, ResultKind::ManualTelemetry, 30, 30000},
+        {"counting device: the operator's pace", WorkingMode::AutoVerification, true,
+         ResultKind::Counter, 20, std::nullopt},
+        {"no measurement yet", WorkingMode::AutoVerification, true, ResultKind::None, 20,
+         std::nullopt},
+        {"stopped test", WorkingMode::AutoVerification, false, ResultKind::MeterError, 20,
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        testsupport::ScriptedOperator op;
+        session::Session s(op);
+        s.SetWorkingMode(c.mode);
+        s.SetTestRunning(c.running);
+        s.SetResultKind(c.kind);
+        s.StandState.TimeS = c.timeS;
+        EXPECT_EQ(LongestResultSilenceMs(s), c.ms) << c.what;
+    }
+}
+
+} // namespace
+} // namespace provixm::execution

@@ -1,0 +1,117 @@
+// The line and the process going away under a running test: the program notices at once, says
+// so, and never leaves the stand with its source on when it can still reach it.
+#include "e2efixture.h"
+
+#include "link/standlink.h"
+
+#include <QDeadlineTimer>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+#include <csignal>
+
+namespace provixm::runner::test {
+namespace {
+
+class RunnerLine : public E2eTest {
+protected:
+    // provixm-run started on the sample verification against `stand`, not waited for.
+    void StartRunner(QProcess& p, const testsupport::SimulatorProcess& stand,
+                     const QStringList& more = {}) {
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral(RUNNER_EXE),
+                QStringList{"--port", stand.path(), "--type", "Бета-3", "--program", "Поверка",
+                            "--places", "1,2,3", "--db", db, "--time-scale",
+                            QString::number(kScale)} +
+                    more);
+        ASSERT_TRUE(p.waitForStarted());
+    }
+    // Waits until the stand's source is on: the test is under way.
+    static bool SourceOn(const testsupport::SimulatorProcess& stand) {
+        const QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired()) {
+            const QJsonObject s = stand.state();
+            if (s[QStringLiteral("voltage")].toDouble() > 0 &&
+                s[QStringLiteral("current")].toDouble() > 0)
+                return true;
+            QTest::qWait(50);
+        }
+        return false;
+    }
+    // The last command may still be on its way when the runner has ended.
+    static bool SourceOff(const testsupport::SimulatorProcess& stand) {
+        const QDeadlineTimer deadline(3000);
+        while (!deadline.hasExpired()) {
+            const QJsonObject s = stand.state();
+            if (s[QStringLiteral("voltage")].toDouble() == 0 &&
+                s[QStringLiteral("current")].toDouble() == 0)
+                return true;
+            QTest::qWait(50);
+        }
+        return false;
+    }
+    static int Finish(QProcess& p, int ms) {
+        if (!p.waitForFinished(ms)) {
+            p.kill();
+            p.waitForFinished();
+            return -1;
+        }
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    }
+};
+
+TEST_F(RunnerLine, LostPortEndsTheRunWithinSecondsAndSaysSo) {
+    testsupport::SimulatorProcess stand({"--time-scale", QString::number(kScale)});
+    ASSERT_TRUE(stand.ok());
+    QProcess runner;
+    StartRunner(runner, stand);
+    ASSERT_TRUE(SourceOn(stand));
+    stand.Kill();
+    EXPECT_EQ(Finish(runner, 10000), 3);
+    const QString out = QString::fromUtf8(runner.readAllStandardOutput());
+    const QString err = QString::fromUtf8(runner.readAllStandardError());
+    EXPECT_TRUE(out.contains(QStringLiteral("COM порт не доступен"))) << out.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("связь с установкой потеряна"))) << err.toStdString();
+}
+
+TEST_F(RunnerLine, SilentStandStopsTheRunAfterTheReplyTimeout) {
+    // The stand goes quiet in the middle of the first point's measurement.
+    testsupport::SimulatorProcess stand(
+        {"--time-scale", QString::number(kScale), "--silent-after", "1200"});
+    ASSERT_TRUE(stand.ok());
+    QProcess runner;
+    StartRunner(runner, stand, {"--reply-timeout", "2"});
+    EXPECT_EQ(Finish(runner, 30000), 5);
+    const QString err = QString::fromUtf8(runner.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("установка не ответила за 2 с"))) << err.toStdString();
+    // The stop still went out: a silent stand takes its commands.
+    EXPECT_TRUE(SourceOff(stand));
+}
+
+TEST_F(RunnerLine, EndRequestsNeverLeaveTheSourceOn) {
+    const struct {
+        const char* what;
+        std::vector<int> requests;
+        int status;
+    } cases[] = {
+        {"a hang-up is a termination", {SIGHUP}, 5},
+        {"a second termination during the stop resets at once", {SIGTERM, SIGTERM}, 130},
+        {"a closed output pipe is no reason to end", {SIGPIPE, SIGTERM}, 5},
+    };
+    for (const auto& c : cases) {
+        testsupport::SimulatorProcess stand({"--time-scale", QString::number(kScale)});
+        ASSERT_TRUE(stand.ok());
+        QProcess runner;
+        StartRunner(runner, stand);
+        ASSERT_TRUE(SourceOn(stand)) << c.what;
+        for (int s : c.requests) {
+            ::kill(pid_t(runner.processId()), s);
+            QTest::qWait(10);
+        }
+        EXPECT_EQ(Finish(runner, 20000), c.status) << c.what;
+        EXPECT_TRUE(SourceOff(stand)) << c.what;
+    }
+}
+
+} // namespace
+} // namespace provixm::runner::test

@@ -1,0 +1,46 @@
+#include "replywatch.h"
+
+#include "link/standlink.h"
+
+namespace provixm::runner {
+
+namespace {
+constexpr int kTickMs = 1000;
+}
+
+ReplyWatch::ReplyWatch(link::StandLink& link, int seconds,
+                       std::function<std::optional<int>()> resultSilenceMs, QObject* parent)
+    : QObject(parent), link_(link), seconds_(seconds), resultSilenceMs_(std::move(resultSilenceMs)) {
+    tick_.setInterval(kTickMs);
+    connect(&tick_, &QTimer::timeout, this, &ReplyWatch::Tick);
+    // Each awaited reply that comes starts the count again; any message ends a silence.
+    connect(&link_, &link::StandLink::keyAcknowledged, this, [this] { waited_ = 0; });
+    connect(&link_, &link::StandLink::linkStateReset, this, [this] { waited_ = silent_ = 0; });
+    connect(&link_, &link::StandLink::messageReceived, this, [this] { silent_ = 0; });
+}
+
+void ReplyWatch::Tick() {
+    // A command asked again ("=", "C") stays awaited across its repeats.
+    if (link_.isBusy())
+        ++waited_;
+    else if (link_.Queue().CurrentCommand().isEmpty())
+        waited_ = 0;
+    if (waited_ >= seconds_)
+        return Overdue();
+
+    const std::optional<int> allowedMs = resultSilenceMs_ ? resultSilenceMs_() : std::nullopt;
+    if (!allowedMs || !link_.isIdle()) {
+        silent_ = 0;
+        return;
+    }
+    if (qint64(++silent_) * kTickMs >= qint64(*allowedMs) + qint64(seconds_) * kTickMs)
+        Overdue();
+}
+
+void ReplyWatch::Overdue() {
+    waited_ = silent_ = 0;
+    tick_.stop();
+    emit replyOverdue(seconds_);
+}
+
+} // namespace provixm::runner

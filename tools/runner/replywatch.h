@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+namespace provixm::link {
+class StandLink;
+}
+
+namespace provixm::runner {
+
+// Without a window nobody can decide to stop a test whose stand has gone quiet: replyOverdue()
+// is emitted when a command has waited the given real seconds for its reply, or when a running
+// measurement has heard nothing for those seconds beyond its longest regular silence. Seconds
+// are ticks of the event loop, so a wait for the operator's input at the terminal is not counted.
+class ReplyWatch : public QObject {
+    Q_OBJECT
+public:
+    // `resultSilenceMs`: the real milliseconds the current measurement may be silent, or empty
+    // when none is expected to report at a steady pace.
+    ReplyWatch(link::StandLink& link, int seconds,
+               std::function<std::optional<int>()> resultSilenceMs, QObject* parent = nullptr);
+
+    void Start() { tick_.start(); }
+    void Stop() { tick_.stop(); }
+
+signals:
+    void replyOverdue(int seconds);
+
+private:
+    void Tick();
+    void Overdue();
+
+    link::StandLink& link_;
+    int seconds_;
+    std::function<std::optional<int>()> resultSilenceMs_;
+    // Ticks of the current unanswered wait and since the last stand message.
+    int waited_ = 0;
+    int silent_ = 0;
+    QTimer tick_;
+};
+
+} // namespace provixm::runner
