@@ -22,8 +22,9 @@ private slots:
         QCOMPARE(about.windowTitle(), QStringLiteral("О программе"));
         QCOMPARE(about.findChild<QLabel*>(QStringLiteral("ProductName"))->text(),
                  QStringLiteral("Korvant ProvixМ v2.60"));
-        QCOMPARE(about.findChild<QLabel*>(QStringLiteral("Comments"))->text(),
-                 QStringLiteral("Программа поверки и регулировки \nсчетчиков электрической энергии."));
+        QCOMPARE(
+            about.findChild<QLabel*>(QStringLiteral("Comments"))->text(),
+            QStringLiteral("Программа поверки и регулировки \nсчетчиков электрической энергии."));
         auto* picture = about.findChild<QLabel*>(QStringLiteral("ProgramIcon"));
         QVERIFY(picture && !picture->pixmap().isNull());
         gui::test::SaveShot(about, QStringLiteral("aboutbox"));

@@ -126,8 +126,7 @@ private slots:
         QCOMPARE(checkedItem(dialog), -1);
         clickOk(dialog);
         QVERIFY(dialog.isVisible());
-        QCOMPARE(p.settings.ReadString(keys::confStend, keys::ComNo),
-                 QStringLiteral("ttyUSB7"));
+        QCOMPARE(p.settings.ReadString(keys::confStend, keys::ComNo), QStringLiteral("ttyUSB7"));
         QVERIFY(p.ui.log.isEmpty());
         QVERIFY(!p.stand.Port().Connected());
 

@@ -37,8 +37,8 @@ private slots:
     void showsTheRequestWithoutAWayOutButDalee() {
         testsupport::ScriptedOperator ui;
         gui::TFInput dialog(ui);
-        dialog.Prepare({QStringLiteral("перед началом теста"), session::TariffCaption("T1"),
-                        {0, 0, 0}});
+        dialog.Prepare(
+            {QStringLiteral("перед началом теста"), session::TariffCaption("T1"), {0, 0, 0}});
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Ввод показаний"));

@@ -79,10 +79,10 @@ TEST(PortList, OkAppliesTheSelectedItemOrTheChosenPathOrNothing) {
         {1, false, "", "ttyS1"},
         {0, false, "/dev/pts/7", "ttyS0"},
         {-1, true, " /dev/pts/7 ", "/dev/pts/7"},
-        {-1, true, "   ", ""},              // an empty path is no choice
-        {-1, false, "/dev/pts/7", ""},      // a path shown but not chosen
-        {-1, false, "", ""},                // nothing selected: OK does nothing
-        {5, false, "", ""},                 // no such item
+        {-1, true, "   ", ""},         // an empty path is no choice
+        {-1, false, "/dev/pts/7", ""}, // a path shown but not chosen
+        {-1, false, "", ""},           // nothing selected: OK does nothing
+        {5, false, "", ""},            // no such item
     };
     for (const Case& c : cases)
         EXPECT_EQ(PortList::Chosen(items, c.index, c.pathChosen, c.path), c.applied)

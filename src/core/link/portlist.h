@@ -10,9 +10,9 @@ class PortList {
 public:
     // What the dialog starts with: the listed item, or a device path typed earlier.
     struct Choice {
-        int index = -1;           // the selected item; -1 for none
-        QString path;             // the remembered device path, shown in the path field
-        bool pathChosen = false;  // the path is the choice (it names a device that is there)
+        int index = -1;          // the selected item; -1 for none
+        QString path;            // the remembered device path, shown in the path field
+        bool pathChosen = false; // the path is the choice (it names a device that is there)
     };
 
     // The serial ports as the system lists them, in its order.

@@ -51,9 +51,8 @@ void TFPort::build() {
     EPortPath_->setPlaceholderText(QStringLiteral("/dev/ttyUSB0"));
     EPortPath_->setClearButtonEnabled(true);
     // Typing a path makes it the choice.
-    connect(EPortPath_, &QLineEdit::textEdited, RBPortPath_, [this] {
-        RBPortPath_->setChecked(true);
-    });
+    connect(EPortPath_, &QLineEdit::textEdited, RBPortPath_,
+            [this] { RBPortPath_->setChecked(true); });
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(RBPortPath_);
     pathRow->addWidget(EPortPath_, 1);
@@ -101,9 +100,9 @@ void TFPort::showEvent(QShowEvent* event) {
 
 void TFPort::BitBtnOKClick() {
     const int checked = RGPort_->checkedId();
-    const QString port =
-        link::PortList::Chosen(selection_.Items(), checked < selection_.Items().size() ? checked : -1,
-                               RBPortPath_->isChecked(), EPortPath_->text());
+    const QString port = link::PortList::Chosen(selection_.Items(),
+                                                checked < selection_.Items().size() ? checked : -1,
+                                                RBPortPath_->isChecked(), EPortPath_->text());
     if (!selection_.Apply(port))
         return;
     accept();

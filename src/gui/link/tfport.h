@@ -23,8 +23,7 @@ public:
     // With the ports the system lists now.
     explicit TFPort(execution::StandController& stand, QWidget* parent = nullptr);
     // With the given listed ports (the fallback names when empty).
-    TFPort(execution::StandController& stand, const QStringList& listed,
-           QWidget* parent = nullptr);
+    TFPort(execution::StandController& stand, const QStringList& listed, QWidget* parent = nullptr);
 
     // The port the main window opens when it is shown.
     QString PortName() const { return selection_.PortName(); }

@@ -19,7 +19,8 @@ TFInput::TFInput(session::OperatorInterface& ui, QWidget* parent)
     setObjectName(QStringLiteral("FInput"));
     setWindowTitle(QStringLiteral("Ввод показаний"));
 
-    auto* Label1 = new QLabel(QStringLiteral("Введите показания отсчетных устройств в кВт*ч"), this);
+    auto* Label1 =
+        new QLabel(QStringLiteral("Введите показания отсчетных устройств в кВт*ч"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
     QFont bold = Label1->font();

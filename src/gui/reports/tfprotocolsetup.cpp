@@ -40,8 +40,8 @@ TFProtocolSetup::TFProtocolSetup(data::TDM& dm, QWidget* parent)
     DBEdit1_ = new QLineEdit(protocol);
     DBEdit1_->setObjectName(QStringLiteral("DBEdit1"));
     // Digits only: no sign, no group separator of any locale, at most nine of them.
-    DBEdit1_->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), DBEdit1_));
+    DBEdit1_->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,9}")), DBEdit1_));
     DBEdit1_->setMaximumWidth(120);
     connect(DBEdit1_, &QLineEdit::textEdited, this,
             [this](const QString& text) { setup_.SetNumProtocol(text); });
@@ -63,8 +63,11 @@ TFProtocolSetup::TFProtocolSetup(data::TDM& dm, QWidget* parent)
     stand->setObjectName(QStringLiteral("GBStand"));
     QLineEdit* standNumber = textEdit(QStringLiteral("DBEdit4"), QStringLiteral("NumUstanovki"));
     QLineEdit* certificate = textEdit(QStringLiteral("DBEdit5"), QStringLiteral("SvidOPoverke"));
+    // The validity dates are short texts: their edits share one line.
     QLineEdit* from = textEdit(QStringLiteral("DBEdit6"), QStringLiteral("SvidFrom"));
     QLineEdit* to = textEdit(QStringLiteral("DBEdit7"), QStringLiteral("SvidTo"));
+    from->setMinimumWidth(120);
+    to->setMinimumWidth(120);
     auto* validity = new QHBoxLayout;
     validity->addWidget(from, 1);
     validity->addWidget(label(QStringLiteral("до"), to, stand));
@@ -79,9 +82,8 @@ TFProtocolSetup::TFProtocolSetup(data::TDM& dm, QWidget* parent)
     standGrid->addLayout(validity, 2, 1);
     standGrid->setColumnStretch(1, 1);
     // Both groups' edits start at one line.
-    const int labelWidth =
-        std::max(protocolGrid->itemAtPosition(2, 0)->sizeHint().width(),
-                 standGrid->itemAtPosition(1, 0)->sizeHint().width());
+    const int labelWidth = std::max(protocolGrid->itemAtPosition(2, 0)->sizeHint().width(),
+                                    standGrid->itemAtPosition(1, 0)->sizeHint().width());
     protocolGrid->setColumnMinimumWidth(0, labelWidth);
     standGrid->setColumnMinimumWidth(0, labelWidth);
 
@@ -99,7 +101,7 @@ TFProtocolSetup::TFProtocolSetup(data::TDM& dm, QWidget* parent)
     layout->addWidget(protocol);
     layout->addWidget(stand);
     layout->addLayout(buttons);
-    resize(620, sizeHint().height());
+    resize(std::max(640, sizeHint().width()), sizeHint().height());
     setFixedHeight(sizeHint().height());
     load();
 }
@@ -129,8 +131,7 @@ void TFProtocolSetup::showEvent(QShowEvent* event) {
 
 void TFProtocolSetup::BitBtnOKClick() {
     if (!setup_.Post()) {
-        QMessageBox::critical(this, data::TDM::ErrorCaption,
-                              dm_.ADOProtocolSetup().lastError());
+        QMessageBox::critical(this, data::TDM::ErrorCaption, dm_.ADOProtocolSetup().lastError());
         return;
     }
     accept();
