@@ -27,6 +27,14 @@ QStringList PortList::FallbackPorts() {
     return names;
 }
 
+QString PortList::DevicePathExample() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("\\\\.\\COM17");
+#else
+    return QStringLiteral("/dev/ttyUSB0");
+#endif
+}
+
 QStringList PortList::Items(const QStringList& listed) {
     return listed.isEmpty() ? FallbackPorts() : listed;
 }

@@ -19,6 +19,8 @@ public:
     static QStringList SystemPorts();
     // The sixteen names of the platform's first ports, offered when the system lists none.
     static QStringList FallbackPorts();
+    // How a device path looks on this platform, as a hint in the path field.
+    static QString DevicePathExample();
     // The dialog's items: the listed ports, or the fallback names when none is listed.
     static QStringList Items(const QStringList& listed);
 

@@ -48,7 +48,7 @@ void TFPort::build() {
     RGPort_->addButton(RBPortPath_, int(items.size()));
     EPortPath_ = new QLineEdit(group);
     EPortPath_->setObjectName(QStringLiteral("EPortPath"));
-    EPortPath_->setPlaceholderText(QStringLiteral("/dev/ttyUSB0"));
+    EPortPath_->setPlaceholderText(link::PortList::DevicePathExample());
     EPortPath_->setClearButtonEnabled(true);
     // Typing a path makes it the choice.
     connect(EPortPath_, &QLineEdit::textEdited, RBPortPath_,
