@@ -116,7 +116,12 @@ void MainWindowTest::freshProfileStartsEmptyAndWorksWithoutStand() {
     QCOMPARE(actionNamed(main, "ARefr")->shortcut(), QKeySequence(Qt::Key_F5));
     QCOMPARE(actionNamed(main, "AHand")->toolTip(), QStringLiteral("Режим ручной проверки"));
     QCOMPARE(f.Find<QLabel>("Lmode")->text(), kNoConnection);
-    QCOMPARE(f.Find<QLabel>("Lmode")->width(), 195);
+    QVERIFY(f.Find<QLabel>("Lmode")->width() >= 195);
+    f.C().Session().PError.SetText(QStringLiteral("  Err8 - Нет сигнала от поверяемого счетчика"));
+    QCOMPARE(f.Find<QLabel>("PErrorText")->text(),
+             QStringLiteral("  Err8 - Нет сигнала от поверяемого счетчика"));
+    QCOMPARE(f.Find<QWidget>("PError")->height(), 22);
+    QCOMPARE(f.Find<QWidget>("PMenu")->height(), 52);
     QVERIFY(f.Pick("DBTipF", QStringLiteral("Альфа-1")));
     QCOMPARE(f.Find<QLineEdit>("DBUnom")->text(), QStringLiteral("100.0"));
 }

@@ -67,18 +67,16 @@ ConfigPanel::ConfigPanel(execution::StandController& controller, QWidget* parent
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(10, 8, 10, 10);
     layout->setHorizontalSpacing(14);
-    layout->setVerticalSpacing(8);
-    auto* left = new QVBoxLayout;
-    left->setSpacing(8);
-    left->addWidget(BuildChoices());
+    layout->setVerticalSpacing(14);
+    layout->addWidget(BuildChoices(), 0, 0);
     auto* options = new QHBoxLayout;
     options->setSpacing(10);
     options->addWidget(BuildWarmup(), 1);
     options->addWidget(BuildDelay(), 1);
-    left->addLayout(options);
-    left->addStretch(1);
-    layout->addLayout(left, 0, 0);
-    layout->addWidget(BuildTypeParameters(), 0, 1);
+    layout->addLayout(options, 1, 0);
+    // The type's parameters beside both, so that the groups end on one line.
+    layout->addWidget(BuildTypeParameters(), 0, 1, 2, 1);
+    layout->setRowStretch(2, 1);
     layout->setColumnStretch(0, 11);
     layout->setColumnStretch(1, 9);
 
@@ -99,7 +97,7 @@ QWidget* ConfigPanel::BuildChoices() {
     auto* box = new QWidget;
     auto* form = new QGridLayout(box);
     form->setContentsMargins(0, 0, 0, 0);
-    form->setVerticalSpacing(3);
+    form->setVerticalSpacing(4);
     execution::MainWindowLifecycle& life = c_.MainWindowLife();
 
     DBTipF_ =
@@ -115,10 +113,10 @@ QWidget* ConfigPanel::BuildChoices() {
     testLabel->setBuddy(DBLTest_);
     form->addWidget(tipLabel, 0, 0);
     form->addWidget(DBTipF_, 1, 0);
-    form->addItem(new QSpacerItem(0, 6), 2, 0);
+    form->addItem(new QSpacerItem(0, 12), 2, 0);
     form->addWidget(testLabel, 3, 0);
     form->addWidget(DBLTest_, 4, 0);
-    form->addItem(new QSpacerItem(0, 6), 5, 0);
+    form->addItem(new QSpacerItem(0, 12), 5, 0);
 
     LTable_ = named(new QLabel(QStringLiteral("Конфигурация стенда")), "LTable");
     CBUseCh_ = named(new QListWidget, "CBUseCh");
@@ -148,6 +146,7 @@ QWidget* ConfigPanel::BuildChoices() {
 QWidget* ConfigPanel::BuildWarmup() {
     auto* group = named(new QGroupBox(QStringLiteral("Тест прогрева")), "GBProgon");
     auto* form = new QFormLayout(group);
+    form->setVerticalSpacing(10);
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     data::Dataset& hand = c_.Data().ADOHand();
     execution::MainWindowLifecycle& life = c_.MainWindowLife();
@@ -179,6 +178,7 @@ QWidget* ConfigPanel::BuildWarmup() {
 QWidget* ConfigPanel::BuildDelay() {
     auto* group = named(new QGroupBox(QStringLiteral("Задержка перед измерением")), "GBDelay");
     auto* form = new QFormLayout(group);
+    form->setVerticalSpacing(10);
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     execution::MainWindowLifecycle& life = c_.MainWindowLife();
     execution::MainWindowState& main = c_.MainWindow();
@@ -200,6 +200,7 @@ QWidget* ConfigPanel::BuildDelay() {
 QWidget* ConfigPanel::BuildTypeParameters() {
     auto* group = named(new QGroupBox(QStringLiteral("Параметры прибора")), "GroupBox1");
     auto* form = new QFormLayout(group);
+    form->setVerticalSpacing(10);
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     DBinstrument_ = codeBox("DBinstrument", codeTexts(&data::InstrumentText, 2));
@@ -219,6 +220,7 @@ QWidget* ConfigPanel::BuildTypeParameters() {
     auto* meterPage = named(new QWidget, "Параметры запроса");
     auto* meterForm = new QFormLayout(meterPage);
     meterForm->setContentsMargins(0, 0, 0, 0);
+    meterForm->setVerticalSpacing(10);
     meterForm->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     DBEditEh3_ = displayEdit("DBEditEh3");
     DBComboBoxEh1_ = codeBox("DBComboBoxEh1", data::MeterConstantUnitChoices(1));
@@ -238,8 +240,14 @@ QWidget* ConfigPanel::BuildTypeParameters() {
     Notebook1_->addWidget(meterPage);
     Notebook1_->addWidget(converterPage);
     form->addRow(Notebook1_);
-    // The type's data is shown here and edited only in the database editor.
+    // The type's data is shown here and edited only in the database editor; the disabled group
+    // keeps its texts dark enough to read.
     group->setEnabled(false);
+    QPalette palette = group->palette();
+    for (const QPalette::ColorRole role :
+         {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, QColor(0x30, 0x30, 0x30));
+    group->setPalette(palette);
     return group;
 }
 
@@ -304,8 +312,10 @@ void ConfigPanel::PaintWarmupCurrent() {
         DBPerIProg_->Value(), tip ? tip->PInom : 0, tip ? tip->PImax : 0);
     if (!colour)
         return;
+    // The disabled field keeps the look of the other disabled fields.
     QPalette palette = DBPerIProg_->palette();
-    palette.setColor(QPalette::Base, QColor(colour->r, colour->g, colour->b));
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Base, QColor(colour->r, colour->g, colour->b));
     DBPerIProg_->setPalette(palette);
 }
 

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace provixm::gui {
 
@@ -186,28 +187,30 @@ QWidget* TFMain::BuildToolBar() {
 }
 
 QWidget* TFMain::BuildStatusLine() {
-    PError_ = new QLabel;
-    PError_->setObjectName(QStringLiteral("PError"));
-    PError_->setFixedHeight(22);
-    PError_->setFrameShape(QFrame::StyledPanel);
-    PError_->setFrameShadow(QFrame::Sunken);
-    // The stand's error in bold maroon; the mode label sits at the right end of the line.
-    PError_->setStyleSheet(
-        QStringLiteral("#PError { color: #800000; font-weight: bold; padding-left: 4px; }"
-                       "#Lmode { color: palette(window-text); font-weight: normal; }"));
-    PError_->setContentsMargins(0, 0, 195, 0);
-    BindText(PError_, c_.Session().PError);
-    Lmode_ = new QLabel(PError_);
+    auto* PError = new QFrame;
+    PError->setObjectName(QStringLiteral("PError"));
+    PError->setFixedHeight(22);
+    PError->setFrameShape(QFrame::Panel);
+    PError->setFrameShadow(QFrame::Raised);
+    // The stand's error in bold maroon; the mode label at the right end of the line.
+    PErrorText_ = new QLabel;
+    PErrorText_->setObjectName(QStringLiteral("PErrorText"));
+    PErrorText_->setStyleSheet(QStringLiteral("color: #800000; font-weight: bold;"));
+    BindText(PErrorText_, c_.Session().PError);
+    Lmode_ = new QLabel;
     Lmode_->setObjectName(QStringLiteral("Lmode"));
-    Lmode_->setFixedWidth(195);
-    Lmode_->setFrameShape(QFrame::StyledPanel);
+    Lmode_->setFrameShape(QFrame::Panel);
     Lmode_->setFrameShadow(QFrame::Sunken);
+    // 195 pixels, or the longest caption where the desktop's font is wider.
+    const QString longest = QStringLiteral("Режим: Новый реактивный - 3х. проводный  ");
+    Lmode_->setFixedWidth(std::max(195, Lmode_->fontMetrics().horizontalAdvance(longest) + 8));
     BindText(Lmode_, c_.Session().Lmode);
-    auto* row = new QHBoxLayout(PError_);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch(1);
+    auto* row = new QHBoxLayout(PError);
+    row->setContentsMargins(4, 1, 1, 1);
+    row->setSpacing(4);
+    row->addWidget(PErrorText_, 1);
     row->addWidget(Lmode_);
-    return PError_;
+    return PError;
 }
 
 void TFMain::showEvent(QShowEvent* event) {

@@ -75,7 +75,7 @@ private:
     QMenu* checkMenu_ = nullptr;
     ConfigPanel* panel_ = nullptr;
     QPlainTextEdit* Memo1_ = nullptr;
-    QLabel* PError_ = nullptr;
+    QLabel* PErrorText_ = nullptr;
     QLabel* Lmode_ = nullptr;
 };
 
