@@ -2,7 +2,10 @@
 // database file and settings in a temporary folder; no stand is needed.
 #include "samplefilestest.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSqlQuery>
+#include <QTest>
 
 namespace provixm::runner::test {
 namespace {
@@ -16,7 +19,6 @@ protected:
     }
     execution::MainWindowState& M() { return c->MainWindow(); }
     execution::MainWindowLifecycle& Life() { return c->MainWindowLife(); }
-
 };
 
 TEST_F(MainWindowLifecycleTest, FreshProfileStartsWithNothingChosen) {
@@ -36,12 +38,10 @@ TEST_F(MainWindowLifecycleTest, FreshProfileStartsWithNothingChosen) {
 
 TEST_F(MainWindowLifecycleTest, StoredChoicesAreFoundAgain) {
     Make(); // to learn the keys of the sample rows
-    const qint64 converter = c->Data().ADOTipStend1().locate("PTip", "Дельта-П")
-                                 ? *c->Data().ADOTipStend1().key()
-                                 : -1;
-    const qint64 program = c->Data().ADOTest1().locate("PNameTable", "Короткая")
-                               ? *c->Data().ADOTest1().key()
-                               : -1;
+    const qint64 converter =
+        c->Data().ADOTipStend1().locate("PTip", "Дельта-П") ? *c->Data().ADOTipStend1().key() : -1;
+    const qint64 program =
+        c->Data().ADOTest1().locate("PNameTable", "Короткая") ? *c->Data().ADOTest1().key() : -1;
     Store("confStend/tipf", converter);
     Store("confStend/test", program);
     Store("confStend/ch2", 1);
@@ -110,8 +110,7 @@ TEST_F(MainWindowLifecycleTest, RefreshOnlyWithoutAModeAndEmptiesAVanishedProgra
     Life().DBLTestCloseUp();
     {
         QSqlQuery q(c->Data().database());
-        ASSERT_TRUE(q.exec(QStringLiteral(
-            "DELETE FROM TTest WHERE PNameTable = 'Регулировка'")));
+        ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM TTest WHERE PNameTable = 'Регулировка'")));
     }
     c->Session().SetWorkingMode(session::WorkingMode::AutoVerification);
     Life().ARefrExecute();
@@ -120,6 +119,51 @@ TEST_F(MainWindowLifecycleTest, RefreshOnlyWithoutAModeAndEmptiesAVanishedProgra
     Life().ARefrExecute();
     EXPECT_EQ(M().DBLTest.Text(), "");
     EXPECT_EQ(M().DBTipF.Text(), "Бета-3");
+}
+
+TEST_F(MainWindowLifecycleTest, DelaySecondsFollowTheEditorAndAreKeptAtClose) {
+    Make();
+    Life().EHTipCHClick(true);
+    Life().EHCountSecChange(9);
+    EXPECT_EQ(M().CountSec, 9);
+    EXPECT_EQ(c->Session().DelaySeconds, 9);
+    Life().FormClose();
+    EXPECT_EQ(Raw("confStend/CountSec"), "9");
+}
+
+TEST_F(MainWindowLifecycleTest, LeavingAWarmupFieldStoresEmptyFieldsAsZero) {
+    Make();
+    data::Dataset& hand = c->Data().ADOHand();
+    hand.setValue(QStringLiteral("PPerIProgon"), QVariant());
+    hand.setValue(QStringLiteral("PTimeSProgon"), QVariant());
+    Life().DBTimeMProgExit();
+    EXPECT_FALSE(hand.isEditing());
+    QSqlQuery q(c->Data().database());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT PPerIProgon, PTimeSProgon FROM THand")) && q.next());
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(q.value(i).isNull()) << i;
+        EXPECT_EQ(q.value(i).toDouble(), 0.0) << i;
+    }
+}
+
+TEST_F(MainWindowLifecycleTest, DatabaseEditorStartedWhenPresentElseNamed) {
+    Make();
+    const QString folder = dir.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = execution::MainWindowLifecycle::DatabaseEditorPath(folder);
+    EXPECT_FALSE(Life().ABaseExecute(folder));
+    EXPECT_EQ(op.errors, QStringList{QStringLiteral("Ошибка: Не найден файл ") + path});
+
+    // A stand-in editor that leaves a mark where it was started.
+    const QString mark = dir.filePath(QStringLiteral("started"));
+    QFile editor(path);
+    ASSERT_TRUE(editor.open(QIODevice::WriteOnly));
+    editor.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(mark).toUtf8());
+    editor.close();
+    editor.setPermissions(editor.permissions() | QFile::ExeOwner);
+    EXPECT_TRUE(Life().ABaseExecute(folder));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(mark); }, 10000));
+    EXPECT_EQ(op.errors.size(), 1);
 }
 
 } // namespace

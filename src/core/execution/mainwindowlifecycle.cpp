@@ -10,13 +10,16 @@
 #include "session/session.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QOperatingSystemVersion>
+#include <QProcess>
 
 namespace provixm::execution {
 
 MainWindowLifecycle::MainWindowLifecycle(session::Session& session, data::TDM& tdm,
                                          link::StandLink& link, MainWindowState& main,
-                                         TestWindowState& window,
-                                         data::SettingsAccessor& settings, QObject* parent)
+                                         TestWindowState& window, data::SettingsAccessor& settings,
+                                         QObject* parent)
     : QObject(parent), session_(session), tdm_(tdm), link_(link), main_(main), window_(window),
       settings_(settings) {}
 
@@ -86,6 +89,34 @@ void MainWindowLifecycle::EHTipCHClick(bool checked) {
     main_.NotifyChanged();
 }
 
+void MainWindowLifecycle::EHCountSecChange(int seconds) {
+    main_.CountSec = seconds;
+    session_.DelaySeconds = seconds;
+}
+
+void MainWindowLifecycle::DBTimeMProgExit() {
+    data::HandRow::NormaliseWarmup(tdm_.ADOHand());
+    tdm_.PostHand();
+}
+
+QString MainWindowLifecycle::DatabaseEditorPath(const QString& dir) {
+    const bool windows = QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows;
+    const QString name =
+        windows ? QStringLiteral("provixm-base.exe") : QStringLiteral("provixm-base");
+    return QDir::toNativeSeparators(QDir(dir).absoluteFilePath(name));
+}
+
+bool MainWindowLifecycle::ABaseExecute(const QString& dir) {
+    const QString path = DatabaseEditorPath(dir);
+    const QFileInfo file(path);
+    if (!file.exists() || !file.isFile()) {
+        session_.ui().showError(QStringLiteral("Не найден файл ") + path, QStringLiteral("Ошибка"));
+        return false;
+    }
+    // Not waited for: the editor runs beside the program and shares the database file.
+    return QProcess::startDetached(path, {}, QDir::currentPath());
+}
+
 void MainWindowLifecycle::ARefrExecute() {
     const data::TDM::RefreshResult result = tdm_.Refresh(session_.WorkingMode());
     if (!result.done)
@@ -98,10 +129,10 @@ void MainWindowLifecycle::ARefrExecute() {
 }
 
 void MainWindowLifecycle::ShowCurrentChoices(bool tipFound, bool testFound) {
-    main_.DBTipF.SetText(
-        tipFound ? tdm_.ADOTipStend1().value(QStringLiteral("PTip")).toString() : QString());
-    main_.DBLTest.SetText(
-        testFound ? tdm_.ADOTest1().value(QStringLiteral("PNameTable")).toString() : QString());
+    main_.DBTipF.SetText(tipFound ? tdm_.ADOTipStend1().value(QStringLiteral("PTip")).toString()
+                                  : QString());
+    main_.DBLTest.SetText(testFound ? tdm_.ADOTest1().value(QStringLiteral("PNameTable")).toString()
+                                    : QString());
 }
 
 void MainWindowLifecycle::ApplyTipAndWarmup() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 namespace provixm::data {
 class SettingsAccessor;
@@ -40,8 +41,17 @@ public:
     // "Тест прогрева" switched on or off, "Задержка перед измерением" clicked.
     void CBProgonChanged(bool on);
     void EHTipCHClick(bool checked);
+    // "Время, сек" of the delay changed.
+    void EHCountSecChange(int seconds);
+    // The operator left a warm-up field: empty fields become 0 and the row is posted.
+    void DBTimeMProgExit();
     // "Обновить данные" (F5): only with no working mode; a vanished choice empties its selector.
     void ARefrExecute();
+    // "База данных": starts the database editor found in `dir` as a process of its own, or
+    // tells the operator "Не найден файл " with its full path. False when it was not started.
+    bool ABaseExecute(const QString& dir);
+    // The database editor's full path in `dir`.
+    static QString DatabaseEditorPath(const QString& dir);
 
 private:
     // Shows or hides the places by the current type's instrument kind, and enables the warm-up

@@ -1,0 +1,49 @@
+#include "app/dialogoperator.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+
+namespace provixm::gui {
+
+DialogOperator::DialogOperator(ReadingsDialog readings) : readings_(std::move(readings)) {}
+
+QMessageBox::Icon DialogOperator::BoxIcon(session::MessageIcon icon) {
+    switch (icon) {
+    case session::MessageIcon::Information:
+        return QMessageBox::Information;
+    case session::MessageIcon::Question:
+        return QMessageBox::Question;
+    case session::MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case session::MessageIcon::Error:
+        return QMessageBox::Critical;
+    case session::MessageIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+void DialogOperator::showMessage(const QString& text, const QString& caption,
+                                 session::MessageIcon icon) {
+    QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok, owner_);
+    box.setObjectName(QStringLiteral("OperatorMessage"));
+    box.exec();
+}
+
+bool DialogOperator::askYesNo(const QString& text, const QString& caption,
+                              session::MessageIcon icon) {
+    QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Yes | QMessageBox::No, owner_);
+    box.setObjectName(QStringLiteral("OperatorQuestion"));
+    // The operator's desktop speaks Russian, whatever translations Qt finds.
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::array<double, 3> DialogOperator::askReadings(const session::ReadingsRequest& request) {
+    // Until the readings dialog is given, the readings the meters showed before are kept.
+    return readings_ ? readings_(request) : request.Previous;
+}
+
+} // namespace provixm::gui

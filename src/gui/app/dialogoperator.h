@@ -1,0 +1,38 @@
+#pragma once
+
+#include "session/operatorinterface.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <functional>
+
+class QWidget;
+
+namespace provixm::gui {
+
+// The operator interface of the program: modal message boxes with the system's texts, captions
+// and icons, owned by the main window once it exists, and the readings dialog.
+class DialogOperator : public session::OperatorInterface {
+public:
+    using ReadingsDialog = std::function<std::array<double, 3>(const session::ReadingsRequest&)>;
+
+    explicit DialogOperator(ReadingsDialog readings = {});
+
+    // The window the boxes are centred on; none: the boxes have no owner.
+    void SetOwner(QWidget* owner) { owner_ = owner; }
+    void SetReadingsDialog(ReadingsDialog readings) { readings_ = std::move(readings); }
+
+    using session::OperatorInterface::showMessage;
+    void showMessage(const QString& text, const QString& caption,
+                     session::MessageIcon icon) override;
+    bool askYesNo(const QString& text, const QString& caption, session::MessageIcon icon) override;
+    std::array<double, 3> askReadings(const session::ReadingsRequest& request) override;
+
+    static QMessageBox::Icon BoxIcon(session::MessageIcon icon);
+
+private:
+    QPointer<QWidget> owner_;
+    ReadingsDialog readings_;
+};
+
+} // namespace provixm::gui

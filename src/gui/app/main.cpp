@@ -1,0 +1,23 @@
+// provixm: the operator's program of the test stand.
+#include "app/provixmapp.h"
+#include "app/singleinstance.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    using provixm::gui::ProvixmApp;
+    using provixm::gui::SingleInstance;
+    ProvixmApp::UseDecimalPoint();
+    QApplication app(argc, argv);
+    SingleInstance instance;
+    if (!instance.TryLock()) {
+        SingleInstance::ShowRefusal();
+        return 0;
+    }
+    QApplication::setApplicationDisplayName(QStringLiteral("Korvant ProvixM v2.60"));
+    ProvixmApp provixm;
+    if (!provixm.Create())
+        return 1;
+    provixm.Show();
+    return app.exec();
+}

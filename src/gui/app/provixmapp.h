@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/dialogoperator.h"
+#include "data/tdm.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+namespace provixm::data {
+class SettingsAccessor;
+}
+namespace provixm::execution {
+class StandController;
+}
+
+namespace provixm::gui {
+
+class TFMain;
+
+// The program put together as main() starts it: the operator's dialogs, the stand controller
+// with its data module, then the main window. Tests build the whole program through it.
+class ProvixmApp : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        QString databaseFile = data::TDM::FileName;
+        // The settings of the current user when none are given.
+        data::SettingsAccessor* settings = nullptr;
+    };
+
+    // Numbers are shown and read with "." whatever the desktop's regional settings.
+    static void UseDecimalPoint();
+
+    explicit ProvixmApp(Options options);
+    ProvixmApp();
+    ~ProvixmApp() override;
+
+    // The data module first (its failure has been told to the operator: false, the program
+    // ends), then the main window.
+    bool Create();
+    // Shows the main window; its first showing opens the remembered port and resets the stand.
+    void Show();
+
+    // The remembered port ("ComNo"); a fresh profile takes the first port the system lists.
+    QString RememberedPort() const;
+
+    execution::StandController& Controller() { return *controller_; }
+    TFMain* MainWindow() { return main_.get(); }
+    DialogOperator& Operator() { return operator_; }
+
+private:
+    Options options_;
+    DialogOperator operator_;
+    std::unique_ptr<execution::StandController> controller_;
+    std::unique_ptr<TFMain> main_;
+};
+
+} // namespace provixm::gui

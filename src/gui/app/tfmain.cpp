@@ -1,0 +1,257 @@
+#include "app/tfmain.h"
+
+#include "app/configpanel.h"
+#include "app/toolicons.h"
+#include "binding/binding.h"
+#include "execution/standcontroller.h"
+#include "link/trafficlines.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace provixm::gui {
+
+namespace {
+
+QAction* action(QObject* parent, const char* name, const QString& caption) {
+    auto* a = new QAction(caption, parent);
+    a->setObjectName(QLatin1String(name));
+    return a;
+}
+
+void hint(QAction* a, const QString& text) {
+    a->setToolTip(text);
+    a->setStatusTip(text);
+}
+
+} // namespace
+
+TFMain::TFMain(execution::StandController& controller, QWidget* parent)
+    : QMainWindow(parent), c_(controller) {
+    setObjectName(QStringLiteral("FMain"));
+    setWindowTitle(QStringLiteral("ProvixM"));
+    // A single border with the system menu and minimise: the window keeps its size.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    BuildActions();
+    BuildMenus();
+
+    auto* central = new QWidget;
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(BuildToolBar());
+    auto* middle = new QHBoxLayout;
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->setSpacing(0);
+    auto* PTest = new QWidget;
+    PTest->setObjectName(QStringLiteral("PTest"));
+    auto* testLayout = new QVBoxLayout(PTest);
+    testLayout->setContentsMargins(8, 6, 8, 6);
+    panel_ = new ConfigPanel(c_, PTest);
+    testLayout->addWidget(panel_);
+    middle->addWidget(PTest, 1);
+    Memo1_ = new QPlainTextEdit;
+    Memo1_->setObjectName(QStringLiteral("Memo1"));
+    Memo1_->setReadOnly(true);
+    Memo1_->setFixedWidth(136);
+    Memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The log is for a look at the link, not an archive: old lines go.
+    Memo1_->setMaximumBlockCount(10000);
+    Memo1_->hide();
+    middle->addWidget(Memo1_);
+    column->addLayout(middle, 1);
+    column->addWidget(BuildStatusLine());
+    setCentralWidget(central);
+
+    link::StandLink& link = c_.Link();
+    connect(&link, &link::StandLink::messageReceived, this,
+            [this](int type, const QByteArray& payload) {
+                AppendTraffic(link::MessageTrafficLine(type, payload));
+            });
+    connect(&link, &link::StandLink::commandTransmitted, this,
+            [this](const QByteArray& command, const QByteArray& key) {
+                AppendTraffic(link::TransmitTrafficLine(command, key));
+            });
+
+    c_.MainWindowLife().FormCreate();
+    panel_->ShowState();
+
+    setFixedSize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+TFMain::~TFMain() = default;
+
+void TFMain::BuildActions() {
+    session::Session& s = c_.Session();
+    AHand_ = action(this, "AHand", QStringLiteral("Ручной режим"));
+    hint(AHand_, QStringLiteral("Режим ручной проверки"));
+    AHand_->setIcon(ToolIcons::Manual());
+    AAutoRegul_ = action(this, "AAutoRegul", QStringLiteral("Режим регулировки"));
+    hint(AAutoRegul_, QStringLiteral("Режим регулировки"));
+    AAutoRegul_->setIcon(ToolIcons::Adjustment());
+    AAutoMistake_ = action(this, "AAutoMistake", QStringLiteral("Режим автоматической поверки"));
+    hint(AAutoMistake_, QStringLiteral("Режим автоматической поверки"));
+    AAutoMistake_->setIcon(ToolIcons::Verification());
+    BindEnabled(AHand_, s.AHand);
+    BindEnabled(AAutoRegul_, s.AAutoRegul);
+    BindEnabled(AAutoMistake_, s.AAutoMistake);
+    connect(AHand_, &QAction::triggered, this, [this] { StartMode(session::WorkingMode::Manual); });
+    connect(AAutoRegul_, &QAction::triggered, this,
+            [this] { StartMode(session::WorkingMode::Adjustment); });
+    connect(AAutoMistake_, &QAction::triggered, this,
+            [this] { StartMode(session::WorkingMode::AutoVerification); });
+
+    ABase_ = action(this, "ABase", QStringLiteral("База данных"));
+    ABase_->setIcon(ToolIcons::Database());
+    connect(ABase_, &QAction::triggered, this, [this] {
+        // The database editor is installed beside the program.
+        c_.MainWindowLife().ABaseExecute(QCoreApplication::applicationDirPath());
+    });
+    ARefr_ = action(this, "ARefr", QStringLiteral("Обновить данные"));
+    ARefr_->setIcon(ToolIcons::Refresh());
+    ARefr_->setShortcut(QKeySequence(Qt::Key_F5));
+    connect(ARefr_, &QAction::triggered, this, [this] { c_.MainWindowLife().ARefrExecute(); });
+}
+
+void TFMain::BuildMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    checkMenu_ = bar->addMenu(QStringLiteral("&Проверка"));
+    checkMenu_->setObjectName(QStringLiteral("MCheck"));
+    checkMenu_->addAction(AHand_);
+    checkMenu_->addAction(AAutoRegul_);
+    checkMenu_->addAction(AAutoMistake_);
+    // The menu opens with the mode actions, once the stand has reported its mode.
+    BindEnabled(checkMenu_->menuAction(), c_.Session().AHand);
+    BindEnabled(checkMenu_, c_.Session().AHand);
+
+    QMenu* dataMenu = bar->addMenu(QStringLiteral("Данные"));
+    dataMenu->setObjectName(QStringLiteral("MData"));
+    dataMenu->addAction(ABase_);
+    dataMenu->addAction(ARefr_);
+
+    QMenu* service = bar->addMenu(QStringLiteral("&Сервис"));
+    service->setObjectName(QStringLiteral("MService"));
+    QAction* MSetup = action(this, "MSetup", QStringLiteral("Поледовательный порт"));
+    connect(MSetup, &QAction::triggered, this, &TFMain::portDialogRequested);
+    service->addAction(MSetup);
+    QAction* N2 = action(this, "N2", QStringLiteral("Данные для протокола"));
+    connect(N2, &QAction::triggered, this, &TFMain::protocolSetupRequested);
+    service->addAction(N2);
+
+    QAction* N4 = action(this, "N4", QStringLiteral("О программе"));
+    connect(N4, &QAction::triggered, this, &TFMain::aboutRequested);
+    bar->addAction(N4);
+}
+
+QWidget* TFMain::BuildToolBar() {
+    auto* PMenu = new QFrame;
+    PMenu->setObjectName(QStringLiteral("PMenu"));
+    PMenu->setFixedHeight(52);
+    PMenu->setFrameShape(QFrame::StyledPanel);
+    PMenu->setFrameShadow(QFrame::Raised);
+    auto* row = new QHBoxLayout(PMenu);
+    row->setContentsMargins(1, 1, 1, 1);
+    row->setSpacing(0);
+    int number = 1;
+    for (QAction* a : {AHand_, AAutoRegul_, AAutoMistake_}) {
+        auto* button = new QToolButton;
+        button->setObjectName(QStringLiteral("SpeedButton%1").arg(number++));
+        button->setDefaultAction(a);
+        button->setFixedSize(50, 50);
+        button->setIconSize(QSize(34, 34));
+        button->setAutoRaise(true);
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    return PMenu;
+}
+
+QWidget* TFMain::BuildStatusLine() {
+    auto* PError = new QFrame;
+    PError->setObjectName(QStringLiteral("PError"));
+    PError->setFixedHeight(22);
+    PError->setFrameShape(QFrame::Panel);
+    PError->setFrameShadow(QFrame::Raised);
+    // The stand's error in bold maroon; the mode label at the right end of the line.
+    PErrorText_ = new QLabel;
+    PErrorText_->setObjectName(QStringLiteral("PErrorText"));
+    PErrorText_->setStyleSheet(QStringLiteral("color: #800000; font-weight: bold;"));
+    BindText(PErrorText_, c_.Session().PError);
+    Lmode_ = new QLabel;
+    Lmode_->setObjectName(QStringLiteral("Lmode"));
+    Lmode_->setFrameShape(QFrame::Panel);
+    Lmode_->setFrameShadow(QFrame::Sunken);
+    // 195 pixels, or the longest caption where the desktop's font is wider.
+    const QString longest = QStringLiteral("Режим: Новый реактивный - 3х. проводный  ");
+    Lmode_->setFixedWidth(std::max(195, Lmode_->fontMetrics().horizontalAdvance(longest) + 8));
+    BindText(Lmode_, c_.Session().Lmode);
+    auto* row = new QHBoxLayout(PError);
+    row->setContentsMargins(4, 1, 1, 1);
+    row->setSpacing(4);
+    row->addWidget(PErrorText_, 1);
+    row->addWidget(Lmode_);
+    return PError;
+}
+
+void TFMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    // The port is opened once the window is on the screen, so a box about it has its owner.
+    QMetaObject::invokeMethod(this, &TFMain::FormShow, Qt::QueuedConnection);
+}
+
+void TFMain::FormShow() {
+    const QString port = portName_ ? portName_() : QString();
+    emit formShown(c_.Connect(port));
+}
+
+void TFMain::closeEvent(QCloseEvent* event) {
+    if (!closed_) {
+        closed_ = true;
+        c_.MainWindowLife().FormClose();
+        c_.Port().Close();
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void TFMain::StartMode(session::WorkingMode mode) {
+    if (c_.TestWindow().StartMode(session::ToNumber(mode)))
+        emit testWindowRequested(mode);
+}
+
+void TFMain::SetMemoVisible(bool visible) {
+    Memo1_->setVisible(visible);
+}
+
+void TFMain::ToggleMemo() {
+    SetMemoVisible(!Memo1_->isVisible());
+}
+
+void TFMain::AppendTraffic(const QString& line) {
+    if (Memo1_->isVisible())
+        Memo1_->appendPlainText(line);
+}
+
+} // namespace provixm::gui

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "session/workingmode.h"
+
+#include <QMainWindow>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+
+namespace provixm::execution {
+class StandController;
+}
+
+namespace provixm::gui {
+
+class ConfigPanel;
+
+// The main window "ProvixM": the tool bar of the working modes, the test configuration panel,
+// the status line with the stand's error and mode, and the hidden log of the stand link. It
+// mirrors the core's state and hands every command to the core; the dialogs it opens are asked
+// for by its signals.
+class TFMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // Client size of the window, without its menu bar.
+    static constexpr int ClientWidth = 863;
+    static constexpr int ClientHeight = 526;
+
+    explicit TFMain(execution::StandController& controller, QWidget* parent = nullptr);
+    ~TFMain() override;
+
+    // Where the port name comes from when the window is first shown.
+    void SetPortName(std::function<QString()> portName) { portName_ = std::move(portName); }
+
+    // The log of the stand link on the right; lines are written only while it is shown.
+    void SetMemoVisible(bool visible);
+    void ToggleMemo();
+
+signals:
+    // The window's first showing is done: the port was opened and ">" sent, or the operator was
+    // told that it cannot be opened.
+    void formShown(bool connected);
+    // "Поледовательный порт", "Данные для протокола", "О программе".
+    void portDialogRequested();
+    void protocolSetupRequested();
+    void aboutRequested();
+    // A working mode was set up; the test window is to be shown for it.
+    void testWindowRequested(provixm::session::WorkingMode mode);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildActions();
+    void BuildMenus();
+    QWidget* BuildToolBar();
+    QWidget* BuildStatusLine();
+    void FormShow();
+    void StartMode(session::WorkingMode mode);
+    void AppendTraffic(const QString& line);
+
+    execution::StandController& c_;
+    std::function<QString()> portName_;
+    bool shown_ = false;
+    bool closed_ = false;
+    QAction* AHand_ = nullptr;
+    QAction* AAutoRegul_ = nullptr;
+    QAction* AAutoMistake_ = nullptr;
+    QAction* ABase_ = nullptr;
+    QAction* ARefr_ = nullptr;
+    QMenu* checkMenu_ = nullptr;
+    ConfigPanel* panel_ = nullptr;
+    QPlainTextEdit* Memo1_ = nullptr;
+    QLabel* PErrorText_ = nullptr;
+    QLabel* Lmode_ = nullptr;
+};
+
+} // namespace provixm::gui
