@@ -1,11 +1,14 @@
 #include "app/provixmapp.h"
 
+#include "app/aboutbox.h"
 #include "app/tfmain.h"
-#include "data/standsettings.h"
+#include "link/tfport.h"
+#include "reports/tfinput.h"
+#include "reports/tfprotocolsetup.h"
+#include "resources/programicons.h"
 #include "execution/standcontroller.h"
 
 #include <QLocale>
-#include <QSerialPortInfo>
 
 namespace provixm::gui {
 
@@ -23,7 +26,8 @@ ProvixmApp::ProvixmApp(Options options) : options_(std::move(options)) {
 }
 
 ProvixmApp::~ProvixmApp() {
-    // The window goes before the controller whose state it shows.
+    // The windows go before the controller whose state they show.
+    port_.reset();
     main_.reset();
 }
 
@@ -31,19 +35,29 @@ bool ProvixmApp::Create() {
     if (!controller_->OpenDatabase(options_.databaseFile))
         return false;
     main_ = std::make_unique<TFMain>(*controller_);
-    main_->SetPortName([this] { return RememberedPort(); });
+    main_->setWindowIcon(ProgramIcons::Program());
+    port_ = std::make_unique<TFPort>(*controller_, main_.get());
+    main_->SetPortName([this] { return port_->PortName(); });
     operator_.SetOwner(main_.get());
+    operator_.SetReadingsDialog([this](const session::ReadingsRequest& request) {
+        TFInput dialog(operator_, main_.get());
+        return dialog.Ask(request);
+    });
+    TFMain* main = main_.get();
+    connect(main, &TFMain::portDialogRequested, this, [this] { port_->exec(); });
+    connect(main, &TFMain::protocolSetupRequested, this, [this] {
+        TFProtocolSetup dialog(controller_->Data(), main_.get());
+        dialog.exec();
+    });
+    connect(main, &TFMain::aboutRequested, this, [this] {
+        AboutBox dialog(main_.get());
+        dialog.exec();
+    });
     return true;
 }
 
 void ProvixmApp::Show() {
     main_->show();
-}
-
-QString ProvixmApp::RememberedPort() const {
-    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    const QString first = ports.isEmpty() ? QString() : ports.first().portName();
-    return data::StandSettings::Load(controller_->Settings(), first).ComNo;
 }
 
 } // namespace provixm::gui

@@ -17,6 +17,7 @@ class StandController;
 namespace provixm::gui {
 
 class TFMain;
+class TFPort;
 
 // The program put together as main() starts it: the operator's dialogs, the stand controller
 // with its data module, then the main window. Tests build the whole program through it.
@@ -42,18 +43,18 @@ public:
     // Shows the main window; its first showing opens the remembered port and resets the stand.
     void Show();
 
-    // The remembered port ("ComNo"); a fresh profile takes the first port the system lists.
-    QString RememberedPort() const;
-
     execution::StandController& Controller() { return *controller_; }
     TFMain* MainWindow() { return main_.get(); }
     DialogOperator& Operator() { return operator_; }
+    TFPort* PortDialog() { return port_.get(); }
 
 private:
     Options options_;
     DialogOperator operator_;
     std::unique_ptr<execution::StandController> controller_;
     std::unique_ptr<TFMain> main_;
+    // Made with the main window: its port list is read once, at start.
+    std::unique_ptr<TFPort> port_;
 };
 
 } // namespace provixm::gui

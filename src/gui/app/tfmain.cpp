@@ -5,6 +5,7 @@
 #include "binding/binding.h"
 #include "execution/standcontroller.h"
 #include "link/trafficlines.h"
+#include "resources/programicons.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -103,13 +104,13 @@ void TFMain::BuildActions() {
     session::Session& s = c_.Session();
     AHand_ = action(this, "AHand", QStringLiteral("Ручной режим"));
     hint(AHand_, QStringLiteral("Режим ручной проверки"));
-    AHand_->setIcon(ToolIcons::Manual());
+    AHand_->setIcon(ProgramIcons::AHand());
     AAutoRegul_ = action(this, "AAutoRegul", QStringLiteral("Режим регулировки"));
     hint(AAutoRegul_, QStringLiteral("Режим регулировки"));
-    AAutoRegul_->setIcon(ToolIcons::Adjustment());
+    AAutoRegul_->setIcon(ProgramIcons::AAutoRegul());
     AAutoMistake_ = action(this, "AAutoMistake", QStringLiteral("Режим автоматической поверки"));
     hint(AAutoMistake_, QStringLiteral("Режим автоматической поверки"));
-    AAutoMistake_->setIcon(ToolIcons::Verification());
+    AAutoMistake_->setIcon(ProgramIcons::AAutoMistake());
     BindEnabled(AHand_, s.AHand);
     BindEnabled(AAutoRegul_, s.AAutoRegul);
     BindEnabled(AAutoMistake_, s.AAutoMistake);

@@ -4,13 +4,10 @@
 
 namespace provixm::gui {
 
-// Icons of the working-mode buttons and the menu, drawn here so the program needs no icon theme:
-// a dial for manual work, sliders for adjustment, a tick for automatic verification.
+// Icons of the menu items "База данных" and "Обновить данные", drawn here so the program needs no
+// icon theme.
 class ToolIcons {
 public:
-    static QIcon Manual();
-    static QIcon Adjustment();
-    static QIcon Verification();
     static QIcon Database();
     static QIcon Refresh();
 };
