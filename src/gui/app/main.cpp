@@ -1,6 +1,7 @@
 // provixm: the operator's program of the test stand.
 #include "app/provixmapp.h"
 #include "app/singleinstance.h"
+#include "reports_render/runtimedir.h"
 
 #include <QApplication>
 
@@ -8,6 +9,8 @@ int main(int argc, char* argv[]) {
     using provixm::gui::ProvixmApp;
     using provixm::gui::SingleInstance;
     ProvixmApp::UseDecimalPoint();
+    // A session without its runtime folder gets a private one, not Qt's warning.
+    provixm::reports_render::EnsureRuntimeDirectory();
     QApplication app(argc, argv);
     SingleInstance instance;
     if (!instance.TryLock()) {
