@@ -83,6 +83,7 @@ PointOutcome Verdict::JudgePoint(const data::TestPoint& point, const session::Po
         o.Passed = !o.Pulsed;
         return o;
     case PointKind::CountingDevice:
+        // The individual protocol leaves out a point that takes no measurements.
         if (!IsSubTest(point, rules))
             return o;
         o.Judged = true;
