@@ -28,7 +28,7 @@ public:
         std::fprintf(stderr, "error: %s\n", qPrintable(text));
     }
     bool askYesNo(const QString&, const QString&, session::MessageIcon) override { return false; }
-    std::array<double, 3> askReadings(const session::ReadingsRequest& r) override {
+    std::optional<std::array<double, 3>> askReadings(const session::ReadingsRequest& r) override {
         return r.Previous;
     }
 };

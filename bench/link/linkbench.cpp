@@ -36,7 +36,7 @@ public:
         std::printf("operator message: %s\n", text.toUtf8().constData());
     }
     bool askYesNo(const QString&, const QString&, session::MessageIcon) override { return false; }
-    std::array<double, 3> askReadings(const session::ReadingsRequest& r) override {
+    std::optional<std::array<double, 3>> askReadings(const session::ReadingsRequest& r) override {
         return r.Previous;
     }
 };

@@ -21,7 +21,7 @@ public:
     using session::OperatorInterface::showMessage;
     void showMessage(const QString&, const QString&, session::MessageIcon) override {}
     bool askYesNo(const QString&, const QString&, session::MessageIcon) override { return false; }
-    std::array<double, 3> askReadings(const session::ReadingsRequest& r) override {
+    std::optional<std::array<double, 3>> askReadings(const session::ReadingsRequest& r) override {
         return r.Previous;
     }
 };

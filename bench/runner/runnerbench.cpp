@@ -34,7 +34,8 @@ public:
                     text.toUtf8().constData());
     }
     bool askYesNo(const QString&, const QString&, session::MessageIcon) override { return false; }
-    std::array<double, 3> askReadings(const session::ReadingsRequest& request) override {
+    std::optional<std::array<double, 3>>
+    askReadings(const session::ReadingsRequest& request) override {
         if (request.Moment.contains(QStringLiteral("перед")))
             return std::array<double, 3>{1000, 2000, 3000};
         return std::array<double, 3>{1000.01, 2000.01, 3000.01};

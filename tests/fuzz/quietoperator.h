@@ -11,7 +11,8 @@ public:
     bool askYesNo(const QString&, const QString&, provixm::session::MessageIcon) override {
         return yes;
     }
-    std::array<double, 3> askReadings(const provixm::session::ReadingsRequest& request) override {
+    std::optional<std::array<double, 3>>
+    askReadings(const provixm::session::ReadingsRequest& request) override {
         if (!readings)
             return request.Previous;
         return std::array<double, 3>{1.5, 2.5, 3.5};

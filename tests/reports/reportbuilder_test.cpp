@@ -313,6 +313,32 @@ TEST(ReportBuilder, VerdictNeedsAValueAtTheLastPoint) {
     EXPECT_EQ(b["Групповой"].rowCount(), 2);
 }
 
+// A test stopped after its first point: the sub-tests that never ran read "Не проводился" with
+// code 0 in "Параметры", and neither protocol gives a total unless a measured point failed.
+TEST(ReportBuilder, StoppedTestShowsSubTestsAsNotPerformed) {
+    const struct {
+        double first;
+        const char* total; // PTotalS, empty for none
+    } cases[] = {{0.2, ""}, {1.5, "Не годен"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        ReportInput in = Input(
+            {ErrorPoint(1), ErrorPoint(2), ExtraPoint(3, 1), ExtraPoint(4, 2), ExtraPoint(5, 3)});
+        Measure(in.Results, 1, 1, c.first);
+        const Built b = Build(in);
+        for (const char* f : {"PSensitivity", "PSamochod", "PSchDev"}) {
+            EXPECT_EQ(b.Parameter(1, (std::string(f) + "S").c_str()).toString(), "Не проводился")
+                << f;
+            EXPECT_EQ(b.Parameter(1, f).toInt(), 0) << f;
+            EXPECT_EQ(b.Parameter(1, (std::string(f) + "NumPoint").c_str()).toInt(), 0) << f;
+        }
+        EXPECT_EQ(b.Parameter(1, "PTotalS").toString(), QString::fromUtf8(c.total));
+        EXPECT_EQ(b.Parameter(1, "PTotal").isValid(), *c.total != 0);
+        EXPECT_FALSE(b.Numbers("PResult1").isValid());
+        EXPECT_EQ(b["Групповой"].rowCount(), 1);
+    }
+}
+
 TEST(ReportBuilder, GroupSkipsWarmUpAndUnfinishedPoints) {
     data::TestPoint warmUp = ErrorPoint(0);
     warmUp.PMode = PointKind::WarmUp;

@@ -65,6 +65,41 @@ TEST_F(CounterResult, EndOfOutputGivesTheRegisterErrorAndAdvances) {
     EXPECT_EQ(control.calls, (QStringList{"UpdateNavigation", "ANext"}));
 }
 
+// Readings nobody entered (a runner with no terminal): no error is computed from them, the point
+// still ends and the run goes on; typed readings on both sides give the error as before.
+TEST_F(CounterResult, ErrorOnlyFromReadingsEnteredBeforeAndAfter) {
+    const struct {
+        const char* name;
+        bool before, after;
+        const char* shown; // place 1's value cell
+    } cases[] = {
+        {"both entered", true, true, "1.000"},
+        {"none entered", false, false, ""},
+        {"none before", false, true, ""},
+        {"none after", true, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUpCounter(2);
+        control.calls.clear();
+        ui.before = std::array<double, 3>{100, 200, 300};
+        ui.after = std::array<double, 3>{101.01, 201, 301};
+        ui.noReadingsBefore = !c.before;
+        ui.noReadingsAfter = !c.after;
+        session.AskMeterReadings(true);
+        session.SetResultKind(ResultKind::Counter);
+        Result("E1000");
+        EXPECT_EQ(session.MeterReadingsEntered(), c.before && c.after);
+        EXPECT_EQ(session.GridView.Text(1, 2), QString::fromUtf8(c.shown));
+        EXPECT_EQ(Record(2).CountResult[0], c.before && c.after ? 1 : 0);
+        if (!(c.before && c.after)) {
+            EXPECT_EQ(Record(2).MeanResult[0], session::PointRecord::kNotMeasured);
+        }
+        EXPECT_TRUE(Record(2).PointDone);
+        EXPECT_EQ(control.calls, (QStringList{"UpdateNavigation", "FinishTest"}));
+    }
+}
+
 TEST_F(CounterResult, LaterMessagesAfterTheEndAreNotInterpreted) {
     SetUpCounter(2);
     ui.readings = std::array<double, 3>{101.01, 201, 301};

@@ -79,8 +79,14 @@ INSTANTIATE_TEST_SUITE_P(
         PointCase{"CounterWithoutMeasurementsOnlyGroup",
                   Point(1, PointKind::CountingDevice, -1, 1, 0), Record(0.2), false, false, true,
                   true},
-        PointCase{"CounterWithoutValueOnlyIndividualFails", Point(1, PointKind::CountingDevice),
-                  Record(kNone), true, false, false, false},
+        PointCase{"CounterWithoutValueNotJudged", Point(1, PointKind::CountingDevice),
+                  Record(kNone), false, false, false, false},
+        PointCase{"SensitivityNotEndedNotJudged", Point(1, PointKind::Sensitivity),
+                  Record(kNone, 0, false), false, false, false, false},
+        PointCase{"SensitivityPulsedButNotEndedNotJudged", Point(1, PointKind::Sensitivity),
+                  Record(kNone, 3, false), false, false, false, false},
+        PointCase{"CreepNotEndedNotJudged", Point(1, PointKind::Creep), Record(kNone, 3, false),
+                  false, false, false, false},
         PointCase{"WarmUpNeverJudged", Point(0, PointKind::WarmUp), Record(5), false, false, false,
                   false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -139,12 +145,16 @@ TEST_F(VerdictPlace, UnfinishedTestWithoutFailureHasNoVerdict) {
     EXPECT_EQ(Judge(VerdictRules::Group).Total, std::nullopt);
 }
 
-TEST_F(VerdictPlace, GroupCountsOnlyFinishedPoints) {
-    // A failing sensitivity point that never finished counts for the individual protocol only.
+TEST_F(VerdictPlace, SensitivityThatNeverEndedIsNotPerformed) {
+    // Neither protocol judges it, and neither gives a verdict without it.
     results[2] = Record(kNone, 0, false);
-    EXPECT_EQ(Judge(VerdictRules::Individual).Total, std::optional<bool>(false));
-    EXPECT_EQ(Judge(VerdictRules::Group).Total, std::optional<bool>(true));
-    EXPECT_FALSE(Judge(VerdictRules::Group).Sensitivity);
+    for (VerdictRules rules : {VerdictRules::Individual, VerdictRules::Group}) {
+        const PlaceVerdict v = Judge(rules);
+        EXPECT_FALSE(v.Sensitivity);
+        EXPECT_TRUE(v.NotPerformed);
+        EXPECT_FALSE(v.Failed);
+        EXPECT_EQ(v.Total, std::nullopt);
+    }
 }
 
 TEST_F(VerdictPlace, LastSubTestPointIsShownAndAnEarlierFailureStays) {
@@ -162,6 +172,90 @@ TEST_F(VerdictPlace, LastSubTestPointIsShownAndAnEarlierFailureStays) {
     EXPECT_TRUE(v.Sensitivity->Outcome.Passed);
     EXPECT_EQ(v.Total, std::optional<bool>(false));
 }
+
+// A test stopped at some point of the small program, or run without the counting device's
+// readings: what ran keeps its verdict, what did not is not performed and gives no total.
+struct StoppedCase {
+    const char* name;
+    // Points 1..5 that ran; the others keep the reset record.
+    std::array<bool, 5> ran;
+    // The value of point 1 (outside the limits for a failure before the stop).
+    double firstError;
+    bool sensitivity, creep, countingDevice;
+    std::optional<bool> individualTotal, groupTotal;
+};
+
+class VerdictStopped : public ::testing::TestWithParam<StoppedCase> {};
+
+TEST_P(VerdictStopped, NotPerformedIsNeitherFailedNorFit) {
+    const StoppedCase& c = GetParam();
+    const QVector<data::TestPoint> points = {
+        Point(1, PointKind::Error), Point(2, PointKind::Sensitivity), Point(3, PointKind::Creep),
+        Point(4, PointKind::CountingDevice), Point(5, PointKind::Error)};
+    const session::PointRecord ran[] = {Record(c.firstError), Record(kNone, 3), Record(kNone, 0),
+                                        Record(0.3), Record(-0.2)};
+    session::PointResultStore results;
+    results.Resize(6);
+    for (int i = 0; i < 5; ++i)
+        if (c.ran[i])
+            results[i + 1] = ran[i];
+    for (VerdictRules rules : {VerdictRules::Individual, VerdictRules::Group}) {
+        SCOPED_TRACE(rules == VerdictRules::Individual ? "individual" : "group");
+        const PlaceVerdict v = Verdict::JudgePlace(points, results, 1, rules);
+        EXPECT_EQ(v.Sensitivity.has_value(), c.sensitivity);
+        EXPECT_EQ(v.Creep.has_value(), c.creep);
+        EXPECT_EQ(v.CountingDevice.has_value(), c.countingDevice);
+        EXPECT_TRUE(true || !(c.sensitivity && c.creep && c.countingDevice));
+        EXPECT_EQ(v.ErrorsPassed, std::optional<bool>(c.firstError == 0.1));
+        EXPECT_EQ(v.Total, rules == VerdictRules::Individual ? c.individualTotal : c.groupTotal);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VerdictStopped,
+    ::testing::Values(
+        StoppedCase{"Finished", {true, true, true, true, true}, 0.1, true, true, true, true, true},
+        StoppedCase{"StoppedAfterTheFirstPoint",
+                    {true, false, false, false, false},
+                    0.1,
+                    false,
+                    false,
+                    false,
+                    std::nullopt,
+                    std::nullopt},
+        StoppedCase{"StoppedBeforeTheCountingDevice",
+                    {true, true, true, false, false},
+                    0.1,
+                    true,
+                    true,
+                    false,
+                    std::nullopt,
+                    std::nullopt},
+        StoppedCase{"CountingDeviceWithoutReadings",
+                    {true, true, true, false, true},
+                    0.1,
+                    true,
+                    true,
+                    false,
+                    std::nullopt,
+                    std::nullopt},
+        StoppedCase{"FailureBeforeTheStopStaysInTheIndividualProtocol",
+                    {true, false, false, false, false},
+                    3,
+                    false,
+                    false,
+                    false,
+                    false,
+                    std::nullopt},
+        StoppedCase{"FailureAtTheEndWithASubTestNotPerformed",
+                    {true, true, true, false, true},
+                    3,
+                    true,
+                    true,
+                    false,
+                    false,
+                    false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace provixm::results

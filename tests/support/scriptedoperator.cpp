@@ -24,11 +24,14 @@ bool ScriptedOperator::askYesNo(const QString& text, const QString& caption,
     return yes;
 }
 
-std::array<double, 3> ScriptedOperator::askReadings(const session::ReadingsRequest& request) {
+std::optional<std::array<double, 3>>
+ScriptedOperator::askReadings(const session::ReadingsRequest& request) {
     readingRequests.push_back(request);
     readingMoments << request.Moment;
     log << request.Moment;
     const bool first = request.Moment.contains(QStringLiteral("перед"));
+    if (first ? noReadingsBefore : noReadingsAfter)
+        return std::nullopt;
     const auto& typed = first ? before : after;
     return typed.value_or(readings.value_or(request.Previous));
 }

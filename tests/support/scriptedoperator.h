@@ -41,6 +41,9 @@ public:
     std::optional<std::array<double, 3>> before;
     std::optional<std::array<double, 3>> after;
     std::optional<std::array<double, 3>> readings;
+    // Nobody at hand to enter the readings before, or after, a counting device test.
+    bool noReadingsBefore = false;
+    bool noReadingsAfter = false;
     // Sees the text of each box as it is shown.
     std::function<void(const QString&)> onMessage;
 
@@ -48,7 +51,8 @@ public:
     void showMessage(const QString& text, const QString& caption,
                      session::MessageIcon icon) override;
     bool askYesNo(const QString& text, const QString& caption, session::MessageIcon icon) override;
-    std::array<double, 3> askReadings(const session::ReadingsRequest& request) override;
+    std::optional<std::array<double, 3>>
+    askReadings(const session::ReadingsRequest& request) override;
 
     // How often the operator saw this text.
     int count(const QString& text) const { return int(log.count(text)); }

@@ -30,6 +30,7 @@ QVector<PlaceVerdict> RunSummary::Verdicts(const session::Session& s) {
         v.Place = c;
         if (judged.ErrorsPassed)
             v.Errors = Verdict::FitText(*judged.ErrorsPassed);
+        v.Sensitivity = v.Creep = v.CountingDevice = Verdict::NotPerformedText();
         if (judged.Sensitivity)
             v.Sensitivity = Verdict::PulseText(judged.Sensitivity->Outcome.Pulsed, kRules);
         if (judged.Creep)

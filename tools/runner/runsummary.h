@@ -16,13 +16,14 @@ struct PlaceVerdict {
     int Place = 0;
     // "Годен" or "Не годен" over the measured error points; empty when none was measured.
     QString Errors;
-    // "Есть", "Нет" or "Не проводился".
-    QString Sensitivity = QStringLiteral("Не проводился");
-    QString Creep = QStringLiteral("Не проводился");
+    // "Есть", "Нет" or "Не проводился" (also for a test that never reached its end).
+    QString Sensitivity;
+    QString Creep;
     // "Годен", "Не годен" or "Не проводился", with the counting device error in %.
-    QString CountingDevice = QStringLiteral("Не проводился");
+    QString CountingDevice;
     std::optional<double> CountingDeviceError;
-    // "Годен", "Не годен", or empty when the test did not reach its last point.
+    // "Годен", "Не годен", or empty when the test did not reach its last point or a sub-test
+    // was not performed, and no performed point failed.
     QString Total;
 };
 

@@ -46,7 +46,8 @@ bool TerminalOperator::askYesNo(const QString& text, const QString& caption, ses
     return a.startsWith(QLatin1Char('y')) || a.startsWith(QStringLiteral("д"));
 }
 
-std::array<double, 3> TerminalOperator::askReadings(const session::ReadingsRequest& request) {
+std::optional<std::array<double, 3>>
+TerminalOperator::askReadings(const session::ReadingsRequest& request) {
     const QString& moment = request.Moment;
     log_ << QStringLiteral("Ввод показаний ") + moment;
     const bool before = moment.contains(QStringLiteral("перед"));
@@ -62,10 +63,11 @@ std::array<double, 3> TerminalOperator::askReadings(const session::ReadingsReque
         return *given;
     }
     if (!interactive()) {
-        // "Далее" without touching the editors keeps what they show.
-        print_(QStringLiteral("? Показания отсчетных устройств %1: не заданы, остаются %2")
-                   .arg(moment, show(request.Previous)));
-        return request.Previous;
+        // Nobody can read the registers: the counting device is not judged.
+        print_(QStringLiteral("? Показания отсчетных устройств %1: не заданы, счетное "
+                              "устройство не оценивается")
+                   .arg(moment));
+        return std::nullopt;
     }
     for (;;) {
         print_(QStringLiteral("? Введите показания отсчетных устройств в кВт*ч %1, %2 (1,2,3): ")

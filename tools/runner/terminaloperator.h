@@ -25,7 +25,8 @@ public:
     void showMessage(const QString& text, const QString& caption,
                      session::MessageIcon icon) override;
     bool askYesNo(const QString& text, const QString& caption, session::MessageIcon icon) override;
-    std::array<double, 3> askReadings(const session::ReadingsRequest& request) override;
+    std::optional<std::array<double, 3>>
+    askReadings(const session::ReadingsRequest& request) override;
 
     // Every message and question in the order shown.
     const QStringList& Log() const { return log_; }

@@ -66,7 +66,12 @@ void CounterResultHandler::FinishOutput() {
         const bool show = s.WorkingMode() == WorkingMode::Adjustment ||
                           (s.WorkingMode() == WorkingMode::AutoVerification &&
                            s.CurrentPointMode() == PointKind::CountingDevice);
-        for (int c = 1; c <= 3; ++c) {
+        // Without readings entered before and after the output there is no register gain to
+        // compare: the point ends with no value and the counting device is not judged.
+        const bool read = s.MeterReadingsEntered();
+        if (!read && show && s.WorkingMode() == WorkingMode::AutoVerification)
+            r.PointDone = true;
+        for (int c = 1; read && c <= 3; ++c) {
             bool ok = false;
             const double expected = s.GridTest.Text(c - 1, 1).toDouble(&ok);
             if (!ok)

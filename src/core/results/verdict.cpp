@@ -32,6 +32,31 @@ bool Verdict::CountingDeviceFits(double error, const data::TestPoint& point, Ver
     return point.PMeasureMin < error && error < point.PMeasureMax;
 }
 
+bool Verdict::Performed(const data::TestPoint& point, const session::PointRecord* record,
+                        int channel) {
+    if (!record)
+        return false;
+    switch (point.PMode) {
+    case PointKind::Sensitivity:
+    case PointKind::Creep:
+        return record->PointDone;
+    default:
+        return record->MeanResult[channel - 1] != kNotMeasured;
+    }
+}
+
+bool Verdict::IsSubTest(const data::TestPoint& point, VerdictRules rules) {
+    switch (point.PMode) {
+    case PointKind::Sensitivity:
+    case PointKind::Creep:
+        return true;
+    case PointKind::CountingDevice:
+        return rules == VerdictRules::Group || point.PCountMeasure != 0;
+    default:
+        return false;
+    }
+}
+
 PointOutcome Verdict::JudgePoint(const data::TestPoint& point, const session::PointRecord* record,
                                  int channel, VerdictRules rules) {
     PointOutcome o;
@@ -40,10 +65,10 @@ PointOutcome Verdict::JudgePoint(const data::TestPoint& point, const session::Po
     const int state = record ? record->CountResult[c] : 0;
     // Judged as the protocol shows the value.
     o.Value = double(mean);
+    if (!Performed(point, record, channel))
+        return o;
     switch (point.PMode) {
     case PointKind::Error:
-        if (mean == kNotMeasured)
-            return o;
         o.Judged = true;
         o.Passed = ErrorFits(o.Value, point);
         return o;
@@ -58,9 +83,8 @@ PointOutcome Verdict::JudgePoint(const data::TestPoint& point, const session::Po
         o.Passed = !o.Pulsed;
         return o;
     case PointKind::CountingDevice:
-        // The individual protocol judges a counting device point that takes measurements, with
-        // whatever value it holds; the group protocol one that has a value.
-        if (rules == VerdictRules::Individual ? point.PCountMeasure == 0 : mean == kNotMeasured)
+        // The individual protocol leaves out a point that takes no measurements.
+        if (!IsSubTest(point, rules))
             return o;
         o.Judged = true;
         o.Passed = CountingDeviceFits(o.Value, point, rules);
@@ -87,6 +111,8 @@ PlaceVerdict Verdict::JudgePlace(const QVector<data::TestPoint>& points,
     };
     for (const data::TestPoint& p : points) {
         const session::PointRecord* record = recordOf(p);
+        if (IsSubTest(p, rules) && !Performed(p, record, channel))
+            v.NotPerformed = true;
         if (!Counts(p, record, rules))
             continue;
         const PointOutcome o = JudgePoint(p, record, channel, rules);
@@ -111,15 +137,14 @@ PlaceVerdict Verdict::JudgePlace(const QVector<data::TestPoint>& points,
             break;
         }
     }
-    // A verdict needs a value at the last point of the program.
+    // "Годен" needs a value at the last point of the program and no sub-test left undone; the
+    // group protocol gives no verdict at all before the last point.
     const session::PointRecord* last = points.isEmpty() ? nullptr : recordOf(points.last());
     const bool reachedEnd = last && last->MeanResult[channel - 1] != kNotMeasured;
-    if (rules == VerdictRules::Group) {
-        if (reachedEnd)
-            v.Total = !v.Failed;
-    } else if (v.Failed) {
-        v.Total = false;
-    } else if (reachedEnd) {
+    if (v.Failed) {
+        if (rules == VerdictRules::Individual || reachedEnd)
+            v.Total = false;
+    } else if (reachedEnd && !v.NotPerformed) {
         v.Total = true;
     }
     return v;

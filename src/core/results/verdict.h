@@ -42,8 +42,12 @@ struct PlaceVerdict {
     std::optional<SubTestVerdict> CountingDevice;
     // Some judged point failed.
     bool Failed = false;
-    // The overall verdict; none when the test did not reach its last point for the place (and,
-    // under the group rules, also after a failure).
+    // A sensitivity, creep or counting device test of the program was not performed for the
+    // place (the test stopped before it, or no readings were entered): it reads "Не проводился".
+    bool NotPerformed = false;
+    // The overall verdict: "Не годен" after a failure (under the group rules only at the last
+    // point); "Годен" only when the last point has a value and every sub-test was performed;
+    // none otherwise.
     std::optional<bool> Total;
 };
 
@@ -51,7 +55,8 @@ struct PlaceVerdict {
 // windows. A value on an error point's limit passes; a sensitivity meter passes with the pulse
 // state 3. Under the individual rules creep is the state 3 and the counting device must lie
 // strictly inside its limits; under the group rules creep is the state 2 or more and the
-// counting device may lie on a limit.
+// counting device may lie on a limit. What was not performed is never judged: a sensitivity or
+// creep test that did not reach its end, a point without a value.
 class Verdict {
 public:
     // A value on a limit passes; a missing limit has nothing to fail.
@@ -60,6 +65,14 @@ public:
     static bool SensitivityPulsed(int pulseState);
     static bool CreepRegistered(int pulseState, VerdictRules rules);
     static bool CountingDeviceFits(double error, const data::TestPoint& point, VerdictRules rules);
+
+    // The point ran for the place: an error or counting device point has a value, a
+    // sensitivity or creep test reached its end. No record reads as nothing performed.
+    static bool Performed(const data::TestPoint& point, const session::PointRecord* record,
+                          int channel);
+    // A sensitivity, creep or counting device point that the rules judge once performed (the
+    // individual protocol leaves out a counting device point without measurements).
+    static bool IsSubTest(const data::TestPoint& point, VerdictRules rules);
 
     // The point for the place (channel 1..3); no record reads as nothing measured.
     static PointOutcome JudgePoint(const data::TestPoint& point, const session::PointRecord* record,

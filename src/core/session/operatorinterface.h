@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace provixm::session {
 
@@ -28,7 +29,9 @@ public:
 
     // The readings dialog "Ввод показаний": three register readings, channels 1..3. It cannot be
     // cancelled; "Далее" closes it only when AcceptMeterReadings takes the three editors' texts.
-    virtual std::array<double, 3> askReadings(const ReadingsRequest& request) = 0;
+    // None when nobody is there to enter them (a runner with no terminal and no readings given):
+    // the counting device is then not judged.
+    virtual std::optional<std::array<double, 3>> askReadings(const ReadingsRequest& request) = 0;
 
     // The application's information box: the program's title as caption, no icon.
     void showMessage(const QString& text) {

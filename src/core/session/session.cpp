@@ -264,7 +264,10 @@ void Session::AskMeterReadings(bool beforeTest) {
     request.Tariff = TariffCaption(point ? point->PTarif : QString());
     request.Previous = MeterReadings();
     // The dialog has no cancel: "Далее" is the only way out.
-    SetMeterReadings(ui_.askReadings(request));
+    const std::optional<std::array<double, 3>> entered = ui_.askReadings(request);
+    meterReadingsEntered_ = entered && (beforeTest || meterReadingsEntered_);
+    if (entered)
+        SetMeterReadings(*entered);
     emit stateChanged();
 }
 

@@ -85,6 +85,9 @@ public:
     // Register readings of the three meters, kWh, from the readings dialog.
     const std::array<double, 3>& MeterReadings() const { return meterReadings_; }
     void SetMeterReadings(const std::array<double, 3>& readings);
+    // The readings before and after the current counting device test were both entered; without
+    // them its error is not computed.
+    bool MeterReadingsEntered() const { return meterReadingsEntered_; }
     // The current test was written to the archive.
     bool ArchiveSaved() const { return archiveSaved_; }
     void SetArchiveSaved(bool saved);
@@ -215,6 +218,7 @@ public:
     void ShowLineLost();
 
     // The readings dialog: before a counting device test (ResultKind back to 0) or after it.
+    // Readings nobody entered leave the earlier ones and clear MeterReadingsEntered.
     void AskMeterReadings(bool beforeTest);
 
     // Announces a change of the plain fields.
@@ -254,6 +258,7 @@ private:
     int energyMode_ = 0;
     int wiringMode_ = 0;
     std::array<double, 3> meterReadings_{};
+    bool meterReadingsEntered_ = true;
     bool archiveSaved_ = false;
     int remainingSeconds_ = 0;
     bool sceiActive_ = false;
