@@ -41,9 +41,12 @@ bool DialogOperator::askYesNo(const QString& text, const QString& caption,
     return box.exec() == QMessageBox::Yes;
 }
 
-std::array<double, 3> DialogOperator::askReadings(const session::ReadingsRequest& request) {
-    // Until the readings dialog is given, the readings the meters showed before are kept.
-    return readings_ ? readings_(request) : request.Previous;
+std::optional<std::array<double, 3>> DialogOperator::askReadings(
+    const session::ReadingsRequest& request) {
+    // The dialog cannot be left without readings; without one nobody has entered any.
+    if (!readings_)
+        return std::nullopt;
+    return readings_(request);
 }
 
 } // namespace provixm::gui

@@ -26,7 +26,8 @@ public:
     void showMessage(const QString& text, const QString& caption,
                      session::MessageIcon icon) override;
     bool askYesNo(const QString& text, const QString& caption, session::MessageIcon icon) override;
-    std::array<double, 3> askReadings(const session::ReadingsRequest& request) override;
+    std::optional<std::array<double, 3>> askReadings(
+        const session::ReadingsRequest& request) override;
 
     static QMessageBox::Icon BoxIcon(session::MessageIcon icon);
 
