@@ -6,7 +6,8 @@ and with the stand's port pulled away at random moments. Run by hand after a bui
 
 Every run must end within a bounded time (finished, or stopped by the reply watch), none may
 judge a meter from an unreadable value (the places have non-zero errors, so a mean of exactly 0
-is garbage read as a number), and a pulled port must end the run within 10 s with exit 3.
+is garbage read as a number; the counting device gets no readings, so it is not judged), and a
+pulled port must end the run within 10 s with exit 3.
 """
 import argparse
 import concurrent.futures
@@ -35,8 +36,7 @@ def start_simulator(build, extra, workdir):
 def runner_args(build, port, program, workdir):
     return [os.path.join(build, "tools/runner/provixm-run"), "--port", port, "--type", "Бета-3",
             "--places", "1,2,3", "--program", program, "--time-scale", SCALE,
-            "--reply-timeout", REPLY_TIMEOUT, "--readings-before", "1,1,1",
-            "--readings-after", "2,2,2", "--db", os.path.join(workdir, "ProvixMDB.sqlite"),
+            "--reply-timeout", REPLY_TIMEOUT, "--db", os.path.join(workdir, "ProvixMDB.sqlite"),
             "--json", os.path.join(workdir, "r.json")]
 
 
@@ -75,8 +75,12 @@ def line_run(build, fault, rate, program, seed):
             r = subprocess.run(runner_args(build, port, program, workdir), cwd=workdir,
                                capture_output=True, text=True, timeout=BOUND_S)
             status = r.returncode
-        except subprocess.TimeoutExpired:
+        except subprocess.TimeoutExpired as e:
             status = "hang"
+            tail = (e.stdout or b"")[-600:]
+            print(f"hang: {fault} {rate} {program} seed {seed}:\n"
+                  f"{tail.decode('utf-8', 'replace') if isinstance(tail, bytes) else tail}",
+                  flush=True)
         took = time.monotonic() - began
         sim.kill()
         sim.wait()
@@ -112,11 +116,15 @@ def main():
     ap.add_argument("--build", default="build")
     ap.add_argument("--runs", type=int, default=20)
     ap.add_argument("--jobs", type=int, default=2)
+    ap.add_argument("--only", help="fault,rate,program of one group, e.g. drop,0.01,Поверка")
     a = ap.parse_args()
     build = os.path.abspath(a.build)
 
     jobs = [(f, r, p, s) for f in ("garble", "drop") for r in (0.001, 0.01, 0.05)
             for p in ("Короткая", "Поверка") for s in range(1, a.runs + 1)]
+    if a.only:
+        fault, rate, program = a.only.split(",")
+        jobs = [j for j in jobs if (j[0], j[1], j[2]) == (fault, float(rate), program)]
     results = {}
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
         for fault, rate, program, status, took, garbage, wrong in pool.map(
@@ -131,6 +139,8 @@ def main():
               f"{max(r[1] for r in rows):6.1f} {sum(r[2] for r in rows):10} "
               f"{sum(r[3] for r in rows):5}")
 
+    if a.only:
+        return
     kills = [kill_run(build, s) for s in range(1, a.runs + 1)]
     print("\nport pulled: moment s, exit status, s to the end, told")
     for moment, status, took, told in kills:

@@ -47,6 +47,11 @@ HeadlessRun::HeadlessRun(RunOptions options, QTextStream& out, QTextStream& err,
             return nominal ? std::optional<int>(s.Time.ms(*nominal)) : std::nullopt;
         });
     connect(replyWatch_.get(), &ReplyWatch::replyOverdue, this, &HeadlessRun::ReplyOverdue);
+    // A stored result or a changed live cell (a running register reading) is progress.
+    connect(&controller_->Session(), &session::Session::pointResultChanged, replyWatch_.get(),
+            &ReplyWatch::NoteProgress);
+    connect(&controller_->Session().GridTest, &session::CellGrid::cellChanged, replyWatch_.get(),
+            &ReplyWatch::NoteProgress);
     // The progress ends with the test: the stop clears the live grid.
     connect(&run, &execution::RunControl::stopped, this, [this] { progress_.stop(); });
     connect(&controller_->Session().GridTest, &session::CellGrid::cellChanged, this, [this] {

@@ -10,13 +10,13 @@ constexpr int kTickMs = 1000;
 
 ReplyWatch::ReplyWatch(link::StandLink& link, int seconds,
                        std::function<std::optional<int>()> resultSilenceMs, QObject* parent)
-    : QObject(parent), link_(link), seconds_(seconds), resultSilenceMs_(std::move(resultSilenceMs)) {
+    : QObject(parent), link_(link), seconds_(seconds),
+      resultSilenceMs_(std::move(resultSilenceMs)) {
     tick_.setInterval(kTickMs);
     connect(&tick_, &QTimer::timeout, this, &ReplyWatch::Tick);
-    // Each awaited reply that comes starts the count again; any message ends a silence.
-    connect(&link_, &link::StandLink::keyAcknowledged, this, [this] { waited_ = 0; });
+    // Each awaited reply that comes starts both counts again.
+    connect(&link_, &link::StandLink::keyAcknowledged, this, [this] { waited_ = silent_ = 0; });
     connect(&link_, &link::StandLink::linkStateReset, this, [this] { waited_ = silent_ = 0; });
-    connect(&link_, &link::StandLink::messageReceived, this, [this] { silent_ = 0; });
 }
 
 void ReplyWatch::Tick() {

@@ -11,10 +11,11 @@ class StandLink;
 
 namespace provixm::runner {
 
-// Without a window nobody can decide to stop a test whose stand has gone quiet: replyOverdue()
-// is emitted when a command has waited the given real seconds for its reply, or when a running
-// measurement has heard nothing for those seconds beyond its longest regular silence. Seconds
-// are ticks of the event loop, so a wait for the operator's input at the terminal is not counted.
+// Without a window nobody can decide to stop a test whose stand has gone quiet or astray:
+// replyOverdue() is emitted when a command has waited the given real seconds for its reply, or
+// when a running measurement has made no progress for those seconds beyond its longest regular
+// silence (messages that no handler can use are no progress). Seconds are ticks of the event
+// loop, so a wait for the operator's input at the terminal is not counted.
 class ReplyWatch : public QObject {
     Q_OBJECT
 public:
@@ -25,6 +26,8 @@ public:
 
     void Start() { tick_.start(); }
     void Stop() { tick_.stop(); }
+    // A result was taken: the measurement goes on.
+    void NoteProgress() { silent_ = 0; }
 
 signals:
     void replyOverdue(int seconds);
@@ -36,7 +39,7 @@ private:
     link::StandLink& link_;
     int seconds_;
     std::function<std::optional<int>()> resultSilenceMs_;
-    // Ticks of the current unanswered wait and since the last stand message.
+    // Ticks of the current unanswered wait and since the last progress.
     int waited_ = 0;
     int silent_ = 0;
     QTimer tick_;

@@ -14,6 +14,9 @@ std::optional<int> LongestResultSilenceMs(const session::Session& session) {
     using session::ResultKind;
     if (!session.TestRunning() && session.WorkingMode() != session::WorkingMode::Manual)
         return std::nullopt;
+    // A warm-up ends by its count-down, whatever the stand reports meanwhile.
+    if (session.TestRunning() && session.CurrentPointMode() == data::PointKind::WarmUp)
+        return std::nullopt;
     const int timeS = session.StandState.TimeS;
     switch (session.ResultKind()) {
     case ResultKind::MeterError:
@@ -26,9 +29,9 @@ std::optional<int> LongestResultSilenceMs(const session::Session& session) {
     case ResultKind::Power:
     case ResultKind::ConverterError:
     case ResultKind::Calibrator:
+    case ResultKind::Counter:
         return kDefaultPeriodMs;
     case ResultKind::None:
-    case ResultKind::Counter:
     case ResultKind::CounterFinished:
         break;
     }
