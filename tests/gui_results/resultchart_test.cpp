@@ -212,6 +212,18 @@ void ResultChartTest::pointsAreAppendedToTheirLines() {
             QVERIFY(p.y() >= y->min() && p.y() <= y->max());
         }
     QVERIFY(y->min() <= -1 && y->max() >= 1.5);
+
+    // A longer run of all three channels, to be looked at.
+    ClickBox(page.Find<QCheckBox>("CBChan1"));
+    ClickBox(page.Find<QCheckBox>("CBChan3"));
+    for (const char* message : {"C1 0.31", "C3 -0.42", "C1 0.12", "C3 -0.18", "C1 0.47", "C3 0.05",
+                                "C2 0.36", "C1 0.22", "C3 -0.61", "C2 0.92"})
+        f.Result(message);
+    QCOMPARE(page.chart.Series(7)->count(), 4);
+    page.chart.resize(1000, 480);
+    SaveShot(page.chart, QStringLiteral("result_chart"));
+    ClickBox(page.Find<QRadioButton>("RGChartMode1"));
+    SaveShot(page.chart, QStringLiteral("result_chart_mean"));
 }
 
 void ResultChartTest::clearingEmptiesEveryLine() {

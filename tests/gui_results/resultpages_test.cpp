@@ -121,6 +121,16 @@ void ResultPagesTest::rowsArriveOneByOneWithTheirColouring() {
         QCOMPARE(PaintedBackground(view, row), expected[row]);
     }
     QCOMPARE(model->index(0, ResultTableModel::Middle).data(Qt::BackgroundRole), QVariant());
+
+    // A longer run of all three channels, to be looked at; the newest row stays in sight.
+    for (int i = 0; i < 12; ++i)
+        for (const char* message : {"C1 0.35", "C2 -0.8", "C3 1.25", "C1 -0.05", "C3 0.4"})
+            f.Result(message);
+    pages.resize(1000, 480);
+    QTRY_VERIFY(pages.Table(1)
+                    ->visualRect(pages.Model(1)->index(pages.Model(1)->rowCount() - 1, 0))
+                    .intersects(pages.Table(1)->viewport()->rect()));
+    SaveShot(pages, QStringLiteral("result_tables"));
 }
 
 void ResultPagesTest::regimeDecidesWhetherOutOfLimitsIsMarked() {

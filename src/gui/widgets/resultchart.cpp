@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace provixm::gui {
 
@@ -28,8 +30,35 @@ QColor ToColor(session::Rgb c) {
     return QColor(c.r, c.g, c.b);
 }
 
-// Pointer circles of the channel lines, 3 pixels each way from the point.
-constexpr qreal kPointerSize = 7;
+// Pointer circles of the channel lines, about 3 pixels each way from the point.
+constexpr qreal kPointerSize = 4;
+
+// The step of 1, 2 or 5 times a power of ten nearest above `raw`.
+double NiceStep(double raw) {
+    if (!(raw > 0))
+        return 1;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    const double norm = raw / magnitude;
+    return (norm <= 1 ? 1 : norm <= 2 ? 2 : norm <= 5 ? 5 : 10) * magnitude;
+}
+
+// Whole steps around [min, max], with room for the pointer circles at the ends.
+std::pair<double, double> Around(double min, double max, double step) {
+    double low = std::floor(min / step) * step;
+    double high = std::ceil(max / step) * step;
+    if (min - low < step * 0.1)
+        low -= step;
+    if (high - max < step * 0.1)
+        high += step;
+    return {low, high};
+}
+
+// Grid lines and labels on whole steps.
+void SetAxis(QValueAxis* axis, std::pair<double, double> range, double step) {
+    axis->setRange(range.first, range.second);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
+}
 
 const QString kBitmapFilter = QStringLiteral("*.bmp (*.bmp)");
 const QString kPngFilter = QStringLiteral("*.png (*.png)");
@@ -147,6 +176,7 @@ void ResultChart::BuildChart() {
     axisX_ = new QValueAxis(chart_);
     axisY_ = new QValueAxis(chart_);
     for (QValueAxis* axis : {axisX_, axisY_}) {
+        axis->setTickType(QValueAxis::TicksDynamic);
         axis->setLabelFormat(QStringLiteral("%g"));
         axis->setGridLineColor(QColor(0xD8, 0xD8, 0xD8));
     }
@@ -255,22 +285,16 @@ void ResultChart::Extend(double x, double y) {
 
 void ResultChart::ApplyRanges() {
     if (!haveBounds_) {
-        axisX_->setRange(0, 10);
-        axisY_->setRange(-1, 1);
-        axisX_->setTickCount(6);
-        axisY_->setTickCount(5);
+        SetAxis(axisX_, {0, 10}, 1);
+        SetAxis(axisY_, {-1, 1}, 0.5);
         return;
     }
-    // A single value still gets a span around it; the others a small margin so that the
-    // pointer circles at the edges are whole.
-    const double spanX = maxX_ - minX_;
-    const double spanY = maxY_ - minY_;
-    const double padX = spanX > 0 ? spanX * 0.02 : 1;
-    const double padY = spanY > 0 ? spanY * 0.05 : std::max(std::abs(maxY_) * 0.1, 0.1);
-    axisX_->setRange(minX_ - padX, maxX_ + padX);
-    axisY_->setRange(minY_ - padY, maxY_ + padY);
-    axisX_->applyNiceNumbers();
-    axisY_->applyNiceNumbers();
+    // A single value still gets a span around it.
+    const double spanY = maxY_ > minY_ ? maxY_ - minY_ : std::max(std::abs(maxY_), 1.0);
+    const double stepY = NiceStep(spanY / 8);
+    const double stepX = std::max(1.0, NiceStep((maxX_ - minX_) / 10));
+    SetAxis(axisX_, Around(minX_, maxX_, stepX), stepX);
+    SetAxis(axisY_, Around(minY_, maxY_, stepY), stepY);
 }
 
 QImage ResultChart::Picture() const {
