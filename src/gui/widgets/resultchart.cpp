@@ -293,7 +293,11 @@ void ResultChart::ApplyRanges() {
     const double spanY = maxY_ > minY_ ? maxY_ - minY_ : std::max(std::abs(maxY_), 1.0);
     const double stepY = NiceStep(spanY / 8);
     const double stepX = std::max(1.0, NiceStep((maxX_ - minX_) / 10));
-    SetAxis(axisX_, Around(minX_, maxX_, stepX), stepX);
+    // The value numbers grow by one with each value: the axis grows five steps at a time, so
+    // that most values leave the axes as they are.
+    std::pair<double, double> rangeX = Around(minX_, maxX_, stepX);
+    rangeX.second = std::ceil(rangeX.second / (5 * stepX)) * 5 * stepX;
+    SetAxis(axisX_, rangeX, stepX);
     SetAxis(axisY_, Around(minY_, maxY_, stepY), stepY);
 }
 

@@ -6,11 +6,39 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPainter>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace provixm::gui {
+
+namespace {
+
+// Paints a cell as the channel tables show it: its background, then its text centred in one
+// line. Cheaper than the general delegate, whose text layout costs most of a row's painting.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const bool selected = option.state & QStyle::State_Selected;
+        const QVariant background = index.data(Qt::BackgroundRole);
+        if (selected)
+            painter->fillRect(option.rect, option.palette.brush(QPalette::Highlight));
+        else if (background.isValid())
+            painter->fillRect(option.rect, background.value<QColor>());
+        const QVariant foreground = index.data(Qt::ForegroundRole);
+        painter->setPen(selected               ? option.palette.color(QPalette::HighlightedText)
+                        : foreground.isValid() ? foreground.value<QColor>()
+                                               : option.palette.color(QPalette::Text));
+        painter->drawText(option.rect, Qt::AlignCenter, index.data().toString());
+    }
+};
+
+} // namespace
 
 ResultPages::ResultPages(session::Session& session, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ResultPages"));
@@ -42,6 +70,8 @@ QWidget* ResultPages::BuildChannel(session::Session& session, int channel) {
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     view->horizontalHeader()->setHighlightSections(false);
     view->setMinimumWidth(160);
+    view->setWordWrap(false);
+    view->setItemDelegate(new CellDelegate(view));
     // The newest value stays in sight, as the channel's cursor moves to each appended row.
     connect(model, &QAbstractItemModel::rowsInserted, view, &QTableView::scrollToBottom);
 
