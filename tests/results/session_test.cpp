@@ -209,6 +209,35 @@ TEST_F(SessionState, ChartShowsTheChosenDataOfTickedChannels) {
     EXPECT_FALSE(chart.Series(3).Active());
 }
 
+TEST(ChartColours, ChannelSeriesInTheirChannelColourToleranceLinesRed) {
+    const session::Rgb expected[] = {session::kOrange, session::kOrange, session::kOrange,
+                                     session::kBlue,   session::kBlue,   session::kBlue,
+                                     session::kGreen,  session::kGreen,  session::kGreen,
+                                     session::kRed,    session::kRed};
+    for (int n = 1; n <= 11; ++n)
+        EXPECT_EQ(session::Chart::SeriesColour(n), expected[n - 1]) << n;
+}
+
+TEST_F(SessionState, StoredChartChoicesAreAppliedAndGivenBack) {
+    session::Chart& chart = session.Chart1;
+    QSignalSpy applied(&chart, &session::Chart::modeApplied);
+    chart.RestoreChoices({{false, false, true}, 7, true});
+    EXPECT_EQ(applied.count(), 1);
+    // A stored choice beyond "СКО" takes "СКО".
+    EXPECT_EQ(chart.RGChartMode, 2);
+    for (int n = 1; n <= 11; ++n)
+        EXPECT_EQ(chart.Series(n).Active(), n == 9 || n == 10 || n == 11) << n;
+    const data::ChartSettings back = chart.Choices();
+    EXPECT_EQ(back.ch, (std::array<bool, 3>{false, false, true}));
+    EXPECT_EQ(back.Data, 2);
+    EXPECT_TRUE(back.Dopusk);
+
+    chart.RestoreChoices({{true, false, false}, -1, false});
+    EXPECT_EQ(chart.RGChartMode, 0);
+    for (int n = 1; n <= 11; ++n)
+        EXPECT_EQ(chart.Series(n).Active(), n == 1) << n;
+}
+
 TEST_F(SessionState, ClearChartEmptiesSeriesAndTables) {
     SetUpManual();
     session.LayoutGridTestWithHeaders();

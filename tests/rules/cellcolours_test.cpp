@@ -76,7 +76,7 @@ TEST(CellColours, ProgramGridCurrent) {
 struct ResultCase {
     const char* name;
     session::ResultRow row;
-    Regime regime;
+    std::optional<Regime> regime;
     Rgb colour;
 };
 
@@ -102,6 +102,8 @@ TEST(CellColours, ChannelResult) {
         {"empty limits judge anything else", row(0.1, std::nullopt, std::nullopt),
          Regime::MeterError, kLightRed},
         {"empty lower limit is 0", row(-0.5, 1, std::nullopt), Regime::MeterError, kLightRed},
+        {"outside with no regime checked", row(3, 1, -1), std::nullopt, kLightRed},
+        {"within with no regime checked", row(0, 1, -1), std::nullopt, kWhite},
     };
     for (const ResultCase& c : cases)
         EXPECT_EQ(ChannelResultColour(c.row, c.regime), c.colour) << c.name;

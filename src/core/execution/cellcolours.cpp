@@ -33,7 +33,7 @@ session::Rgb ProgramCurrentColour(std::optional<double> pointCurrent, double ima
     return *pointCurrent > kCurrentLimitA ? session::kRed : session::kWhite;
 }
 
-session::Rgb ChannelResultColour(const session::ResultRow& row, Regime regime) {
+session::Rgb ChannelResultColour(const session::ResultRow& row, std::optional<Regime> regime) {
     const double max = row.max.value_or(0);
     const double min = row.min.value_or(0);
     if (row.Result >= min && row.Result <= max)

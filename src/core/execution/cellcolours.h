@@ -27,6 +27,7 @@ session::Rgb ProgramCurrentColour(std::optional<double> pointCurrent, double ima
 
 // The "Результат" cell of a channel table: white within [min, max] (an empty limit counts as
 // 0), light red outside, except in the power and calibrator regimes, which are never judged.
-session::Rgb ChannelResultColour(const session::ResultRow& row, Regime regime);
+// With no regime button checked the value is judged.
+session::Rgb ChannelResultColour(const session::ResultRow& row, std::optional<Regime> regime);
 
 } // namespace provixm::execution

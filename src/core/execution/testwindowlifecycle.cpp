@@ -30,14 +30,8 @@ TestWindowLifecycle::TestWindowLifecycle(session::Session& session, data::TDM& t
       settings_(settings) {}
 
 void TestWindowLifecycle::FormCreate() {
-    const data::ChartSettings stored = data::ChartSettings::Load(settings_);
-    session::Chart& chart = session_.Chart1;
-    for (int c = 1; c <= 3; ++c)
-        chart.CBChan(c).SetChecked(stored.ch[c - 1]);
-    chart.RGChartMode = std::clamp(stored.Data, 0, 2);
-    chart.CBDopusk.SetChecked(stored.Dopusk);
     window_.Page = 0;
-    session_.ApplyChartMode();
+    session_.Chart1.RestoreChoices(data::ChartSettings::Load(settings_));
 }
 
 bool TestWindowLifecycle::StartMode(int workingMode) {
@@ -116,12 +110,7 @@ void TestWindowLifecycle::SaveSettings() {
     const std::optional<session::Regime> regime = s.CheckedRegime();
     measure.Save(settings_, regime ? std::optional(session::ToNumber(*regime)) : std::nullopt);
 
-    data::ChartSettings chart;
-    for (int c = 1; c <= 3; ++c)
-        chart.ch[c - 1] = s.Chart1.CBChan(c).Checked();
-    chart.Data = s.Chart1.RGChartMode;
-    chart.Dopusk = s.Chart1.CBDopusk.Checked();
-    chart.Save(settings_);
+    s.Chart1.Choices().Save(settings_);
     settings_.Sync();
 }
 

@@ -12,13 +12,6 @@ namespace provixm::results {
 using data::PointKind;
 using session::WorkingMode;
 
-namespace {
-
-constexpr std::array<session::Rgb, 3> kChannelColour{session::kOrange, session::kBlue,
-                                                     session::kGreen};
-
-} // namespace
-
 void ErrorResultHandler::HandleErrorResult(const QByteArray& payload) {
     session::Session& s = session_;
     const int c = ChannelByMarkers(payload, "C1", "C2", "C3");
@@ -89,9 +82,9 @@ void ErrorResultHandler::ShowManual(int c) {
     s.SetResultsShown(true);
     s.RXchan(c).Append({n, RoundMilli(r.ValueResult[i]), RoundMilli(r.MeanResult[i]),
                         RoundMilli(r.SkoResult[i]), s.StandState.ErrorMax, s.StandState.ErrorMin});
-    s.Chart1.ChannelSeries(c, 0).Add(n, RoundMilli(r.ValueResult[i]), kChannelColour[i]);
-    s.Chart1.ChannelSeries(c, 1).Add(n, RoundMilli(r.MeanResult[i]), kChannelColour[i]);
-    s.Chart1.ChannelSeries(c, 2).Add(n, RoundMilli(r.SkoResult[i]), kChannelColour[i]);
+    s.Chart1.ChannelSeries(c, 0).Add(n, RoundMilli(r.ValueResult[i]), session::ChannelColour(c));
+    s.Chart1.ChannelSeries(c, 1).Add(n, RoundMilli(r.MeanResult[i]), session::ChannelColour(c));
+    s.Chart1.ChannelSeries(c, 2).Add(n, RoundMilli(r.SkoResult[i]), session::ChannelColour(c));
     // The tolerance lines reach as far as the channel with the most values.
     const int reach = std::max(
         {s.Chart1.Series(1).Count(), s.Chart1.Series(4).Count(), s.Chart1.Series(7).Count()});

@@ -1,5 +1,7 @@
 #include "chart.h"
 
+#include <algorithm>
+
 namespace provixm::session {
 
 Chart::Chart(QObject* parent) : QObject(parent) {
@@ -15,11 +17,28 @@ void Chart::ApplyChartMode() {
             ChannelSeries(c, data).SetActive(ticked && data == RGChartMode);
     }
     CBDopuskClick();
+    emit modeApplied();
 }
 
 void Chart::CBDopuskClick() {
     Series(10).SetActive(CBDopusk.Checked());
     Series(11).SetActive(CBDopusk.Checked());
+}
+
+void Chart::RestoreChoices(const data::ChartSettings& stored) {
+    for (int c = 1; c <= 3; ++c)
+        CBChan(c).SetChecked(stored.ch[c - 1]);
+    RGChartMode = std::clamp(stored.Data, 0, 2);
+    CBDopusk.SetChecked(stored.Dopusk);
+    ApplyChartMode();
+}
+
+data::ChartSettings Chart::Choices() const {
+    data::ChartSettings c;
+    c.ch = {CBChan1.Checked(), CBChan2.Checked(), CBChan3.Checked()};
+    c.Data = RGChartMode;
+    c.Dopusk = CBDopusk.Checked();
+    return c;
 }
 
 void Chart::ClearSeries() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/chartsettings.h"
 #include "session/chartseries.h"
 #include "session/controlstate.h"
 
@@ -24,6 +25,11 @@ public:
         return Series(3 * (channel - 1) + data + 1);
     }
 
+    // The colour of Series1..Series11: the channel's colour, red for the tolerance lines.
+    static Rgb SeriesColour(int number) {
+        return number > 9 ? kRed : ChannelColour((number - 1) / 3 + 1);
+    }
+
     // The channel boxes "Канал 1".."Канал 3" and the tolerance box "Допуск".
     ControlState CBChan1{"CBChan1"};
     ControlState CBChan2{"CBChan2"};
@@ -43,6 +49,16 @@ public:
     void CBDopuskClick();
     // Empties all eleven series.
     void ClearSeries();
+
+    // The stored choices taken into the boxes and "Данные" (a choice beyond the three items
+    // takes the nearest one), then applied.
+    void RestoreChoices(const data::ChartSettings& stored);
+    // The boxes and "Данные" as they are to be stored.
+    data::ChartSettings Choices() const;
+
+signals:
+    // ApplyChartMode ran: the shown series and the choices that decided them are current.
+    void modeApplied();
 
 private:
     std::array<std::unique_ptr<ChartSeries>, 11> series_;

@@ -24,4 +24,9 @@ inline constexpr Rgb kOrange{0xFF, 0x80, 0x40};
 inline constexpr Rgb kBlue{0x00, 0x00, 0xFF};
 inline constexpr Rgb kGreen{0x00, 0x80, 0x00};
 
+// The colour of channel 1..3 in the chart and on its channel box.
+constexpr Rgb ChannelColour(int channel) {
+    return channel == 1 ? kOrange : channel == 2 ? kBlue : kGreen;
+}
+
 } // namespace provixm::session

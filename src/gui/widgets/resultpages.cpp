@@ -1,0 +1,86 @@
+#include "widgets/resultpages.h"
+
+#include "models/resulttablemodel.h"
+#include "session/session.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPainter>
+#include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace provixm::gui {
+
+namespace {
+
+// Paints a cell as the channel tables show it: its background, then its text centred in one
+// line. Cheaper than the general delegate, whose text layout costs most of a row's painting.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const bool selected = option.state & QStyle::State_Selected;
+        const QVariant background = index.data(Qt::BackgroundRole);
+        if (selected)
+            painter->fillRect(option.rect, option.palette.brush(QPalette::Highlight));
+        else if (background.isValid())
+            painter->fillRect(option.rect, background.value<QColor>());
+        const QVariant foreground = index.data(Qt::ForegroundRole);
+        painter->setPen(selected               ? option.palette.color(QPalette::HighlightedText)
+                        : foreground.isValid() ? foreground.value<QColor>()
+                                               : option.palette.color(QPalette::Text));
+        painter->drawText(option.rect, Qt::AlignCenter, index.data().toString());
+    }
+};
+
+} // namespace
+
+ResultPages::ResultPages(session::Session& session, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ResultPages"));
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("ResultSplitter"));
+    splitter->setChildrenCollapsible(false);
+    for (int c = 1; c <= 3; ++c) {
+        splitter->addWidget(BuildChannel(session, c));
+        splitter->setStretchFactor(c - 1, 1);
+    }
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter);
+}
+
+QWidget* ResultPages::BuildChannel(session::Session& session, int channel) {
+    auto* box = new QGroupBox(QStringLiteral("Канал %1").arg(channel));
+    box->setObjectName(QStringLiteral("GBChan%1").arg(channel));
+    auto* model = new ResultTableModel(session.RXchan(channel), session, this);
+    auto* view = new QTableView(box);
+    view->setObjectName(QStringLiteral("DBGridEh%1").arg(channel));
+    view->setModel(model);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->setMinimumWidth(160);
+    view->setWordWrap(false);
+    view->setItemDelegate(new CellDelegate(view));
+    // The newest value stays in sight, as the channel's cursor moves to each appended row.
+    connect(model, &QAbstractItemModel::rowsInserted, view, &QTableView::scrollToBottom);
+
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(view);
+    tables_[channel - 1] = view;
+    models_[channel - 1] = model;
+    return box;
+}
+
+} // namespace provixm::gui

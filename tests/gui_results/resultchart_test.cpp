@@ -1,0 +1,383 @@
+// The page "Диаграма": the eleven lines as the core fills them, the channel boxes, "Данные" and
+// "Допуск" deciding what is shown, the picture saved as a bitmap or PNG, and the choices kept
+// across a restart.
+#include "resultsfixture.h"
+#include "widgets/resultchart.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QValueAxis>
+#include <functional>
+
+using namespace provixm;
+using namespace provixm::gui;
+using namespace provixm::gui::test;
+
+namespace {
+
+const QColor kOrange(0xFF, 0x80, 0x40);
+const QColor kBlue(0x00, 0x00, 0xFF);
+const QColor kGreen(0x00, 0x80, 0x00);
+const QColor kRed(0xFF, 0x00, 0x00);
+
+// The numbers of the lines drawn.
+QList<int> Visible(const ResultChart& chart) {
+    QList<int> shown;
+    for (int n = 1; n <= 11; ++n)
+        if (chart.Series(n)->isVisible())
+            shown << n;
+    return shown;
+}
+
+// The operator clicks the box itself, at the left end of the check box or radio button.
+void ClickBox(QAbstractButton* box) {
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+}
+
+// Runs `answer` on the next modal widget that opens, once it is shown.
+void AnswerNextModal(std::function<void(QWidget*)> answer, QWidget* notThis = nullptr) {
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer, notThis] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == notThis || !modal->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        answer(modal);
+    });
+    poll->start();
+}
+
+// The operator goes to the file's folder and types its name in the save dialog.
+void Type(QFileDialog* dialog, const QString& file) {
+    dialog->setDirectory(QFileInfo(file).path());
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    name->setText(QFileInfo(file).fileName());
+}
+
+int CountColour(const QImage& image, const QColor& colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == colour;
+    return count;
+}
+
+class ChartPage {
+public:
+    explicit ChartPage(ResultsFixture& f) : chart(f.S(), *f.settings) {
+        chart.resize(800, 450);
+        chart.show();
+    }
+    template <typename W> W* Find(const QString& name) { return chart.findChild<W*>(name); }
+    ResultChart chart;
+};
+
+} // namespace
+
+class ResultChartTest : public QObject {
+    Q_OBJECT
+private slots:
+    void elevenLinesInTheirColours();
+    void choicesDecideTheShownLines_data();
+    void choicesDecideTheShownLines();
+    void pointsAreAppendedToTheirLines();
+    void clearingEmptiesEveryLine();
+    void pictureSavedAsBitmapOrPng_data();
+    void pictureSavedAsBitmapOrPng();
+    void saveAsksForTheFileAndConfirmsOverwriting();
+    void choicesKeptAcrossARestart();
+};
+
+void ResultChartTest::elevenLinesInTheirColours() {
+    ResultsFixture f;
+    f.Start();
+    ChartPage page(f);
+    QChart* chart = page.chart.Chart();
+    QCOMPARE(chart->title(), QStringLiteral("Результат измерения"));
+    QVERIFY(!chart->legend()->isVisible());
+    QCOMPARE(chart->backgroundBrush().color(), QColor(Qt::white));
+    QCOMPARE(chart->series().size(), 11);
+    const QColor colours[] = {kOrange, kOrange, kOrange, kBlue, kBlue, kBlue,
+                              kGreen,  kGreen,  kGreen,  kRed,  kRed};
+    for (int n = 1; n <= 11; ++n) {
+        QLineSeries* line = page.chart.Series(n);
+        QCOMPARE(line->objectName(), QStringLiteral("Series%1").arg(n));
+        QCOMPARE(line->pen().color(), colours[n - 1]);
+        // Pointer circles on the value lines, none on the tolerance lines.
+        QCOMPARE(line->pointsVisible(), n <= 9);
+    }
+    for (int c = 1; c <= 3; ++c) {
+        auto* box = page.Find<QCheckBox>(QStringLiteral("CBChan%1").arg(c));
+        QVERIFY(box);
+        QCOMPARE(box->text(), QStringLiteral("Канал %1").arg(c));
+        QCOMPARE(box->palette().color(QPalette::WindowText), colours[3 * (c - 1)]);
+    }
+    auto* data = page.Find<QWidget>(QStringLiteral("RGChartMode"));
+    QVERIFY(data);
+    const QStringList items{QStringLiteral("Результат"), QStringLiteral("Среднее"),
+                            QStringLiteral("СКО")};
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(page.Find<QRadioButton>(QStringLiteral("RGChartMode%1").arg(i))->text(), items[i]);
+    QCOMPARE(page.Find<QCheckBox>("CBDopusk")->text(), QStringLiteral("Допуск"));
+    QCOMPARE(page.Find<QPushButton>("SpeedButton1")->text(), QStringLiteral("Сохранить"));
+}
+
+void ResultChartTest::choicesDecideTheShownLines_data() {
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QList<int>>("shown");
+    QTest::newRow("nothing ticked") << QStringList{} << QList<int>{};
+    QTest::newRow("channel 1 values") << QStringList{"CBChan1"} << QList<int>{1};
+    QTest::newRow("mean of channel 2 alone")
+        << QStringList{"RGChartMode1", "CBChan2"} << QList<int>{5};
+    QTest::newRow("mean of channel 2 with the tolerance lines")
+        << QStringList{"CBChan2", "RGChartMode1", "CBDopusk"} << QList<int>{5, 10, 11};
+    QTest::newRow("deviation of all three")
+        << QStringList{"CBChan1", "CBChan2", "CBChan3", "RGChartMode2"} << QList<int>{3, 6, 9};
+    QTest::newRow("channel 1 unticked hides all its lines")
+        << QStringList{"CBChan1", "CBChan3", "RGChartMode1", "CBChan1"} << QList<int>{8};
+    QTest::newRow("tolerance ticked and unticked")
+        << QStringList{"CBDopusk", "CBChan3", "CBDopusk"} << QList<int>{7};
+}
+
+void ResultChartTest::choicesDecideTheShownLines() {
+    QFETCH(QStringList, clicks);
+    QFETCH(QList<int>, shown);
+    ResultsFixture f;
+    f.Start();
+    f.SetUpManual();
+    ChartPage page(f);
+    QVERIFY(QTest::qWaitForWindowExposed(&page.chart));
+    for (const char* message : {"C1 0.1", "C2 0.2", "C3 0.3", "C1 0.4"})
+        f.Result(message);
+    for (const QString& name : clicks) {
+        auto* button = page.Find<QAbstractButton>(name);
+        QVERIFY2(button, qPrintable(name));
+        ClickBox(button);
+    }
+    QCOMPARE(Visible(page.chart), shown);
+    // The lines drawn are the series the core shows.
+    for (int n = 1; n <= 11; ++n)
+        QCOMPARE(f.S().Chart1.Series(n).Active(), shown.contains(n));
+}
+
+void ResultChartTest::pointsAreAppendedToTheirLines() {
+    ResultsFixture f;
+    f.Start();
+    f.SetUpManual();
+    f.Result("C1 0.25");
+    ChartPage page(f);
+    QVERIFY(QTest::qWaitForWindowExposed(&page.chart));
+    ClickBox(page.Find<QCheckBox>("CBChan2"));
+    ClickBox(page.Find<QCheckBox>("CBDopusk"));
+    // A point already there when the page was made is drawn too.
+    QCOMPARE(page.chart.Series(1)->count(), 1);
+
+    QLineSeries* values2 = page.chart.Series(4);
+    QSignalSpy added(values2, &QXYSeries::pointAdded);
+    QSignalSpy replaced(values2, &QXYSeries::pointsReplaced);
+    for (const char* message : {"C2 0.5", "C2 1.5", "C2 -0.75", "C2 0.125"})
+        f.Result(message);
+    QCOMPARE(added.count(), 4);
+    QCOMPARE(replaced.count(), 0);
+    for (int n = 1; n <= 11; ++n) {
+        const session::ChartSeries& series = f.S().Chart1.Series(n);
+        QLineSeries* line = page.chart.Series(n);
+        QCOMPARE(line->count(), series.Count());
+        for (int i = 0; i < series.Count(); ++i)
+            QCOMPARE(line->at(i), QPointF(series.Points()[i].x, series.Points()[i].y));
+    }
+    // The axes take in every shown point.
+    auto* x = qobject_cast<QValueAxis*>(page.chart.Chart()->axes(Qt::Horizontal).first());
+    auto* y = qobject_cast<QValueAxis*>(page.chart.Chart()->axes(Qt::Vertical).first());
+    for (int n : {4, 10, 11})
+        for (const QPointF& p : page.chart.Series(n)->points()) {
+            QVERIFY(p.x() >= x->min() && p.x() <= x->max());
+            QVERIFY(p.y() >= y->min() && p.y() <= y->max());
+        }
+    QVERIFY(y->min() <= -1 && y->max() >= 1.5);
+
+    // A longer run of all three channels, to be looked at.
+    ClickBox(page.Find<QCheckBox>("CBChan1"));
+    ClickBox(page.Find<QCheckBox>("CBChan3"));
+    for (const char* message : {"C1 0.31", "C3 -0.42", "C1 0.12", "C3 -0.18", "C1 0.47", "C3 0.05",
+                                "C2 0.36", "C1 0.22", "C3 -0.61", "C2 0.92"})
+        f.Result(message);
+    QCOMPARE(page.chart.Series(7)->count(), 4);
+    page.chart.resize(1000, 480);
+    SaveShot(page.chart, QStringLiteral("result_chart"));
+    ClickBox(page.Find<QRadioButton>("RGChartMode1"));
+    SaveShot(page.chart, QStringLiteral("result_chart_mean"));
+}
+
+void ResultChartTest::clearingEmptiesEveryLine() {
+    ResultsFixture f;
+    f.Start();
+    f.SetUpManual();
+    ChartPage page(f);
+    for (const char* message : {"C1 0.1", "C2 0.2", "C3 0.3"})
+        f.Result(message);
+    f.S().ClearChart();
+    for (int n = 1; n <= 11; ++n)
+        QCOMPARE(page.chart.Series(n)->count(), 0);
+    f.Result("C3 0.6");
+    QCOMPARE(page.chart.Series(7)->count(), 1);
+    QCOMPARE(page.chart.Series(7)->at(0).y(), 0.6);
+}
+
+void ResultChartTest::pictureSavedAsBitmapOrPng_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("bitmap") << "chart.bmp" << QByteArray("bmp");
+    QTest::newRow("png") << "chart.png" << QByteArray("png");
+    QTest::newRow("png in capitals") << "CHART.PNG" << QByteArray("png");
+    QTest::newRow("any other name is a bitmap") << "chart.dat" << QByteArray("bmp");
+}
+
+void ResultChartTest::pictureSavedAsBitmapOrPng() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, format);
+    ResultsFixture f;
+    f.Start();
+    f.SetUpManual();
+    ChartPage page(f);
+    QVERIFY(QTest::qWaitForWindowExposed(&page.chart));
+    ClickBox(page.Find<QCheckBox>("CBChan1"));
+    for (const char* message : {"C1 0.1", "C1 0.6", "C1 -0.3", "C1 0.2"})
+        f.Result(message);
+
+    const QString file = f.dir.filePath(name);
+    QVERIFY(page.chart.SaveTo(file));
+    QImageReader reader(file);
+    QCOMPARE(reader.format(), format);
+    const QImage picture = reader.read();
+    QVERIFY(!picture.isNull());
+    QCOMPARE(picture.size(), page.chart.View()->size());
+    // White background with the orange line of channel 1 on it.
+    QCOMPARE(picture.pixelColor(1, 1), QColor(Qt::white));
+    QVERIFY(CountColour(picture, kOrange) > 20);
+    QCOMPARE(CountColour(picture, kBlue), 0);
+
+    QVERIFY(!page.chart.SaveTo(f.dir.filePath(QStringLiteral("no such folder/") + name)));
+}
+
+void ResultChartTest::saveAsksForTheFileAndConfirmsOverwriting() {
+    ResultsFixture f;
+    f.Start();
+    ChartPage page(f);
+    QVERIFY(QTest::qWaitForWindowExposed(&page.chart));
+    {
+        std::unique_ptr<QFileDialog> dialog(page.chart.MakeSaveDialog());
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog->defaultSuffix(), QStringLiteral("bmp"));
+        QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("*.bmp (*.bmp)"));
+        QVERIFY(dialog->nameFilters().contains(QStringLiteral("*.png (*.png)")));
+        QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    }
+    auto* save = page.Find<QPushButton>("SpeedButton1");
+    const QString stem = f.dir.filePath(QStringLiteral("result"));
+
+    // The name typed without an extension gets ".bmp".
+    AnswerNextModal([stem](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        Type(dialog, stem);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(QFileInfo::exists(stem + ".bmp"));
+    QFile::remove(stem + ".bmp");
+    QFile(stem + ".bmp").open(QIODevice::WriteOnly);
+
+    // An existing file: the operator refuses to replace it, then cancels the dialog.
+    QStringList questions;
+    AnswerNextModal([&questions, stem](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        AnswerNextModal(
+            [&questions](QWidget* box) {
+                auto* question = qobject_cast<QMessageBox*>(box);
+                QVERIFY(question);
+                questions << question->text();
+                question->button(QMessageBox::No)->click();
+            },
+            dialog);
+        Type(dialog, stem + ".bmp");
+        static_cast<QDialog*>(dialog)->accept();
+        dialog->reject();
+    });
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(questions.size(), 1);
+    QCOMPARE(QFileInfo(stem + ".bmp").size(), 0);
+
+    // Confirmed, the file is replaced by the picture.
+    AnswerNextModal([stem](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        AnswerNextModal(
+            [](QWidget* box) {
+                auto* question = qobject_cast<QMessageBox*>(box);
+                QVERIFY(question);
+                question->button(QMessageBox::Yes)->click();
+            },
+            dialog);
+        Type(dialog, stem + ".bmp");
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(!QImage(stem + ".bmp").isNull());
+    QVERIFY(f.ui.errors.isEmpty());
+}
+
+void ResultChartTest::choicesKeptAcrossARestart() {
+    ResultsFixture f;
+    f.Store(QStringLiteral("confGraf/ch2"), QStringLiteral("1"));
+    f.Store(QStringLiteral("confGraf/Data"), QStringLiteral("1"));
+    f.Store(QStringLiteral("confGraf/Dopusk"), QStringLiteral("1"));
+    f.Start();
+    {
+        ChartPage page(f);
+        QVERIFY(QTest::qWaitForWindowExposed(&page.chart));
+        QVERIFY(!page.Find<QCheckBox>("CBChan1")->isChecked());
+        QVERIFY(page.Find<QCheckBox>("CBChan2")->isChecked());
+        QVERIFY(page.Find<QRadioButton>("RGChartMode1")->isChecked());
+        QVERIFY(page.Find<QCheckBox>("CBDopusk")->isChecked());
+        QCOMPARE(Visible(page.chart), (QList<int>{5, 10, 11}));
+
+        ClickBox(page.Find<QCheckBox>("CBChan3"));
+        ClickBox(page.Find<QCheckBox>("CBDopusk"));
+        ClickBox(page.Find<QRadioButton>("RGChartMode2"));
+        // The window's close sequence writes the choices.
+        f.controller->TestWindow().FormClose();
+    }
+    QCOMPARE(f.Raw(QStringLiteral("confGraf/ch3")), QStringLiteral("1"));
+    QCOMPARE(f.Raw(QStringLiteral("confGraf/Data")), QStringLiteral("2"));
+    QCOMPARE(f.Raw(QStringLiteral("confGraf/Dopusk")), QStringLiteral("0"));
+
+    f.Start();
+    ChartPage again(f);
+    QVERIFY(again.Find<QCheckBox>("CBChan2")->isChecked());
+    QVERIFY(again.Find<QCheckBox>("CBChan3")->isChecked());
+    QVERIFY(again.Find<QRadioButton>("RGChartMode2")->isChecked());
+    QVERIFY(!again.Find<QCheckBox>("CBDopusk")->isChecked());
+    QCOMPARE(Visible(again.chart), (QList<int>{6, 9}));
+}
+
+QTEST_MAIN(ResultChartTest)
+#include "resultchart_test.moc"
