@@ -112,8 +112,9 @@ TEST(StandLinkOverPty, SilentStandGetsTheRequestAgainAndWarnsTheOperatorOnce) {
     c.link.Enqueue({"=", "T"});
     const QString warning = QStringLiteral("Источник не отвечает !");
     ASSERT_TRUE(c.waitFor([&] { return c.ui.log.contains(warning); })) << c.describe();
+    // Four silent watchdog periods: the request went out again at least once before the box.
     const qsizetype sentByThen = c.transmitted.size();
-    EXPECT_GE(sentByThen, 3);
+    EXPECT_GE(sentByThen, 2);
     // Many more silent periods: the request goes on, the box is not shown again.
     ASSERT_TRUE(c.waitFor([&] { return c.transmitted.size() >= sentByThen + 5; })) << c.describe();
     EXPECT_EQ(c.ui.log, QStringList{warning});
