@@ -2,6 +2,7 @@
 // so, and never leaves the stand with its source on when it can still reach it.
 #include "e2efixture.h"
 
+#include "execution/processend.h"
 #include "link/standlink.h"
 
 #include <QDeadlineTimer>
@@ -49,6 +50,31 @@ protected:
             QTest::qWait(50);
         }
         return false;
+    }
+    // The program asked to end `requests` times while a test runs: it quits once, and only when
+    // the stand's source is off.
+    void AskToEndDuringATest(int requests) {
+        ASSERT_TRUE(Connect({}));
+        ASSERT_TRUE(StartMode(2, QStringLiteral("Короткая"), {true, true, true}));
+        Run().AGoExecute();
+        ASSERT_TRUE(
+            WaitUntil([this] { return sim->state()[QStringLiteral("current")].toDouble() > 0; }));
+        QByteArray lastSent;
+        QObject::connect(&c->Link(), &link::StandLink::commandTransmitted,
+                         [&](const QByteArray& bytes) { lastSent = bytes; });
+        int quits = 0;
+        bool resetOutAtQuit = false;
+        execution::ProcessEnd end(S(), Run(), c->Link(), [&] {
+            ++quits;
+            resetOutAtQuit = lastSent == ">" && c->Link().isIdle();
+        });
+        for (int i = 0; i < requests; ++i)
+            end.Request();
+        ASSERT_TRUE(WaitUntil([&] { return quits > 0; }, 10000));
+        EXPECT_TRUE(resetOutAtQuit);
+        EXPECT_TRUE(SourceOff(*sim));
+        end.Request();
+        EXPECT_EQ(quits, 1);
     }
     static int Finish(QProcess& p, int ms) {
         if (!p.waitForFinished(ms)) {
@@ -111,6 +137,14 @@ TEST_F(RunnerLine, EndRequestsNeverLeaveTheSourceOn) {
         EXPECT_EQ(Finish(runner, 20000), c.status) << c.what;
         EXPECT_TRUE(SourceOff(stand)) << c.what;
     }
+}
+
+TEST_F(RunnerLine, ProgramAskedToEndStopsTheTestBeforeItQuits) {
+    AskToEndDuringATest(1);
+}
+
+TEST_F(RunnerLine, ProgramAskedTwiceResetsTheStandAtOnceBeforeItQuits) {
+    AskToEndDuringATest(2);
 }
 
 } // namespace

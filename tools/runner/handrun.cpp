@@ -1,7 +1,7 @@
 #include "handrun.h"
 
 #include "headlessrun.h"
-#include "linkidlewait.h"
+#include "link/linkidlewait.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -215,7 +215,7 @@ void HandRun::Stop() {
 void HandRun::Abort() {
     if (ended_)
         return;
-    ResetStandThenEnd(this, controller_->Link(), [this] {
+    link::ResetStandThenEnd(this, controller_->Link(), [this] {
         Finish(HeadlessRun::Interrupted, QStringLiteral("прервано: установка сброшена"));
     });
 }
@@ -227,7 +227,7 @@ void HandRun::StopDone() {
     const int status = reached_ || !options_.Count ? HeadlessRun::Finished : HeadlessRun::Stopped;
     link::StandLink& link = controller_->Link();
     auto end = [this, status] { Finish(status, QStringLiteral("измерение остановлено")); };
-    WhenLinkIdle(this, link, 1000, end);
+    link::WhenLinkIdle(this, link, 1000, end);
 }
 
 QJsonArray HandRun::ChannelRows(const session::Session& session) {

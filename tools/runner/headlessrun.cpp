@@ -1,6 +1,5 @@
 #include "headlessrun.h"
 
-#include "linkidlewait.h"
 #include "outputpaths.h"
 #include "progressline.h"
 #include "runsummary.h"
@@ -11,6 +10,7 @@
 #include "reports/protocoltemplate.h"
 #include "reports/templatefolder.h"
 #include "reports_render/printeroutput.h"
+#include "link/linkidlewait.h"
 
 #include <QDir>
 #include <QFile>
@@ -236,7 +236,7 @@ void HeadlessRun::Stop() {
 void HeadlessRun::Abort() {
     if (ended_)
         return;
-    ResetStandThenEnd(this, controller_->Link(), [this] {
+    link::ResetStandThenEnd(this, controller_->Link(), [this] {
         Finish(Interrupted, QStringLiteral("прервано: установка сброшена"));
     });
 }
@@ -254,7 +254,7 @@ void HeadlessRun::StopDone() {
                             : operatorStop_       ? QStringLiteral("тест остановлен оператором")
                                                   : QStringLiteral("тест остановлен"));
     };
-    WhenLinkIdle(this, link, 1000, end);
+    link::WhenLinkIdle(this, link, 1000, end);
 }
 
 void HeadlessRun::Finish(int status, const QString& why) {

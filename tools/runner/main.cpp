@@ -2,7 +2,7 @@
 #include "handrun.h"
 #include "headlessrun.h"
 #include "runoptions.h"
-#include "stopsignals.h"
+#include "execution/stopsignals.h"
 #include "reports_render/runtimedir.h"
 
 #include <QCoreApplication>
@@ -76,7 +76,7 @@ int main(int argc, char* argv[]) {
     // Ctrl-C, a termination or a hang-up stops the test as the stop button would; a second one
     // resets the stand at once and ends; a third ends without waiting any more.
     int interrupts = 0;
-    provixm::runner::WatchStopSignals(&app, [&] {
+    provixm::execution::WatchStopSignals(&app, [&] {
         ++interrupts;
         if (interrupts == 1)
             stop();

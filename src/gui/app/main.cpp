@@ -1,6 +1,10 @@
 // provixm: the operator's program of the test stand.
 #include "app/provixmapp.h"
 #include "app/singleinstance.h"
+#include "app/tfmain.h"
+#include "execution/processend.h"
+#include "execution/standcontroller.h"
+#include "execution/stopsignals.h"
 #include "reports_render/runtimedir.h"
 
 #include <QApplication>
@@ -21,6 +25,13 @@ int main(int argc, char* argv[]) {
     ProvixmApp provixm;
     if (!provixm.Create())
         return 1;
+    // Ended from outside (a signal, the session closing): the stand is brought back first.
+    provixm::execution::StandController& c = provixm.Controller();
+    provixm::execution::ProcessEnd end(c.Session(), c.Run(), c.Link(), [&provixm] {
+        provixm.MainWindow()->close();
+        QCoreApplication::quit();
+    });
+    provixm::execution::WatchStopSignals(&app, [&end] { end.Request(); });
     provixm.Show();
     return app.exec();
 }

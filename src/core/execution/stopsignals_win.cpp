@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <windows.h>
 
-namespace provixm::runner {
+namespace provixm::execution {
 
 namespace {
 
@@ -36,4 +36,4 @@ bool WatchStopSignals(QObject* context, std::function<void()> handler) {
     return SetConsoleCtrlHandler(onConsoleEvent, TRUE) != 0;
 }
 
-} // namespace provixm::runner
+} // namespace provixm::execution

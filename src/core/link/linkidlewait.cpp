@@ -1,19 +1,19 @@
 #include "linkidlewait.h"
 
-#include "link/standlink.h"
+#include "standlink.h"
 
 #include <QTimer>
 
-namespace provixm::runner {
+namespace provixm::link {
 
-void WhenLinkIdle(QObject* owner, link::StandLink& link, int guardMs, std::function<void()> done) {
+void WhenLinkIdle(QObject* owner, StandLink& link, int guardMs, std::function<void()> done) {
     if (link.isIdle()) {
         done();
         return;
     }
     auto* guard = new QTimer(owner);
     guard->setSingleShot(true);
-    QObject::connect(&link, &link::StandLink::idle, guard, [guard, done] {
+    QObject::connect(&link, &StandLink::idle, guard, [guard, done] {
         guard->stop();
         guard->deleteLater();
         done();
@@ -25,7 +25,7 @@ void WhenLinkIdle(QObject* owner, link::StandLink& link, int guardMs, std::funct
     guard->start(guardMs);
 }
 
-void ResetStandThenEnd(QObject* owner, link::StandLink& link, std::function<void()> done) {
+void ResetStandThenEnd(QObject* owner, StandLink& link, std::function<void()> done) {
     if (!link.port().Connected()) {
         done();
         return;
@@ -35,4 +35,4 @@ void ResetStandThenEnd(QObject* owner, link::StandLink& link, std::function<void
     WhenLinkIdle(owner, link, 1000, std::move(done));
 }
 
-} // namespace provixm::runner
+} // namespace provixm::link

@@ -6,7 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace provixm::runner {
+namespace provixm::execution {
 
 namespace {
 
@@ -39,4 +39,4 @@ bool WatchStopSignals(QObject* context, std::function<void()> handler) {
     return true;
 }
 
-} // namespace provixm::runner
+} // namespace provixm::execution
