@@ -106,6 +106,15 @@ void TestWindowLifecycle::FormClose() {
     emit closed();
 }
 
+void TestWindowLifecycle::BView1Click(bool down) {
+    window_.BViewDown = down;
+    if (!down)
+        window_.Page = 0;
+    else
+        window_.Page = session_.WorkingMode() == session::WorkingMode::Manual ? 2 : 1;
+    window_.NotifyChanged();
+}
+
 void TestWindowLifecycle::SaveSettings() {
     session::Session& s = session_;
     data::MeasureSettings measure;
