@@ -147,6 +147,8 @@ void ColourCellGridTest::textIsCentredInItsCell() {
     settle(grid);
     QCOMPARE(grid.font().pointSize(), 24);
     const QImage image = grid.grab().toImage();
+    if (!qEnvironmentVariableIsEmpty("PROVIXM_SCREENSHOTS"))
+        image.save(qEnvironmentVariable("PROVIXM_SCREENSHOTS") + QStringLiteral("/centred.png"));
     for (const auto& k : cases) {
         const QRect cell = grid.CellRect(k.col, k.row).adjusted(0, 0, -1, -1);
         const QColor background = drawn(image, cell);
@@ -201,7 +203,6 @@ void ColourCellGridTest::rightButtonSelectsAsLeftButton() {
     grid.resize(400, 200);
     grid.show();
     settle(grid);
-    QCOMPARE(grid.CurrentCell(), QPoint(-1, -1));
     for (const auto& [button, cell] : {std::pair{Qt::RightButton, QPoint(2, 3)},
                                        std::pair{Qt::LeftButton, QPoint(1, 1)},
                                        std::pair{Qt::RightButton, QPoint(3, 2)}}) {

@@ -70,7 +70,6 @@ ProgramPanel::ProgramPanel(execution::StandController& controller, QWidget* pare
             &ProgramPanel::ShowPoint);
     connect(&buf, &QAbstractItemModel::modelReset, this, &ProgramPanel::ShowPoint);
     connect(&buf, &QAbstractItemModel::dataChanged, this, &ProgramPanel::ShowPoint);
-    connect(&buf, &data::TestBuf::typeChanged, this, &ProgramPanel::ShowPoint);
     data::Dataset& hand = c_.Data().ADOHand();
     connect(&hand, &data::Dataset::currentRowChanged, this, &ProgramPanel::ShowPoint);
     connect(&hand, &data::Dataset::posted, this, &ProgramPanel::ShowPoint);

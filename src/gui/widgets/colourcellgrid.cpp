@@ -56,7 +56,8 @@ protected:
         const int r = row ? 0 : logicalIndex + std::min(g.FixedRows(), 1);
         const ColourCellGrid::Look& look = grid_->LookFor(g.LookOf(col, r));
         painter->save();
-        ColourCellGrid::PaintCell(*painter, rect, g.Text(col, r), look.colour, look.font,
+        const QRect cell = rect.adjusted(0, 0, -1, -1);
+        ColourCellGrid::PaintCell(*painter, cell, g.Text(col, r), look.colour, look.font,
                                   look.textColour);
         painter->setPen(gridLineColour(this));
         painter->drawLine(rect.topRight(), rect.bottomRight());
@@ -74,7 +75,11 @@ ColourCellGrid::ColourCellGrid(session::CellGrid& grid, QWidget* parent)
     : QTableView(parent), model_(new CellGridModel(grid, this)) {
     setObjectName(grid.objectName());
     const QPalette palette = QGuiApplication::palette();
-    QFont fixedFont = font();
+    // Every attribute set, so that the fixed cells keep this font whatever the grid's font is.
+    QFont fixedFont = QGuiApplication::font();
+    fixedFont.setFamily(fixedFont.family());
+    fixedFont.setPointSizeF(fixedFont.pointSizeF());
+    fixedFont.setWeight(fixedFont.weight());
     looks_[int(CellLook::Ordinary)] = {Qt::white, font(), palette.color(QPalette::WindowText)};
     for (CellLook look :
          {CellLook::FixedRowParam, CellLook::FixedColParam, CellLook::TopLeftCorner})
@@ -145,19 +150,25 @@ void ColourCellGrid::ApplyLayout() {
     const int fixedCols = std::min(g.FixedCols(), 1);
     QHeaderView* top = horizontalHeader();
     QHeaderView* left = verticalHeader();
+    const int line = GridLine();
     top->setVisible(fixedRows > 0 && g.ColCount() > 0);
     if (fixedRows > 0)
-        top->setFixedHeight(g.RowHeight(0) > 0 ? g.RowHeight(0) : kDefaultRowHeight);
+        top->setFixedHeight((g.RowHeight(0) > 0 ? g.RowHeight(0) : kDefaultRowHeight) + line);
     left->setVisible(fixedCols > 0 && g.RowCount() > 0);
     if (fixedCols > 0)
-        left->setFixedWidth(g.ColWidth(0) > 0 ? g.ColWidth(0) : kDefaultColWidth);
-    left->setDefaultSectionSize(kDefaultRowHeight);
+        left->setFixedWidth((g.ColWidth(0) > 0 ? g.ColWidth(0) : kDefaultColWidth) + line);
+    left->setDefaultSectionSize(kDefaultRowHeight + line);
     for (int r = 0; r < model_->rowCount(); ++r) {
         const int h = g.RowHeight(r + fixedRows);
-        setRowHeight(r, h > 0 ? h : kDefaultRowHeight);
+        setRowHeight(r, (h > 0 ? h : kDefaultRowHeight) + line);
     }
     ApplyColumnWidths();
     viewport()->update();
+}
+
+// Sizes are those of the cells; the line between two cells comes on top, as in a string grid.
+int ColourCellGrid::GridLine() const {
+    return showGrid() ? 1 : 0;
 }
 
 void ColourCellGrid::ApplyColumnWidths() {
@@ -165,7 +176,7 @@ void ColourCellGrid::ApplyColumnWidths() {
     const int fixedCols = std::min(g.FixedCols(), 1);
     for (int c = 0; c < model_->columnCount(); ++c) {
         int w = g.EqualColumns() ? CellGrid::EqualColumnWidth(width()) : g.ColWidth(c + fixedCols);
-        setColumnWidth(c, w > 0 ? w : kDefaultColWidth);
+        setColumnWidth(c, (w > 0 ? w : kDefaultColWidth) + GridLine());
     }
 }
 
@@ -196,16 +207,18 @@ QRect ColourCellGrid::CellRect(int col, int row) const {
     }
     if (row < fixedRows && col >= fixedCols) {
         const int s = col - fixedCols;
-        const QRect r(top->sectionViewportPosition(s), 0, top->sectionSize(s), top->height());
+        const QRect r(top->sectionViewportPosition(s), 0, top->sectionSize(s) - GridLine(),
+                      top->height() - GridLine());
         return QRect(top->viewport()->mapTo(this, r.topLeft()), r.size());
     }
     if (col < fixedCols && row >= fixedRows) {
         const int s = row - fixedRows;
-        const QRect r(0, left->sectionViewportPosition(s), left->width(), left->sectionSize(s));
+        const QRect r(0, left->sectionViewportPosition(s), left->width() - GridLine(),
+                      left->sectionSize(s) - GridLine());
         return QRect(left->viewport()->mapTo(this, r.topLeft()), r.size());
     }
     if (const auto* corner = findChild<QAbstractButton*>())
-        return corner->geometry();
+        return corner->geometry().adjusted(0, 0, -GridLine(), -GridLine());
     return {};
 }
 
@@ -230,7 +243,8 @@ void ColourCellGrid::PaintCell(QPainter& painter, const QRect& rect, const QStri
     painter.setFont(font);
     painter.setPen(textColour);
     painter.setClipRect(rect);
-    const QFontMetrics metrics(font);
+    // Measured with the font the painter draws with.
+    const QFontMetrics metrics = painter.fontMetrics();
     const int x = CellGrid::CentredStart(rect.left(), rect.left() + rect.width(),
                                          metrics.horizontalAdvance(text));
     const int y = CellGrid::CentredStart(rect.top(), rect.top() + rect.height(), metrics.height());
@@ -261,7 +275,7 @@ bool ColourCellGrid::eventFilter(QObject* watched, QEvent* event) {
         QPainter painter(corner);
         const Look& look = looks_[int(CellLook::TopLeftCorner)];
         const QRect r = corner->rect();
-        PaintCell(painter, r, Grid().Text(0, 0), look.colour, look.font, look.textColour);
+        PaintCell(painter, r.adjusted(0, 0, -GridLine(), -GridLine()), Grid().Text(0, 0), look.colour, look.font, look.textColour);
         painter.setPen(gridLineColour(this));
         painter.drawLine(r.topRight(), r.bottomRight());
         painter.drawLine(r.bottomLeft(), r.bottomRight());

@@ -61,6 +61,7 @@ protected:
 private:
     void ApplyLayout();
     void ApplyColumnWidths();
+    int GridLine() const;
     Look LookOfCell(int col, int row) const;
 
     CellGridModel* model_;
