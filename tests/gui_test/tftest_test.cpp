@@ -281,9 +281,9 @@ void TFTestTest::manualRegimeFromTheManualPanel() {
              QStringLiteral("PHPower"));
     t.Click("SpeedButton2");
     QVERIFY(!t.Find<QWidget>("RGReg")->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(!w->GridTest()->CellText(0, 0).isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->GridTest()->CellText(1, 0).isEmpty(), 20000);
     QCOMPARE(w->GridTest()->font().pointSize(), 40);
-    QCOMPARE(w->GridTest()->CellText(0, 0), t.S().GridTest.Text(0, 0));
+    QCOMPARE(w->GridTest()->CellText(1, 0), t.S().GridTest.Text(1, 0));
     t.Shot(QStringLiteral("tftest-manual-power"));
     t.Click("SpeedButton3");
     QTRY_VERIFY_WITH_TIMEOUT(t.Find<QAction>("AGo")->isEnabled(), 10000);

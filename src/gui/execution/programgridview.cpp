@@ -45,8 +45,8 @@ public:
             o.features &= ~QStyleOptionViewItem::HasCheckIndicator;
             style->drawPrimitive(QStyle::PE_PanelItemViewItem, &o, painter, w);
             QStyleOptionViewItem box = option;
-            const QRect r = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, w);
-            box.rect = QRect(QPoint(0, 0), r.size());
+            const int side = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w);
+            box.rect = QRect(0, 0, side, side);
             box.rect.moveCenter(option.rect.center());
             box.state = option.state & ~QStyle::State_HasFocus;
             box.state |= check.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
@@ -110,6 +110,7 @@ ProgramGridView::ProgramGridView(execution::StandController& controller,
                     QAbstractItemView::AnyKeyPressed);
     setWordWrap(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    setMinimumHeight(80);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(true);

@@ -11,6 +11,7 @@
 #include <QDoubleValidator>
 #include <QEvent>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,8 +80,9 @@ ProgramPanel::ProgramPanel(execution::StandController& controller, QWidget* pare
 ProgramPanel::~ProgramPanel() = default;
 
 QWidget* ProgramPanel::BuildSidePanel() {
+    // Two columns of two groups, so that the panel keeps to the grid's height.
     auto* PParam = named(new QWidget, "PParam");
-    auto* column = new QVBoxLayout(PParam);
+    auto* column = new QGridLayout(PParam);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
 
@@ -92,7 +94,7 @@ QWidget* ProgramPanel::BuildSidePanel() {
     f->addRow(QStringLiteral("U, В"), DBVoltM_);
     f->addRow(QStringLiteral("I, А"), DBTokM_);
     f->addRow(QStringLiteral("φ"), DBAngleM_);
-    column->addWidget(given);
+    column->addWidget(given, 0, 0);
 
     QGroupBox* extra = group(QStringLiteral("Доп параметры"));
     auto* boxes = new QVBoxLayout(extra);
@@ -102,7 +104,7 @@ QWidget* ProgramPanel::BuildSidePanel() {
     DBFictiveA_ = named(new QCheckBox(QStringLiteral("Ввод фиктивного")), "DBFictiveA");
     boxes->addWidget(DBFregOutA_);
     boxes->addWidget(DBFictiveA_);
-    column->addWidget(extra);
+    column->addWidget(extra, 1, 0);
     session::Session& s = c_.Session();
     BindEnabled(DBFregOutA_, s.DBFregOutA);
     BindEnabled(DBFictiveA_, s.DBFictiveA);
@@ -134,7 +136,7 @@ QWidget* ProgramPanel::BuildSidePanel() {
     DBEditEh2_->installEventFilter(this);
     energyRow->addWidget(DBEditEh2_);
     energyRow->addWidget(new QLabel(QStringLiteral("кВт(кВар)*ч")));
-    column->addWidget(energy);
+    column->addWidget(energy, 0, 1);
 
     QGroupBox* tariff = group(QStringLiteral("Тариф"));
     auto* tariffRow = new QHBoxLayout(tariff);
@@ -142,8 +144,8 @@ QWidget* ProgramPanel::BuildSidePanel() {
     DBEditEh1_ = display("DBEditEh1");
     tariffRow->addWidget(DBEditEh1_);
     tariffRow->addStretch(1);
-    column->addWidget(tariff);
-    column->addStretch(1);
+    column->addWidget(tariff, 1, 1, Qt::AlignTop);
+    column->setRowStretch(2, 1);
     return PParam;
 }
 

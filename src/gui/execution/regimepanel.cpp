@@ -103,7 +103,7 @@ FieldNumberEdit* RegimePanel::Field(const char* name, const char* column, double
     auto* edit = named(new FieldNumberEdit(c_.Data().ADOHand(), QLatin1String(column), minimum,
                                            maximum, decimals),
                        name);
-    edit->setFixedWidth(90);
+    edit->setFixedWidth(72);
     connect(edit, &FieldNumberEdit::left, this, [this] { c_.Hand().DBVoltageExit(); });
     return edit;
 }
@@ -136,7 +136,7 @@ QWidget* RegimePanel::BuildMeterError() {
     DBTimeS_ = Field("DBTimeS", "PTimeS", 1, hand.DBTimeSMaximum(), 0);
     connect(&hand, &execution::HandEditor::timeSMaximumChanged, this,
             [this](int maximum) { DBTimeS_->SetRange(1, maximum); });
-    f->addRow(QStringLiteral("Время, сек (Количество оборотов)"), DBTimeS_);
+    f->addRow(QStringLiteral("Время, сек\n(Количество оборотов)"), DBTimeS_);
     f->addRow(QStringLiteral("δ,%max"), Field("DBDop", "PDop", -100, 100, 1));
     f->addRow(QStringLiteral("δ,%min"), Field("DBDopMin", "PDopMin", -100, 100, 1));
     QWidget* w = panel("PHMistakeCH", {PRGOut_, GBTime_});

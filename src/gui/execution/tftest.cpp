@@ -124,7 +124,7 @@ QWidget* TFTest::BuildControlPage() {
 
 QWidget* TFTest::BuildResultPanel() {
     auto* Panel1 = named(new QWidget, "Panel1");
-    Panel1->setFixedHeight(132);
+    Panel1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(Panel1);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
@@ -142,6 +142,8 @@ QWidget* TFTest::BuildResultPanel() {
     headers.setPointSize(14);
     headers.setBold(true);
     fixedLooks(GridTest_, headers);
+    // Both layouts are 92 pixels of cells: two rows of 46 or one of 92, with their lines.
+    GridTest_->setFixedHeight(94 + 2 * GridTest_->frameWidth());
     box->addWidget(GridTest_);
     column->addWidget(GroupBox6_, 1);
 
