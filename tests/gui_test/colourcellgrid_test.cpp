@@ -203,10 +203,11 @@ void ColourCellGridTest::rightButtonSelectsAsLeftButton() {
     grid.resize(400, 200);
     grid.show();
     settle(grid);
-    for (const auto& [button, cell] : {std::pair{Qt::RightButton, QPoint(2, 3)},
-                                       std::pair{Qt::LeftButton, QPoint(1, 1)},
-                                       std::pair{Qt::RightButton, QPoint(3, 2)}}) {
-        const QPoint at = grid.viewport()->mapFrom(&grid, grid.CellRect(cell.x(), cell.y()).center());
+    for (const auto& [button, cell] :
+         {std::pair{Qt::RightButton, QPoint(2, 3)}, std::pair{Qt::LeftButton, QPoint(1, 1)},
+          std::pair{Qt::RightButton, QPoint(3, 2)}}) {
+        const QPoint at =
+            grid.viewport()->mapFrom(&grid, grid.CellRect(cell.x(), cell.y()).center());
         QTest::mouseClick(grid.viewport(), button, {}, at);
         QCOMPARE(grid.CurrentCell(), cell);
     }
@@ -229,7 +230,11 @@ void ColourCellGridTest::aChangeRepaintsOnlyItsCell() {
     const QRect inViewport(grid.viewport()->mapFrom(&grid, cell.topLeft()), cell.size());
     for (const QRect& r : recorder.painted)
         QVERIFY2(inViewport.adjusted(-1, -1, 1, 1).contains(r),
-                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(r.x())
+                                .arg(r.y())
+                                .arg(r.width())
+                                .arg(r.height())));
     QCOMPARE(changed.count(), 1);
 
     // The same text and colour again: nothing is announced and nothing is painted.

@@ -75,9 +75,9 @@ ManualPanel::ManualPanel(execution::StandController& controller, QWidget* parent
 
 FieldNumberEdit* ManualPanel::Field(const char* name, const char* column, double minimum,
                                     double maximum, int decimals) {
-    auto* edit = named(new FieldNumberEdit(c_.Data().ADOHand(), QLatin1String(column), minimum,
-                                           maximum, decimals),
-                       name);
+    auto* edit = named(
+        new FieldNumberEdit(c_.Data().ADOHand(), QLatin1String(column), minimum, maximum, decimals),
+        name);
     edit->setFixedWidth(76);
     connect(edit, &FieldNumberEdit::left, this, [this] { c_.Hand().DBVoltageExit(); });
     return edit;
@@ -95,8 +95,7 @@ QCheckBox* ManualPanel::Phase(const char* name, const char* column, const QStrin
 
 void ManualPanel::Typed(FieldNumberEdit* edit, const char* column) {
     const std::optional<double> value = edit->Value();
-    c_.Data().ADOHand().setValue(QLatin1String(column),
-                                 value ? QVariant(*value) : QVariant());
+    c_.Data().ADOHand().setValue(QLatin1String(column), value ? QVariant(*value) : QVariant());
 }
 
 QWidget* ManualPanel::BuildVoltage() {
@@ -105,8 +104,8 @@ QWidget* ManualPanel::BuildVoltage() {
     f->addRow(QStringLiteral("Uном, В"), Field("DBVoltage", "PVoltage", 0, 240, 1));
     f->addRow(QStringLiteral("U, %"), Field("DBperVoltage", "PPerU", 0, 120, 1));
     f->addRow(QStringLiteral("Фазы"), row({Phase("DBPhaseUA", "PPhaseUA", QStringLiteral("A")),
-                                          Phase("DBPhaseUB", "PPhaseUB", QStringLiteral("B")),
-                                          Phase("DBPhaseUC", "PPhaseUC", QStringLiteral("C"))}));
+                                           Phase("DBPhaseUB", "PPhaseUB", QStringLiteral("B")),
+                                           Phase("DBPhaseUC", "PPhaseUC", QStringLiteral("C"))}));
     return g;
 }
 
@@ -123,8 +122,8 @@ QWidget* ManualPanel::BuildCurrent() {
     f->addRow(QStringLiteral("Iном, А"), DBTok_);
     f->addRow(QStringLiteral("I, %"), DBPerTok_);
     f->addRow(QStringLiteral("Фазы"), row({Phase("DBPhaseIA", "PPhaseIA", QStringLiteral("A")),
-                                          Phase("DBPhaseIB", "PPhaseIB", QStringLiteral("B")),
-                                          Phase("DBPhaseIC", "PPhaseIC", QStringLiteral("C"))}));
+                                           Phase("DBPhaseIB", "PPhaseIB", QStringLiteral("B")),
+                                           Phase("DBPhaseIC", "PPhaseIC", QStringLiteral("C"))}));
     return g;
 }
 

@@ -88,8 +88,8 @@ protected:
             painter->setPen(Qt::NoPen);
             painter->setBrush(palette().color(QPalette::WindowText));
             const QPointF c = QRectF(rect).center();
-            painter->drawPolygon(QPolygonF({c + QPointF(-3, -5), c + QPointF(3, 0),
-                                            c + QPointF(-3, 5)}));
+            painter->drawPolygon(
+                QPolygonF({c + QPointF(-3, -5), c + QPointF(3, 0), c + QPointF(-3, 5)}));
         }
         painter->restore();
     }

@@ -66,8 +66,8 @@ RegimePanel::RegimePanel(execution::StandController& controller, QWidget* parent
     const std::array<session::ControlState*, 5> states{&s.RBPower, &s.RBMeasureCH, &s.RBMeasureP,
                                                        &s.RBKalib, &s.RBEnergy};
     for (int tag = 0; tag < 5; ++tag) {
-        auto* b = named(new QRadioButton(QString::fromUtf8(regimes[tag].second)),
-                        regimes[tag].first);
+        auto* b =
+            named(new QRadioButton(QString::fromUtf8(regimes[tag].second)), regimes[tag].first);
         // The core keeps which button is checked; a click asks it to check this one.
         b->setAutoExclusive(false);
         BindEnabled(b, *states[tag]);
@@ -100,9 +100,9 @@ RegimePanel::RegimePanel(execution::StandController& controller, QWidget* parent
 
 FieldNumberEdit* RegimePanel::Field(const char* name, const char* column, double minimum,
                                     double maximum, int decimals) {
-    auto* edit = named(new FieldNumberEdit(c_.Data().ADOHand(), QLatin1String(column), minimum,
-                                           maximum, decimals),
-                       name);
+    auto* edit = named(
+        new FieldNumberEdit(c_.Data().ADOHand(), QLatin1String(column), minimum, maximum, decimals),
+        name);
     edit->setFixedWidth(72);
     connect(edit, &FieldNumberEdit::left, this, [this] { c_.Hand().DBVoltageExit(); });
     return edit;
@@ -145,12 +145,11 @@ QWidget* RegimePanel::BuildMeterError() {
 }
 
 QWidget* RegimePanel::BuildConverter() {
-    RGTimePreobr_ = named(new RadioGroup(QStringLiteral("Время измерения"), kSeconds),
-                          "RGTimePreobr");
+    RGTimePreobr_ =
+        named(new RadioGroup(QStringLiteral("Время измерения"), kSeconds), "RGTimePreobr");
     connect(RGTimePreobr_, &RadioGroup::clicked, this,
             [this](int i) { c_.Session().RGTimePreobr = i; });
-    GBParamPreobr_ =
-        named(new QGroupBox(QStringLiteral("Параметры измерения ")), "GBParamPreobr");
+    GBParamPreobr_ = named(new QGroupBox(QStringLiteral("Параметры измерения ")), "GBParamPreobr");
     QFormLayout* f = form(GBParamPreobr_);
     f->addRow(QStringLiteral("δ,%max"), Field("DBNumberEditEh2", "PDop", -100, 100, 1));
     f->addRow(QStringLiteral("δ,%min"), Field("DBNumberEditEh3", "PDopMin", -100, 100, 1));

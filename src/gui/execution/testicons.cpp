@@ -37,9 +37,8 @@ QPolygonF triangle(qreal x0, qreal x1) {
 } // namespace
 
 QIcon TestIcons::Go() {
-    return draw(QColor(0x3c, 0xb3, 0x71), [](QPainter& p, const QColor&) {
-        p.drawPolygon(triangle(16, 52));
-    });
+    return draw(QColor(0x3c, 0xb3, 0x71),
+                [](QPainter& p, const QColor&) { p.drawPolygon(triangle(16, 52)); });
 }
 
 QIcon TestIcons::Stop() {
@@ -102,8 +101,8 @@ QIcon TestIcons::View() {
     return draw(QColor(0xff, 0xff, 0xff), [](QPainter& p, const QColor& ink) {
         p.drawRect(QRectF(8, 12, 48, 40));
         p.setPen(QPen(QColor(0xff, 0x80, 0x40), 4, Qt::SolidLine, Qt::RoundCap));
-        p.drawPolyline(QPolygonF({QPointF(14, 44), QPointF(26, 30), QPointF(36, 38),
-                                  QPointF(50, 20)}));
+        p.drawPolyline(
+            QPolygonF({QPointF(14, 44), QPointF(26, 30), QPointF(36, 38), QPointF(50, 20)}));
         p.setPen(QPen(ink, 2));
         p.drawLine(QPointF(8, 24), QPointF(56, 24));
     });

@@ -74,11 +74,11 @@ TestToolBar::TestToolBar(execution::StandController& controller, QWidget* parent
         b->setIconSize(QSize(32, 32));
         b->setAutoRaise(true);
     }
-    QWidget* PBase = Group("PBase", {Button("SpeedButton2", AGo_), Button("SpeedButton3", AStop_),
-                                     close});
-    PNavigator_ = Group("PNavigator", {Button("SpeedButton5", APrior_),
-                                       Button("SpeedButton6", ASelect_),
-                                       Button("SpeedButton7", ANext_)});
+    QWidget* PBase =
+        Group("PBase", {Button("SpeedButton2", AGo_), Button("SpeedButton3", AStop_), close});
+    PNavigator_ =
+        Group("PNavigator", {Button("SpeedButton5", APrior_), Button("SpeedButton6", ASelect_),
+                             Button("SpeedButton7", ANext_)});
     QWidget* Preport = Group("Preport", {Button("SpeedButton8", AReport_)});
 
     BView_ = new QToolButton;

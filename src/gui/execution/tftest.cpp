@@ -41,9 +41,9 @@ QWidget* page(const char* name, QWidget* content) {
 
 // The live grid's headers "Сч №1".."Сч №3" and the point table's titles on button face.
 void fixedLooks(ColourCellGrid* grid, const QFont& font) {
-    for (session::CellLook look : {session::CellLook::FixedRowParam,
-                                   session::CellLook::FixedColParam,
-                                   session::CellLook::TopLeftCorner}) {
+    for (session::CellLook look :
+         {session::CellLook::FixedRowParam, session::CellLook::FixedColParam,
+          session::CellLook::TopLeftCorner}) {
         ColourCellGrid::Look l = grid->LookFor(look);
         l.font = font;
         grid->SetLook(look, l);

@@ -275,7 +275,8 @@ bool ColourCellGrid::eventFilter(QObject* watched, QEvent* event) {
         QPainter painter(corner);
         const Look& look = looks_[int(CellLook::TopLeftCorner)];
         const QRect r = corner->rect();
-        PaintCell(painter, r.adjusted(0, 0, -GridLine(), -GridLine()), Grid().Text(0, 0), look.colour, look.font, look.textColour);
+        PaintCell(painter, r.adjusted(0, 0, -GridLine(), -GridLine()), Grid().Text(0, 0),
+                  look.colour, look.font, look.textColour);
         painter.setPen(gridLineColour(this));
         painter.drawLine(r.topRight(), r.bottomRight());
         painter.drawLine(r.bottomLeft(), r.bottomRight());
