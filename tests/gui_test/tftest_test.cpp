@@ -73,7 +73,7 @@ void TFTestTest::automaticVerificationByClicks() {
                         QStringLiteral("Короткая"), {true, true, true}));
     TFTest* w = t.window;
     QCOMPARE(w->windowTitle(), QStringLiteral("Поверка"));
-    QVERIFY(w->windowState().testFlag(Qt::WindowMaximized) || w->isVisible());
+    QVERIFY(w->windowState().testFlag(Qt::WindowMaximized));
     QVERIFY(t.Find<QWidget>("PMistake")->isVisible());
     QVERIFY(!t.Find<QWidget>("PHand")->isVisible());
     QVERIFY(!t.Find<QWidget>("PNavigator")->isVisible());
@@ -214,6 +214,9 @@ void TFTestTest::manualRegimeFromTheManualPanel() {
                         {true, false, false}));
     TFTest* w = t.window;
     QCOMPARE(w->windowTitle(), QStringLiteral("Ручной режим"));
+    // Outside automatic verification the window is not maximised.
+    QVERIFY(!w->windowState().testFlag(Qt::WindowMaximized));
+    QVERIFY(w->width() >= TFTest::DesignWidth && w->height() >= TFTest::DesignHeight);
     QVERIFY(t.Find<QWidget>("PHand")->isVisible());
     QVERIFY(!t.Find<QWidget>("PMistake")->isVisible());
     QVERIFY(!t.Find<QWidget>("PTime")->isVisible());
