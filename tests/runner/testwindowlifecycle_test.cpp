@@ -150,5 +150,24 @@ TEST_F(TestWindowLifecycleTest, CloseResetsTheWindowAndWritesItsSettings) {
     EXPECT_EQ(Raw(QStringLiteral("confGraf/Dopusk")), "1");
 }
 
+TEST_F(TestWindowLifecycleTest, ViewToggleShowsThePointTableOrTheChartByMode) {
+    const struct {
+        int mode;
+        int downPage;
+    } cases[] = {{1, 1}, {2, 1}, {3, 2}};
+    for (const auto& k : cases) {
+        Make();
+        ASSERT_TRUE(Life().StartMode(k.mode));
+        QSignalSpy changed(&c->Window(), &execution::TestWindowState::changed);
+        Life().BView1Click(true);
+        EXPECT_TRUE(c->Window().BViewDown);
+        EXPECT_EQ(c->Window().Page, k.downPage) << k.mode;
+        Life().BView1Click(false);
+        EXPECT_FALSE(c->Window().BViewDown);
+        EXPECT_EQ(c->Window().Page, 0);
+        EXPECT_EQ(changed.count(), 2);
+    }
+}
+
 } // namespace
 } // namespace provixm::runner::test

@@ -23,9 +23,8 @@ int ClampIndex(int index, int count) {
 } // namespace
 
 TestWindowLifecycle::TestWindowLifecycle(session::Session& session, data::TDM& tdm,
-                                         TestWindowState& window, ModeSetup& modes,
-                                         RunControl& run, data::SettingsAccessor& settings,
-                                         QObject* parent)
+                                         TestWindowState& window, ModeSetup& modes, RunControl& run,
+                                         data::SettingsAccessor& settings, QObject* parent)
     : QObject(parent), session_(session), tdm_(tdm), window_(window), modes_(modes), run_(run),
       settings_(settings) {}
 
@@ -78,9 +77,10 @@ void TestWindowLifecycle::FormShow() {
 
 void TestWindowLifecycle::FormClose() {
     session::Session& s = session_;
-    if (s.WorkingMode() != session::WorkingMode::Manual && s.AReport.Enabled() && !s.ArchiveSaved() &&
-        s.ui().askYesNo(QStringLiteral("Сохранить данные в архив?"), QStringLiteral("Подтверждение"),
-                       session::MessageIcon::Question) &&
+    if (s.WorkingMode() != session::WorkingMode::Manual && s.AReport.Enabled() &&
+        !s.ArchiveSaved() &&
+        s.ui().askYesNo(QStringLiteral("Сохранить данные в архив?"),
+                        QStringLiteral("Подтверждение"), session::MessageIcon::Question) &&
         OpenReportWindow)
         OpenReportWindow();
     s.SetArchiveSaved(false);
@@ -98,6 +98,15 @@ void TestWindowLifecycle::FormClose() {
     window_.NotifyChanged();
     s.NotifyChanged();
     emit closed();
+}
+
+void TestWindowLifecycle::BView1Click(bool down) {
+    window_.BViewDown = down;
+    if (!down)
+        window_.Page = 0;
+    else
+        window_.Page = session_.WorkingMode() == session::WorkingMode::Manual ? 2 : 1;
+    window_.NotifyChanged();
 }
 
 void TestWindowLifecycle::SaveSettings() {

@@ -44,6 +44,9 @@ public:
     void FormShow();
     // The close sequence: archive question, clocks, manual row, working mode, stop, settings.
     void FormClose();
+    // The view toggle BView: down shows the chart page in manual mode and the point table
+    // otherwise; up shows the control page.
+    void BView1Click(bool down);
 
 signals:
     void shown();

@@ -1,5 +1,7 @@
 #include "cellgrid.h"
 
+#include <cmath>
+
 namespace provixm::session {
 
 CellGrid::CellGrid(const QString& name, QObject* parent) : QObject(parent) {
@@ -82,6 +84,24 @@ void CellGrid::SetFontSize(int size) {
         return;
     fontSize_ = size;
     emit layoutChanged();
+}
+
+CellLook CellGrid::LookOf(int col, int row) const {
+    if (col >= fixedCols_ && row >= fixedRows_)
+        return CellLook::Ordinary;
+    if (col >= fixedRows_)
+        return CellLook::FixedColParam;
+    if (row >= fixedCols_)
+        return CellLook::FixedRowParam;
+    return CellLook::TopLeftCorner;
+}
+
+int CellGrid::EqualColumnWidth(int gridWidth) {
+    return int(std::nearbyint((gridWidth - 5) / 3.0));
+}
+
+int CellGrid::CentredStart(int low, int high, int extent) {
+    return int(std::nearbyint((low + high) / 2.0)) - int(std::nearbyint(extent / 2.0));
 }
 
 } // namespace provixm::session

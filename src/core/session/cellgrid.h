@@ -8,6 +8,10 @@
 
 namespace provixm::session {
 
+// The look a cell of a colour cell grid is drawn with: its own colour, or one of the three
+// looks the grid keeps for its fixed cells.
+enum class CellLook { Ordinary, FixedRowParam, FixedColParam, TopLeftCorner };
+
 // The contents of one colour cell grid (GridTest, GridView): text and background colour per
 // cell, fixed rows and columns, sizes. Widgets mirror it; cells are addressed (column, row).
 class CellGrid : public QObject {
@@ -49,6 +53,17 @@ public:
     void SetEqualColumns(bool equal);
     int FontSize() const { return fontSize_; }
     void SetFontSize(int size);
+
+    // The look of a cell. A fixed cell whose column is not below the count of fixed rows takes
+    // FixedColParam, else one whose row is not below the count of fixed columns FixedRowParam,
+    // else TopLeftCorner: the counts are crossed, so with one fixed row and one fixed column the
+    // header row after the corner takes FixedColParam and the first column FixedRowParam.
+    CellLook LookOf(int col, int row) const;
+    // Width of each of the three equal columns in a grid this wide: round((width - 5) / 3).
+    static int EqualColumnWidth(int gridWidth);
+    // Where a text of `extent` starts to be centred between `low` and `high`:
+    // round((low + high) / 2) - round(extent / 2), halves to the even integer.
+    static int CentredStart(int low, int high, int extent);
 
 signals:
     void cellChanged(int col, int row);

@@ -9,18 +9,43 @@
 
 namespace provixm::gui {
 
+namespace {
+
+// Digits, "." and a leading "-" where the range has negative numbers. A number beyond the
+// range's far end is refused: typing more digits only takes it further away.
+class RangeValidator : public QDoubleValidator {
+public:
+    using QDoubleValidator::QDoubleValidator;
+
+    State validate(QString& input, int& pos) const override {
+        if (bottom() >= 0 && input.startsWith(QLatin1Char('-')))
+            return Invalid;
+        const State state = QDoubleValidator::validate(input, pos);
+        if (state == Invalid)
+            return Invalid;
+        bool ok = false;
+        const double value = locale().toDouble(input, &ok);
+        if (ok && ((value >= 0 && value > top()) || (value < 0 && value < bottom())))
+            return Invalid;
+        return state;
+    }
+};
+
+} // namespace
+
 FieldNumberEdit::FieldNumberEdit(data::Dataset& dataset, const QString& column, double minimum,
                                  double maximum, int decimals, QWidget* parent)
     : QLineEdit(parent), dataset_(dataset), column_(column), minimum_(minimum), maximum_(maximum),
       decimals_(decimals) {
-    // Negative numbers never fit these fields; the validator takes digits and "." only.
-    auto* validator = new QDoubleValidator(0, maximum, decimals, this);
+    // Up to the range's ends; a range above 0 is typed from 0, so that "5" may become 50.
+    auto* validator = new RangeValidator(std::min(0.0, minimum), maximum, decimals, this);
     // "," is the C locale's group separator: refused, so that a comma is never typed.
     QLocale c = QLocale::c();
     c.setNumberOptions(QLocale::RejectGroupSeparator);
     validator->setLocale(c);
     validator->setNotation(QDoubleValidator::StandardNotation);
     setValidator(validator);
+    validator_ = validator;
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(this, &QLineEdit::returnPressed, this, &FieldNumberEdit::Commit);
     connect(&dataset_, &data::Dataset::currentRowChanged, this, &FieldNumberEdit::ShowField);
@@ -31,6 +56,12 @@ FieldNumberEdit::FieldNumberEdit(data::Dataset& dataset, const QString& column, 
             ShowField();
     });
     ShowField();
+}
+
+void FieldNumberEdit::SetRange(double minimum, double maximum) {
+    minimum_ = minimum;
+    maximum_ = maximum;
+    validator_->setRange(std::min(0.0, minimum), maximum, decimals_);
 }
 
 QString FieldNumberEdit::Format(double value) const {

@@ -1,0 +1,205 @@
+#include "execution/manualpanel.h"
+
+#include "binding/binding.h"
+#include "binding/fieldnumberedit.h"
+#include "execution/standcontroller.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace provixm::gui {
+
+namespace {
+
+template <typename W> W* named(W* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QGroupBox* group(const char* name, const QString& title, QFormLayout*& form) {
+    auto* g = named(new QGroupBox(title), name);
+    form = new QFormLayout(g);
+    form->setContentsMargins(8, 4, 8, 6);
+    form->setVerticalSpacing(6);
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return g;
+}
+
+QWidget* row(const QList<QWidget*>& widgets) {
+    auto* w = new QWidget;
+    auto* r = new QHBoxLayout(w);
+    r->setContentsMargins(0, 0, 0, 0);
+    r->setSpacing(6);
+    for (QWidget* x : widgets)
+        r->addWidget(x);
+    r->addStretch(1);
+    return w;
+}
+
+void paint(QWidget* edit, const QColor& colour) {
+    QPalette palette = edit->palette();
+    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(g, QPalette::Base, colour);
+    edit->setPalette(palette);
+}
+
+} // namespace
+
+ManualPanel::ManualPanel(execution::StandController& controller, QWidget* parent)
+    : QFrame(parent), c_(controller) {
+    setObjectName(QStringLiteral("PHand"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(BuildVoltage(), 0, Qt::AlignTop);
+    layout->addWidget(BuildCurrent(), 0, Qt::AlignTop);
+    layout->addWidget(BuildPowerFactor(), 0, Qt::AlignTop);
+    layout->addWidget(BuildFrequency(), 0, Qt::AlignTop);
+    layout->addStretch(1);
+
+    data::Dataset& hand = c_.Data().ADOHand();
+    connect(&hand, &data::Dataset::currentRowChanged, this, &ManualPanel::ShowRow);
+    connect(&hand, &data::Dataset::posted, this, &ManualPanel::ShowRow);
+    connect(&hand, &QAbstractItemModel::modelReset, this, &ManualPanel::ShowRow);
+    connect(&hand, &QAbstractItemModel::dataChanged, this, &ManualPanel::ShowRow);
+    connect(&c_.Window(), &execution::TestWindowState::changed, this, [this] {
+        DBPerTok_->SetRange(c_.Window().DBPerTokMinimum, 1000);
+        DBPerTok_->ShowField();
+    });
+    ShowRow();
+}
+
+FieldNumberEdit* ManualPanel::Field(const char* name, const char* column, double minimum,
+                                    double maximum, int decimals) {
+    auto* edit = named(
+        new FieldNumberEdit(c_.Data().ADOHand(), QLatin1String(column), minimum, maximum, decimals),
+        name);
+    edit->setFixedWidth(76);
+    connect(edit, &FieldNumberEdit::left, this, [this] { c_.Hand().DBVoltageExit(); });
+    return edit;
+}
+
+QCheckBox* ManualPanel::Phase(const char* name, const char* column, const QString& caption) {
+    auto* box = named(new QCheckBox(caption), name);
+    phases_[phaseCount_++] = {box, column};
+    connect(box, &QCheckBox::clicked, this, [this, column](bool on) {
+        c_.Data().ADOHand().setValue(QLatin1String(column), int(on));
+        c_.Hand().DBVoltageExit();
+    });
+    return box;
+}
+
+void ManualPanel::Typed(FieldNumberEdit* edit, const char* column) {
+    const std::optional<double> value = edit->Value();
+    c_.Data().ADOHand().setValue(QLatin1String(column), value ? QVariant(*value) : QVariant());
+}
+
+QWidget* ManualPanel::BuildVoltage() {
+    QFormLayout* f = nullptr;
+    QGroupBox* g = group("GBVoltage", QStringLiteral("Напряжение"), f);
+    f->addRow(QStringLiteral("Uном, В"), Field("DBVoltage", "PVoltage", 0, 240, 1));
+    f->addRow(QStringLiteral("U, %"), Field("DBperVoltage", "PPerU", 0, 120, 1));
+    f->addRow(QStringLiteral("Фазы"), row({Phase("DBPhaseUA", "PPhaseUA", QStringLiteral("A")),
+                                           Phase("DBPhaseUB", "PPhaseUB", QStringLiteral("B")),
+                                           Phase("DBPhaseUC", "PPhaseUC", QStringLiteral("C"))}));
+    return g;
+}
+
+QWidget* ManualPanel::BuildCurrent() {
+    QFormLayout* f = nullptr;
+    QGroupBox* g = group("GBCurrent", QStringLiteral("Ток"), f);
+    DBTok_ = Field("DBTok", "PTok", 0, 10, 3);
+    DBPerTok_ = Field("DBPerTok", "PPerI", c_.Window().DBPerTokMinimum, 1000, 1);
+    for (auto [edit, column] : {std::pair{DBTok_, "PTok"}, std::pair{DBPerTok_, "PPerI"}})
+        connect(edit, &QLineEdit::textEdited, this, [this, edit, column] {
+            Typed(edit, column);
+            PaintCurrent();
+        });
+    f->addRow(QStringLiteral("Iном, А"), DBTok_);
+    f->addRow(QStringLiteral("I, %"), DBPerTok_);
+    f->addRow(QStringLiteral("Фазы"), row({Phase("DBPhaseIA", "PPhaseIA", QStringLiteral("A")),
+                                           Phase("DBPhaseIB", "PPhaseIB", QStringLiteral("B")),
+                                           Phase("DBPhaseIC", "PPhaseIC", QStringLiteral("C"))}));
+    return g;
+}
+
+QWidget* ManualPanel::BuildPowerFactor() {
+    QFormLayout* f = nullptr;
+    QGroupBox* g = group("GBKM", QStringLiteral("Коэффициент мощности"), f);
+    DBkm_ = Field("DBkm", "PKM", -1, 1, 2);
+    DBLC_ = named(new QComboBox, "DBLC");
+    DBLC_->addItems({QStringLiteral("*"), QStringLiteral("L"), QStringLiteral("C")});
+    DBLC_->setFixedWidth(76);
+    DBAngle_ = Field("DBAngle", "PAngle", 0, 360, 0);
+    execution::HandEditor& hand = c_.Hand();
+    // Each side follows the other only while the operator works in it.
+    connect(DBkm_, &QLineEdit::textEdited, this, [this, &hand] {
+        Typed(DBkm_, "PKM");
+        hand.DBkmChange();
+    });
+    connect(DBLC_, &QComboBox::activated, this, [this, &hand](int lc) {
+        c_.Data().ADOHand().setValue(QStringLiteral("PLC"), lc);
+        hand.DBkmChange();
+        hand.DBVoltageExit();
+    });
+    connect(DBAngle_, &QLineEdit::textEdited, this, [this, &hand] {
+        Typed(DBAngle_, "PAngle");
+        hand.DBAngleChange();
+    });
+    f->addRow(QStringLiteral("cos φ"), DBkm_);
+    f->addRow(QStringLiteral("Нагрузка"), DBLC_);
+    f->addRow(QStringLiteral("φ, град"), DBAngle_);
+    return g;
+}
+
+QWidget* ManualPanel::BuildFrequency() {
+    QFormLayout* f = nullptr;
+    QGroupBox* g = group("GBFreq", QStringLiteral("Частота"), f);
+    DBFreg_ = Field("DBFreg", "PFreq", 46, 63, 1);
+    DBFregOut_ = named(new QCheckBox(QStringLiteral("Внеш. синхр.")), "DBFregOut");
+    DBFictive_ = named(new QCheckBox(QStringLiteral("Ввод фиктивного")), "DBFictive");
+    execution::HandEditor& hand = c_.Hand();
+    BindEnabled(DBFreg_, hand.DBFreg);
+    BindEnabled(DBFregOut_, c_.Window().DBFregOut);
+    connect(DBFregOut_, &QCheckBox::clicked, this, [this, &hand](bool on) {
+        hand.DBFregOutClick(on);
+        hand.DBVoltageExit();
+    });
+    session::Session& s = c_.Session();
+    BindEnabled(DBFictive_, s.DBFictive);
+    DBFictive_->setChecked(s.DBFictive.Checked());
+    connect(&s.DBFictive, &session::ControlState::checkedChanged, DBFictive_,
+            &QCheckBox::setChecked);
+    connect(DBFictive_, &QCheckBox::clicked, this,
+            [this](bool on) { c_.Session().DBFictive.SetChecked(on); });
+    f->addRow(QStringLiteral("F, Гц"), DBFreg_);
+    f->addRow(DBFregOut_);
+    f->addRow(DBFictive_);
+    return g;
+}
+
+void ManualPanel::PaintCurrent() {
+    const session::Rgb c = c_.Hand().CurrentColour();
+    for (QWidget* edit : {static_cast<QWidget*>(DBTok_), static_cast<QWidget*>(DBPerTok_)})
+        paint(edit, QColor(c.r, c.g, c.b));
+}
+
+void ManualPanel::ShowRow() {
+    const data::Dataset& hand = c_.Data().ADOHand();
+    if (hand.currentRow() < 0)
+        return;
+    {
+        const QSignalBlocker block(DBLC_);
+        DBLC_->setCurrentIndex(std::clamp(hand.value(QStringLiteral("PLC")).toInt(), 0, 2));
+    }
+    for (int i = 0; i < phaseCount_; ++i)
+        phases_[i].first->setChecked(hand.value(QLatin1String(phases_[i].second)).toInt() != 0);
+    DBFregOut_->setChecked(hand.value(QStringLiteral("PFregIn")).toInt() != 0);
+    PaintCurrent();
+}
+
+} // namespace provixm::gui

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QFrame>
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+
+namespace provixm::execution {
+class StandController;
+}
+
+namespace provixm::gui {
+
+class FieldNumberEdit;
+
+// PHand of manual mode: voltage, current, power factor with load character and angle,
+// frequency with "Внеш. синхр.", the phase boxes and "Ввод фиктивного", all on the manual
+// parameters row THand. While the operator types, the core keeps the power factor, load
+// character and angle consistent and colours the current fields; leaving a field stores the
+// row with its empty fields as 0.
+class ManualPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit ManualPanel(execution::StandController& controller, QWidget* parent = nullptr);
+
+    // The load character and the current colours shown again from the row.
+    void ShowRow();
+
+private:
+    QWidget* BuildVoltage();
+    QWidget* BuildCurrent();
+    QWidget* BuildPowerFactor();
+    QWidget* BuildFrequency();
+    FieldNumberEdit* Field(const char* name, const char* column, double minimum, double maximum,
+                           int decimals);
+    QCheckBox* Phase(const char* name, const char* column, const QString& caption);
+    // The typed text goes into the row at once, so that the rules see it.
+    void Typed(FieldNumberEdit* edit, const char* column);
+    void PaintCurrent();
+
+    execution::StandController& c_;
+    FieldNumberEdit* DBTok_ = nullptr;
+    FieldNumberEdit* DBPerTok_ = nullptr;
+    FieldNumberEdit* DBkm_ = nullptr;
+    FieldNumberEdit* DBAngle_ = nullptr;
+    FieldNumberEdit* DBFreg_ = nullptr;
+    QComboBox* DBLC_ = nullptr;
+    QCheckBox* DBFregOut_ = nullptr;
+    QCheckBox* DBFictive_ = nullptr;
+    std::array<std::pair<QCheckBox*, const char*>, 6> phases_{};
+    int phaseCount_ = 0;
+};
+
+} // namespace provixm::gui

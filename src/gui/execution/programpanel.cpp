@@ -1,0 +1,179 @@
+#include "execution/programpanel.h"
+
+#include "binding/binding.h"
+#include "data/handrow.h"
+#include "data/testbuf.h"
+#include "execution/programgrid.h"
+#include "execution/programgridview.h"
+#include "execution/standcontroller.h"
+
+#include <QCheckBox>
+#include <QDoubleValidator>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace provixm::gui {
+
+namespace {
+
+template <typename W> W* named(W* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QLineEdit* display(const char* name) {
+    auto* edit = named(new QLineEdit, name);
+    edit->setReadOnly(true);
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit->setFixedWidth(76);
+    return edit;
+}
+
+QString number(const std::optional<double>& value, int decimals) {
+    return value ? QLocale::c().toString(*value, 'f', decimals) : QString();
+}
+
+QGroupBox* group(const QString& title) {
+    auto* g = new QGroupBox(title);
+    return g;
+}
+
+QFormLayout* form(QWidget* owner) {
+    auto* f = new QFormLayout(owner);
+    f->setContentsMargins(6, 2, 6, 4);
+    f->setVerticalSpacing(2);
+    f->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return f;
+}
+
+} // namespace
+
+ProgramPanel::ProgramPanel(execution::StandController& controller, QWidget* parent)
+    : QFrame(parent), c_(controller),
+      grid_(new execution::ProgramGrid(controller.Data(), controller.Window(), this)) {
+    setObjectName(QStringLiteral("PMistake"));
+    DBGrid_ = new ProgramGridView(c_, *grid_);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addWidget(DBGrid_, 1);
+    row->addWidget(BuildSidePanel());
+    BindEnabled(this, c_.Session().PMistake);
+
+    data::TestBuf& buf = c_.Data().ADOTestBuf();
+    connect(&c_.Session().Points, &session::TestPoints::currentChanged, this,
+            &ProgramPanel::ShowPoint);
+    connect(&buf, &QAbstractItemModel::modelReset, this, &ProgramPanel::ShowPoint);
+    connect(&buf, &QAbstractItemModel::dataChanged, this, &ProgramPanel::ShowPoint);
+    data::Dataset& hand = c_.Data().ADOHand();
+    connect(&hand, &data::Dataset::currentRowChanged, this, &ProgramPanel::ShowPoint);
+    connect(&hand, &data::Dataset::posted, this, &ProgramPanel::ShowPoint);
+    ShowPoint();
+}
+
+ProgramPanel::~ProgramPanel() = default;
+
+QWidget* ProgramPanel::BuildSidePanel() {
+    // Two columns of two groups, so that the panel keeps to the grid's height.
+    auto* PParam = named(new QWidget, "PParam");
+    auto* column = new QGridLayout(PParam);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+
+    QGroupBox* given = group(QStringLiteral("Заданные параметры"));
+    QFormLayout* f = form(given);
+    DBVoltM_ = display("DBVoltM");
+    DBTokM_ = display("DBTokM");
+    DBAngleM_ = display("DBAngleM");
+    f->addRow(QStringLiteral("U, В"), DBVoltM_);
+    f->addRow(QStringLiteral("I, А"), DBTokM_);
+    f->addRow(QStringLiteral("φ"), DBAngleM_);
+    column->addWidget(given, 0, 0);
+
+    QGroupBox* extra = group(QStringLiteral("Доп параметры"));
+    auto* boxes = new QVBoxLayout(extra);
+    boxes->setContentsMargins(6, 2, 6, 4);
+    boxes->setSpacing(2);
+    DBFregOutA_ = named(new QCheckBox(QStringLiteral("Внеш. синхр")), "DBFregOutA");
+    DBFictiveA_ = named(new QCheckBox(QStringLiteral("Ввод фиктивного")), "DBFictiveA");
+    boxes->addWidget(DBFregOutA_);
+    boxes->addWidget(DBFictiveA_);
+    column->addWidget(extra, 1, 0);
+    session::Session& s = c_.Session();
+    BindEnabled(DBFregOutA_, s.DBFregOutA);
+    BindEnabled(DBFictiveA_, s.DBFictiveA);
+    DBFictiveA_->setChecked(s.DBFictiveA.Checked());
+    connect(&s.DBFictiveA, &session::ControlState::checkedChanged, DBFictiveA_,
+            &QCheckBox::setChecked);
+    connect(DBFictiveA_, &QCheckBox::clicked, this,
+            [this](bool on) { c_.Session().DBFictiveA.SetChecked(on); });
+    connect(DBFregOutA_, &QCheckBox::clicked, this, [this](bool on) {
+        c_.Data().ADOHand().setValue(QStringLiteral("PFregIn"), int(on));
+        grid_->DBFregOutAClick(on);
+    });
+    // Leaving either box stores the manual row.
+    DBFregOutA_->installEventFilter(this);
+    DBFictiveA_->installEventFilter(this);
+
+    QGroupBox* energy = group(QStringLiteral("Количество энергии"));
+    auto* energyRow = new QHBoxLayout(energy);
+    energyRow->setContentsMargins(6, 2, 6, 4);
+    DBEditEh2_ = named(new QLineEdit, "DBEditEh2");
+    DBEditEh2_->setFixedWidth(76);
+    DBEditEh2_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* validator = new QDoubleValidator(0, 999999, 7, DBEditEh2_);
+    QLocale cLocale = QLocale::c();
+    cLocale.setNumberOptions(QLocale::RejectGroupSeparator);
+    validator->setLocale(cLocale);
+    validator->setNotation(QDoubleValidator::StandardNotation);
+    DBEditEh2_->setValidator(validator);
+    DBEditEh2_->installEventFilter(this);
+    energyRow->addWidget(DBEditEh2_);
+    energyRow->addWidget(new QLabel(QStringLiteral("кВт(кВар)*ч")));
+    column->addWidget(energy, 0, 1);
+
+    QGroupBox* tariff = group(QStringLiteral("Тариф"));
+    auto* tariffRow = new QHBoxLayout(tariff);
+    tariffRow->setContentsMargins(6, 2, 6, 4);
+    DBEditEh1_ = display("DBEditEh1");
+    tariffRow->addWidget(DBEditEh1_);
+    tariffRow->addStretch(1);
+    column->addWidget(tariff, 1, 1, Qt::AlignTop);
+    column->setRowStretch(2, 1);
+    return PParam;
+}
+
+bool ProgramPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == DBEditEh2_) {
+            if (!grid_->DBEditEh2Exit(DBEditEh2_->text()))
+                DBEditEh2_->setText(grid_->CurrentEnergyText());
+        } else if (watched == DBFregOutA_ || watched == DBFictiveA_) {
+            c_.Data().PostHand();
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void ProgramPanel::ShowPoint() {
+    const data::TestBuf& buf = c_.Data().ADOTestBuf();
+    const int row = buf.currentRow();
+    DBVoltM_->setText(number(buf.PU(row), 1));
+    DBTokM_->setText(number(buf.PI(row), 3));
+    DBAngleM_->setText(number(buf.PAngle(row), 0));
+    const data::TestPoint* point = buf.current();
+    DBEditEh1_->setText(point ? point->PTarif : QString());
+    if (!DBEditEh2_->hasFocus())
+        DBEditEh2_->setText(grid_->CurrentEnergyText());
+    const data::Dataset& hand = c_.Data().ADOHand();
+    if (hand.currentRow() >= 0)
+        DBFregOutA_->setChecked(data::HandRow::FromDataset(hand, hand.currentRow()).PFregIn);
+}
+
+} // namespace provixm::gui

@@ -1,0 +1,202 @@
+#include "execution/regimepanel.h"
+
+#include "binding/binding.h"
+#include "binding/fieldnumberedit.h"
+#include "execution/radiogroup.h"
+#include "execution/standcontroller.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace provixm::gui {
+
+namespace {
+
+template <typename W> W* named(W* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QFormLayout* form(QWidget* owner) {
+    auto* f = new QFormLayout(owner);
+    f->setContentsMargins(8, 4, 8, 4);
+    f->setVerticalSpacing(4);
+    f->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return f;
+}
+
+// The panels are laid out from the left, as narrow as their contents.
+QWidget* panel(const char* name, const QList<QWidget*>& parts) {
+    auto* w = named(new QWidget, name);
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    for (QWidget* part : parts)
+        row->addWidget(part, 0, Qt::AlignTop);
+    row->addStretch(1);
+    return w;
+}
+
+const QStringList kSeconds{QStringLiteral("1 секунда"), QStringLiteral("10 секунд")};
+
+} // namespace
+
+RegimePanel::RegimePanel(execution::StandController& controller, QWidget* parent)
+    : QFrame(parent), c_(controller) {
+    setObjectName(QStringLiteral("PRegim"));
+    setFixedHeight(161);
+    session::Session& s = c_.Session();
+
+    RGReg_ = named(new QGroupBox(QStringLiteral("Режимы работы")), "RGReg");
+    auto* column = new QVBoxLayout(RGReg_);
+    column->setContentsMargins(8, 4, 8, 4);
+    column->setSpacing(2);
+    const std::array<std::pair<const char*, const char*>, 5> regimes{{
+        {"RBPower", "Измерение мощности"},
+        {"RBMeasureCH", "Определение погрешности счетчика"},
+        {"RBMeasureP", "Определение погрешности преобразователя"},
+        {"RBKalib", "Калибратор мощности"},
+        {"RBEnergy", "Выдача энергии"},
+    }};
+    const std::array<session::ControlState*, 5> states{&s.RBPower, &s.RBMeasureCH, &s.RBMeasureP,
+                                                       &s.RBKalib, &s.RBEnergy};
+    for (int tag = 0; tag < 5; ++tag) {
+        auto* b =
+            named(new QRadioButton(QString::fromUtf8(regimes[tag].second)), regimes[tag].first);
+        // The core keeps which button is checked; a click asks it to check this one.
+        b->setAutoExclusive(false);
+        BindEnabled(b, *states[tag]);
+        connect(states[tag], &session::ControlState::checkedChanged, b, &QRadioButton::setChecked);
+        connect(b, &QRadioButton::clicked, this, [this, tag] {
+            c_.Modes().SelectRegime(session::RegimeFromNumber(tag));
+            ShowState();
+        });
+        buttons_[tag] = b;
+        column->addWidget(b);
+    }
+    column->addStretch(1);
+    BindEnabled(RGReg_, c_.Window().RGReg);
+
+    panels_ = named(new QStackedWidget, "PRegimPanels");
+    panels_->addWidget(BuildPower());
+    panels_->addWidget(BuildMeterError());
+    panels_->addWidget(BuildConverter());
+    panels_->addWidget(BuildCalibrator());
+    panels_->addWidget(BuildEnergy());
+    panels_->addWidget(new QWidget); // no regime checked
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(8);
+    row->addWidget(RGReg_);
+    row->addWidget(panels_, 1);
+    ShowState();
+}
+
+FieldNumberEdit* RegimePanel::Field(const char* name, const char* column, double minimum,
+                                    double maximum, int decimals) {
+    auto* edit = named(
+        new FieldNumberEdit(c_.Data().ADOHand(), QLatin1String(column), minimum, maximum, decimals),
+        name);
+    edit->setFixedWidth(72);
+    connect(edit, &FieldNumberEdit::left, this, [this] { c_.Hand().DBVoltageExit(); });
+    return edit;
+}
+
+QWidget* RegimePanel::BuildPower() {
+    RGtimePower_ = named(new RadioGroup(QStringLiteral("Время измерения мощности"),
+                                        {QStringLiteral("1   секунда"), kSeconds[1]}),
+                         "RGtimePower");
+    connect(RGtimePower_, &RadioGroup::clicked, this,
+            [this](int i) { c_.Session().RGtimePower = i; });
+    return panel("PHPower", {RGtimePower_});
+}
+
+QWidget* RegimePanel::BuildMeterError() {
+    PRGOut_ = named(new QWidget, "PRGOut");
+    auto* out = new QVBoxLayout(PRGOut_);
+    out->setContentsMargins(0, 0, 0, 0);
+    RGOutTelem_ =
+        named(new RadioGroup(QStringLiteral("Выход телеметрии счетчика"), {}), "RGOutTelem");
+    connect(RGOutTelem_, &RadioGroup::clicked, this, [this](int i) {
+        c_.Session().RGOutTelem = i;
+        c_.Hand().RGOutTelemClick(i);
+    });
+    out->addWidget(RGOutTelem_);
+    BindEnabled(PRGOut_, c_.Window().PRGOut);
+
+    GBTime_ = named(new QGroupBox(QStringLiteral("Параметры измерения ")), "GBTime");
+    QFormLayout* f = form(GBTime_);
+    execution::HandEditor& hand = c_.Hand();
+    DBTimeS_ = Field("DBTimeS", "PTimeS", 1, hand.DBTimeSMaximum(), 0);
+    connect(&hand, &execution::HandEditor::timeSMaximumChanged, this,
+            [this](int maximum) { DBTimeS_->SetRange(1, maximum); });
+    f->addRow(QStringLiteral("Время, сек\n(Количество оборотов)"), DBTimeS_);
+    f->addRow(QStringLiteral("δ,%max"), Field("DBDop", "PDop", -100, 100, 1));
+    f->addRow(QStringLiteral("δ,%min"), Field("DBDopMin", "PDopMin", -100, 100, 1));
+    QWidget* w = panel("PHMistakeCH", {PRGOut_, GBTime_});
+    BindEnabled(w, c_.Window().PHMistakeCH);
+    return w;
+}
+
+QWidget* RegimePanel::BuildConverter() {
+    RGTimePreobr_ =
+        named(new RadioGroup(QStringLiteral("Время измерения"), kSeconds), "RGTimePreobr");
+    connect(RGTimePreobr_, &RadioGroup::clicked, this,
+            [this](int i) { c_.Session().RGTimePreobr = i; });
+    GBParamPreobr_ = named(new QGroupBox(QStringLiteral("Параметры измерения ")), "GBParamPreobr");
+    QFormLayout* f = form(GBParamPreobr_);
+    f->addRow(QStringLiteral("δ,%max"), Field("DBNumberEditEh2", "PDop", -100, 100, 1));
+    f->addRow(QStringLiteral("δ,%min"), Field("DBNumberEditEh3", "PDopMin", -100, 100, 1));
+    QWidget* w = panel("PHMistakePR", {RGTimePreobr_, GBParamPreobr_});
+    BindEnabled(w, c_.Window().PHMistakePR);
+    return w;
+}
+
+QWidget* RegimePanel::BuildCalibrator() {
+    RGKalib_ = named(new RadioGroup(QStringLiteral("Отображаемая мощность"),
+                                    {QStringLiteral("Расчетная"), QStringLiteral("Измеренная")}),
+                     "RGKalib");
+    connect(RGKalib_, &RadioGroup::clicked, this, [this](int i) { c_.Session().RGKalib = i; });
+    QWidget* w = panel("PHKalib", {RGKalib_});
+    BindEnabled(w, c_.Window().PHKalib);
+    return w;
+}
+
+QWidget* RegimePanel::BuildEnergy() {
+    auto* group = named(new QGroupBox(QStringLiteral("Количество энергии")), "EnergyGB");
+    auto* row = new QHBoxLayout(group);
+    row->setContentsMargins(8, 4, 8, 4);
+    FieldNumberEdit* energy = Field("DBkEnergy", "PkEnergy", 0.00001, 999.999, 7);
+    energy->setFixedWidth(120);
+    row->addWidget(energy);
+    row->addWidget(new QLabel(QStringLiteral("кВт(кВар)*ч")));
+    return panel("PHEnergy", {group});
+}
+
+void RegimePanel::ShowState() {
+    const execution::TestWindowState& w = c_.Window();
+    const session::Session& s = c_.Session();
+    const std::optional<session::Regime> regime = w.RegimePanel;
+    panels_->setCurrentIndex(regime ? session::ToNumber(*regime) : 5);
+    const std::array<const session::ControlState*, 5> states{
+        &s.RBPower, &s.RBMeasureCH, &s.RBMeasureP, &s.RBKalib, &s.RBEnergy};
+    for (int tag = 0; tag < 5; ++tag)
+        buttons_[tag]->setChecked(states[tag]->Checked());
+    RGOutTelem_->SetItems(w.OutTelemChoices);
+    RGOutTelem_->SetItemIndex(s.RGOutTelem);
+    RGtimePower_->SetItemIndex(s.RGtimePower);
+    RGTimePreobr_->SetItemIndex(s.RGTimePreobr);
+    RGKalib_->SetItemIndex(s.RGKalib);
+    RGTimePreobr_->setVisible(w.RGTimePreobrVisible);
+    GBParamPreobr_->setVisible(w.GBParamPreobrVisible);
+    GBTime_->setVisible(w.GBTimeVisible);
+    DBTimeS_->SetRange(1, c_.Hand().DBTimeSMaximum());
+}
+
+} // namespace provixm::gui

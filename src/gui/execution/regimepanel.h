@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QFrame>
+#include <array>
+
+class QGroupBox;
+class QRadioButton;
+class QStackedWidget;
+
+namespace provixm::execution {
+class StandController;
+}
+
+namespace provixm::gui {
+
+class FieldNumberEdit;
+class RadioGroup;
+
+// PRegim: the group "Режимы работы" with the five regime buttons, and beside it the panel of the
+// checked regime (PHPower, PHMistakeCH, PHMistakePR, PHKalib, PHEnergy) with its choices and the
+// fields bound to the manual parameters row THand. Choices go to the core; leaving a field
+// stores the row.
+class RegimePanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit RegimePanel(execution::StandController& controller, QWidget* parent = nullptr);
+
+    // Mirrors the core: buttons, the panel shown, the groups' items, visibility and locks.
+    void ShowState();
+
+private:
+    QWidget* BuildPower();
+    QWidget* BuildMeterError();
+    QWidget* BuildConverter();
+    QWidget* BuildCalibrator();
+    QWidget* BuildEnergy();
+    FieldNumberEdit* Field(const char* name, const char* column, double minimum, double maximum,
+                           int decimals);
+
+    execution::StandController& c_;
+    QGroupBox* RGReg_ = nullptr;
+    std::array<QRadioButton*, 5> buttons_{};
+    QStackedWidget* panels_ = nullptr;
+    RadioGroup* RGtimePower_ = nullptr;
+    RadioGroup* RGOutTelem_ = nullptr;
+    RadioGroup* RGTimePreobr_ = nullptr;
+    RadioGroup* RGKalib_ = nullptr;
+    QWidget* PRGOut_ = nullptr;
+    QGroupBox* GBTime_ = nullptr;
+    QGroupBox* GBParamPreobr_ = nullptr;
+    FieldNumberEdit* DBTimeS_ = nullptr;
+};
+
+} // namespace provixm::gui

@@ -1,0 +1,253 @@
+#include "execution/tftest.h"
+
+#include "app/dialogoperator.h"
+#include "app/tfmain.h"
+#include "binding/binding.h"
+#include "execution/manualpanel.h"
+#include "execution/programpanel.h"
+#include "execution/regimepanel.h"
+#include "execution/standcontroller.h"
+#include "execution/testtoolbar.h"
+#include "widgets/colourcellgrid.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace provixm::gui {
+
+namespace {
+
+template <typename W> W* named(W* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QWidget* page(const char* name, QWidget* content) {
+    auto* w = named(new QWidget, name);
+    auto* column = new QVBoxLayout(w);
+    column->setContentsMargins(0, 0, 0, 0);
+    if (content)
+        column->addWidget(content);
+    return w;
+}
+
+// The live grid's headers "Сч №1".."Сч №3" and the point table's titles on button face.
+void fixedLooks(ColourCellGrid* grid, const QFont& font) {
+    for (session::CellLook look :
+         {session::CellLook::FixedRowParam, session::CellLook::FixedColParam,
+          session::CellLook::TopLeftCorner}) {
+        ColourCellGrid::Look l = grid->LookFor(look);
+        l.font = font;
+        grid->SetLook(look, l);
+    }
+}
+
+} // namespace
+
+TFTest::TFTest(execution::StandController& controller, QWidget* parent)
+    : QWidget(parent), c_(controller) {
+    setObjectName(QStringLiteral("FTest"));
+    // The system menu, maximise and close; no minimise.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    resize(DesignWidth, DesignHeight);
+
+    toolBar_ = new TestToolBar(c_, this);
+    connect(toolBar_, &TestToolBar::closeClicked, this, [this] {
+        c_.Run().AStopExecute();
+        close();
+    });
+    connect(toolBar_, &TestToolBar::reportRequested, this, [this] {
+        if (c_.TestWindow().OpenReportWindow)
+            c_.TestWindow().OpenReportWindow();
+    });
+    toolBar_->LTime()->installEventFilter(this);
+
+    PControl_ = named(new QStackedWidget, "PControl");
+    PControl_->addWidget(BuildControlPage());
+    GridView_ = new ColourCellGrid(c_.Session().GridView);
+    GridView_->setFocusPolicy(Qt::NoFocus);
+    QFont titles = font();
+    titles.setBold(true);
+    fixedLooks(GridView_, titles);
+    PControl_->addWidget(page("TSView", GridView_));
+    PControl_->addWidget(BuildGraphicPage());
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(toolBar_);
+    column->addWidget(PControl_, 1);
+
+    session::Session& s = c_.Session();
+    BindText(Lmode_, s.TestLmode);
+    BindEnabled(this, s.TFTest);
+    execution::TestWindowState& w = c_.Window();
+    connect(&w.Caption, &session::TextState::textChanged, this, &QWidget::setWindowTitle);
+    setWindowTitle(w.Caption.Text());
+    connect(&w, &execution::TestWindowState::changed, this, &TFTest::ShowState);
+    connect(&s, &session::Session::stateChanged, this, &TFTest::ShowState);
+    c_.TestWindow().FormCreate();
+    ShowState();
+}
+
+TFTest::~TFTest() = default;
+
+QWidget* TFTest::BuildControlPage() {
+    auto* TSControl = named(new QWidget, "TSControl");
+    auto* column = new QVBoxLayout(TSControl);
+    column->setContentsMargins(2, 2, 2, 2);
+    column->setSpacing(2);
+    PRegim_ = new RegimePanel(c_);
+    column->addWidget(PRegim_);
+
+    GBParam_ = named(new QGroupBox(QStringLiteral("Параметры источника")), "GBParam");
+    auto* params = new QVBoxLayout(GBParam_);
+    params->setContentsMargins(4, 2, 4, 4);
+    PMistake_ = new ProgramPanel(c_);
+    PHand_ = new ManualPanel(c_);
+    params->addWidget(PMistake_);
+    params->addWidget(PHand_);
+    column->addWidget(GBParam_, 1);
+    column->addWidget(BuildResultPanel());
+    return TSControl;
+}
+
+QWidget* TFTest::BuildResultPanel() {
+    auto* Panel1 = named(new QWidget, "Panel1");
+    Panel1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* column = new QVBoxLayout(Panel1);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+
+    GroupBox6_ = named(new QGroupBox(QStringLiteral("Результат ")), "GroupBox6");
+    auto* box = new QVBoxLayout(GroupBox6_);
+    box->setContentsMargins(2, 0, 2, 2);
+    GridTest_ = new ColourCellGrid(c_.Session().GridTest);
+    // A display: no focus, no clicks, no scrolling.
+    GridTest_->setFocusPolicy(Qt::NoFocus);
+    GridTest_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    GridTest_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    GridTest_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QFont headers(QStringLiteral("Arial"));
+    headers.setPointSize(14);
+    headers.setBold(true);
+    fixedLooks(GridTest_, headers);
+    // Both layouts are 92 pixels of cells: two rows of 46 or one of 92, with their lines.
+    GridTest_->setFixedHeight(94 + 2 * GridTest_->frameWidth());
+    box->addWidget(GridTest_);
+    column->addWidget(GroupBox6_, 1);
+
+    auto* PError = named(new QFrame, "PError");
+    PError->setFixedHeight(22);
+    PError->setFrameShape(QFrame::Panel);
+    PError->setFrameShadow(QFrame::Raised);
+    auto* text = named(new QLabel, "PErrorText");
+    text->setStyleSheet(QStringLiteral("color: #800000; font-weight: bold;"));
+    BindText(text, c_.Session().PError);
+    Lmode_ = named(new QLabel, "Lmode");
+    Lmode_->setFrameShape(QFrame::Panel);
+    Lmode_->setFrameShadow(QFrame::Sunken);
+    Lmode_->installEventFilter(this);
+    auto* row = new QHBoxLayout(PError);
+    row->setContentsMargins(4, 1, 1, 1);
+    row->addWidget(text, 1);
+    row->addWidget(Lmode_);
+    column->addWidget(PError);
+    return Panel1;
+}
+
+QWidget* TFTest::BuildGraphicPage() {
+    PCResult_ = named(new QTabWidget, "PCResult");
+    PCResult_->addTab(page("TSResult", nullptr), QStringLiteral("Результат"));
+    PCResult_->addTab(page("TabSheet2", nullptr), QStringLiteral("Диаграма"));
+    return page("TSGraphic", PCResult_);
+}
+
+void TFTest::SetResultPages(QWidget* results, QWidget* chart) {
+    int index = 0;
+    for (QWidget* content : {results, chart}) {
+        QWidget* p = PCResult_->widget(index++);
+        if (!content)
+            continue;
+        while (QLayoutItem* item = p->layout()->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        p->layout()->addWidget(content);
+    }
+}
+
+void TFTest::ShowState() {
+    const execution::TestWindowState& w = c_.Window();
+    toolBar_->ShowState();
+    PRegim_->ShowState();
+    PMistake_->setVisible(w.PMistakeVisible);
+    PHand_->setVisible(w.PHandVisible);
+    GridTest_->setVisible(w.GridTestVisible);
+    PControl_->setCurrentIndex(w.Page);
+}
+
+void TFTest::ShowForMode(session::WorkingMode mode) {
+    if (auto* dialogs = dynamic_cast<DialogOperator*>(&c_.Session().ui()))
+        dialogs->SetOwner(this);
+    ShowState();
+    if (isVisible()) {
+        raise();
+        activateWindow();
+        return;
+    }
+    if (mode == session::WorkingMode::AutoVerification) {
+        showMaximized();
+    } else {
+        resize(DesignWidth, DesignHeight);
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+        showNormal();
+    }
+    raise();
+    activateWindow();
+}
+
+void TFTest::closeEvent(QCloseEvent* event) {
+    if (c_.TestWindow().IsOpen())
+        c_.TestWindow().FormClose();
+    if (auto* dialogs = dynamic_cast<DialogOperator*>(&c_.Session().ui()))
+        dialogs->SetOwner(parentWidget());
+    event->accept();
+}
+
+void TFTest::ToggleTrafficLog() {
+    QWidget* main = parentWidget();
+    if (!main)
+        return;
+    if (!isMaximized())
+        resize(main->width() - 150, height());
+    if (auto* tfmain = qobject_cast<TFMain*>(main))
+        tfmain->ToggleMemo();
+    else if (auto* memo = main->findChild<QPlainTextEdit*>(QStringLiteral("Memo1")))
+        memo->setVisible(!memo->isVisible());
+}
+
+bool TFTest::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        (watched == toolBar_->LTime() || watched == Lmode_)) {
+        ToggleTrafficLog();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace provixm::gui

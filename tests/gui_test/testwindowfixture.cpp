@@ -1,0 +1,76 @@
+#include "testwindowfixture.h"
+
+#include <QAction>
+#include <QDir>
+#include <QListWidget>
+#include <QScreen>
+#include <QToolButton>
+
+namespace provixm::gui::test {
+
+TestWindowFixture::TestWindowFixture(const QStringList& simArgs)
+    : sim(QStringList{QStringLiteral("--time-scale"), QString::number(kScale)} + simArgs) {
+    if (!sim.ok())
+        return;
+    f.Store(QStringLiteral("confStend/ComNo"), sim.path());
+    if (!f.Start(false))
+        return;
+    f.C().Session().Time.factor = kScale;
+    // The program's own test window when it makes one; else one made here as it would be.
+    window = f.Main()->findChild<TFTest*>();
+    if (!window) {
+        own_ = std::make_unique<TFTest>(f.C(), f.Main());
+        window = own_.get();
+        QObject::connect(f.Main(), &TFMain::testWindowRequested, window, &TFTest::ShowForMode);
+    }
+    f.app->Show();
+    ready_ = f.WaitShown() && f.connected &&
+             QTest::qWaitFor([this] { return f.C().Session().AHand.Enabled(); }, 10000);
+}
+
+TestWindowFixture::~TestWindowFixture() {
+    if (window && window->isVisible())
+        window->close();
+    own_.reset();
+}
+
+bool TestWindowFixture::StartMode(session::WorkingMode mode, const QString& type,
+                                  const QString& program, std::array<bool, 3> places) {
+    if (!f.Pick("DBTipF", type) || !f.Pick("DBLTest", program))
+        return false;
+    auto* list = f.Find<QListWidget>("CBUseCh");
+    for (int i = 0; i < 3; ++i)
+        list->item(i)->setCheckState(places[i] ? Qt::Checked : Qt::Unchecked);
+    const char* button = mode == session::WorkingMode::Manual       ? "SpeedButton1"
+                         : mode == session::WorkingMode::Adjustment ? "SpeedButton2"
+                                                                    : "SpeedButton3";
+    f.Find<QToolButton>(button)->click();
+    return QTest::qWaitForWindowExposed(window) && S().WorkingMode() == mode;
+}
+
+void TestWindowFixture::Click(const char* name) {
+    auto* button = window->findChild<QToolButton*>(QLatin1String(name));
+    QVERIFY2(button, name);
+    QVERIFY2(button->isEnabled(), name);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void TestWindowFixture::Shot(const QString& name) {
+    const QString folder = qEnvironmentVariable("PROVIXM_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QCoreApplication::processEvents();
+    window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    // Without a window manager a maximised window keeps its size: the screen is filled here.
+    const QRect before = window->geometry();
+    if (const QScreen* screen = window->screen()) {
+        window->setGeometry(screen->availableGeometry());
+        QTest::qWait(50);
+        window->grab().save(QDir(folder).filePath(name + QStringLiteral("-full.png")));
+        window->setGeometry(before);
+        QTest::qWait(20);
+    }
+}
+
+} // namespace provixm::gui::test

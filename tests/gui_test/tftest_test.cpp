@@ -1,0 +1,319 @@
+// The test window as the operator uses it, against the simulated stand: a whole automatic
+// verification started and closed by clicks, point navigation in adjustment, and a manual
+// regime typed into the manual panel.
+#include "execution/programgrid.h"
+#include "execution/programgridview.h"
+#include "execution/testtoolbar.h"
+#include "models/cellgridmodel.h"
+#include "results/resultsteps.h"
+#include "testwindowfixture.h"
+#include "widgets/colourcellgrid.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace provixm;
+using namespace provixm::gui;
+using namespace provixm::gui::test;
+using session::WorkingMode;
+
+namespace {
+
+const QColor kLightRed(255, 124, 124);
+
+QVariant storedHand(const QString& db, const QString& column) {
+    QVariant value;
+    {
+        QSqlDatabase side = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "side");
+        side.setDatabaseName(db);
+        if (side.open()) {
+            QSqlQuery q(side);
+            if (q.exec(QStringLiteral("SELECT %1 FROM THand").arg(column)) && q.next())
+                value = q.value(0);
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("side"));
+    return value;
+}
+
+// The operator types into an editor and leaves it.
+void type(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+}
+
+} // namespace
+
+class TFTestTest : public QObject {
+    Q_OBJECT
+private slots:
+    void automaticVerificationByClicks();
+    void adjustmentNavigation();
+    void manualRegimeFromTheManualPanel();
+};
+
+void TFTestTest::automaticVerificationByClicks() {
+    TestWindowFixture t({QStringLiteral("--seed"), QStringLiteral("5"), QStringLiteral("--errors"),
+                         QStringLiteral("1:0.2,2:-0.4,3:1.3")});
+    QVERIFY(t.Ready());
+    QVERIFY(t.StartMode(WorkingMode::AutoVerification, QStringLiteral("Бета-3"),
+                        QStringLiteral("Короткая"), {true, true, true}));
+    TFTest* w = t.window;
+    QCOMPARE(w->windowTitle(), QStringLiteral("Поверка"));
+    QVERIFY(w->windowState().testFlag(Qt::WindowMaximized));
+    QVERIFY(t.Find<QWidget>("PMistake")->isVisible());
+    QVERIFY(!t.Find<QWidget>("PHand")->isVisible());
+    QVERIFY(!t.Find<QWidget>("PNavigator")->isVisible());
+    QVERIFY(t.Find<QWidget>("PTime")->isVisible());
+    // Power measurement is not offered here: the meter error regime is checked.
+    QVERIFY(!t.Find<QRadioButton>("RBPower")->isEnabled());
+    QVERIFY(t.Find<QRadioButton>("RBMeasureCH")->isChecked());
+    QCOMPARE(t.Find<QStackedWidget>("PRegimPanels")->currentWidget()->objectName(),
+             QStringLiteral("PHMistakeCH"));
+    auto* grid = t.Find<ProgramGridView>("DBGrid");
+    QCOMPARE(grid->model()->rowCount(), 3);
+    QCOMPARE(grid->model()->headerData(15, Qt::Horizontal).toString(), QStringLiteral("Кол. Изм."));
+    QVERIFY(!grid->isColumnHidden(15));
+    QCOMPARE(t.Find<QLabel>("LTime")->toolTip(), QStringLiteral("Общее время теста"));
+    QCOMPARE(t.Find<QLabel>("LTimeDec")->toolTip(),
+             QStringLiteral("Время прохождения дополнительного теста"));
+    ColourCellGrid* view = w->GridView();
+    QCOMPARE(view->CellText(2, 0), QStringLiteral("Среднее 1"));
+    QCOMPARE(view->CellText(0, 2), QStringLiteral("2п 100/50/1/111"));
+    t.Shot(QStringLiteral("tftest-auto-ready"));
+
+    t.Click("SpeedButton2");
+    QVERIFY(!t.Find<QAction>("AGo")->isEnabled());
+    QVERIFY(t.Find<QAction>("AStop")->isEnabled());
+    QVERIFY(!t.Find<QWidget>("PMistake")->isEnabled());
+    // The live grid shows the three meters with their headers.
+    QTRY_COMPARE_WITH_TIMEOUT(w->GridTest()->CellText(0, 0), QStringLiteral("Сч №1"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->GridTest()->CellText(2, 1).isEmpty(), 20000);
+    QCOMPARE(w->GridTest()->font().pointSize(), 24);
+    t.Shot(QStringLiteral("tftest-auto-running"));
+    QTRY_VERIFY_WITH_TIMEOUT(t.f.boxes.Texts().contains(QStringLiteral("Тест завершен")), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(t.Find<QAction>("AGo")->isEnabled(), 10000);
+    QVERIFY(t.Find<QAction>("AReport")->isEnabled());
+
+    // The point table shows what the core stored, in its colours, as drawn.
+    t.Click("BView");
+    QCOMPARE(t.Find<QStackedWidget>("PControl")->currentWidget()->objectName(),
+             QStringLiteral("TSView"));
+    QTest::qWait(50);
+    const QImage drawn = view->grab().toImage();
+    for (const data::TestPoint& p : t.S().Points.Rows()) {
+        const session::PointRecord& r = t.S().PointResults[p.PNumPoint1];
+        for (int c = 1; c <= 3; ++c) {
+            const int row = p.PNumPoint1;
+            const double mean = double(r.MeanResult[c - 1]);
+            QCOMPARE(r.CountResult[c - 1], p.PCountMeasure);
+            QCOMPARE(view->CellText(3 * c - 1, row), results::ResultFormat(mean));
+            QCOMPARE(view->CellText(3 * c - 1, row), t.S().GridView.Text(3 * c - 1, row));
+            const bool outside = mean > p.PMeasureMax || mean < p.PMeasureMin;
+            const QColor colour = outside ? kLightRed : QColor(Qt::white);
+            QCOMPARE(view->CellBackground(3 * c - 1, row), colour);
+            QCOMPARE(drawn.pixelColor(view->CellRect(3 * c - 1, row).topLeft() + QPoint(3, 3)),
+                     colour);
+        }
+    }
+    // Place 3 at 1.3 % is outside the ±1 % of point 1 and inside the ±1.5 % of point 3.
+    QCOMPARE(view->CellBackground(8, 1), kLightRed);
+    QCOMPARE(view->CellBackground(8, 3), QColor(Qt::white));
+    t.Shot(QStringLiteral("tftest-auto-pointtable"));
+    t.Click("BView");
+    QCOMPARE(t.Find<QStackedWidget>("PControl")->currentWidget()->objectName(),
+             QStringLiteral("TSControl"));
+
+    // Closing asks whether to archive; the operator answers yes (the report window follows in
+    // its own time).
+    int reports = 0;
+    t.C().TestWindow().OpenReportWindow = [&reports] { ++reports; };
+    const size_t before = t.f.boxes.boxes.size();
+    t.Click("SpeedButton4");
+    QTRY_VERIFY(!w->isVisible());
+    QCOMPARE(t.f.boxes.Texts().mid(int(before)),
+             QStringList{QStringLiteral("Сохранить данные в архив?")});
+    QCOMPARE(reports, 1);
+    QCOMPARE(t.S().WorkingMode(), WorkingMode::None);
+    QCOMPARE(t.f.Raw(QStringLiteral("confMeasure/Regim")), QStringLiteral("1"));
+}
+
+void TFTestTest::adjustmentNavigation() {
+    TestWindowFixture t({QStringLiteral("--errors"), QStringLiteral("1:0.1")});
+    QVERIFY(t.Ready());
+    QVERIFY(t.StartMode(WorkingMode::Adjustment, QStringLiteral("Альфа-1"),
+                        QStringLiteral("Регулировка"), {true, false, false}));
+    TFTest* w = t.window;
+    QCOMPARE(w->windowTitle(), QStringLiteral("Режим регулировки"));
+    QVERIFY(t.Find<QWidget>("PNavigator")->isVisible());
+    auto* grid = t.Find<ProgramGridView>("DBGrid");
+    // "Кол. Изм." is hidden in adjustment.
+    QVERIFY(grid->isColumnHidden(15));
+    for (const char* name : {"APrior", "ASelect", "ANext", "AReport"})
+        QVERIFY2(!t.Find<QAction>(name)->isEnabled(), name);
+    t.Shot(QStringLiteral("tftest-adjustment-ready"));
+
+    t.Click("SpeedButton2");
+    QTRY_VERIFY_WITH_TIMEOUT(t.Find<QAction>("ANext")->isEnabled(), 20000);
+    QVERIFY(!t.Find<QAction>("APrior")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->GridTest()->CellText(0, 1).isEmpty(), 20000);
+    t.Shot(QStringLiteral("tftest-adjustment-running"));
+
+    t.Click("SpeedButton7"); // ANext
+    QCOMPARE(t.S().Points.CurrentIndex(), 1);
+    QCOMPARE(grid->currentIndex().row(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(t.Find<QAction>("APrior")->isEnabled(), 20000);
+    t.Click("SpeedButton5"); // APrior
+    QCOMPARE(t.S().Points.CurrentIndex(), 0);
+    QCOMPARE(grid->currentIndex().row(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(t.Find<QAction>("ASelect")->isEnabled(), 20000);
+
+    // The operator chooses a point in the grid and starts it.
+    t.Click("SpeedButton6"); // ASelect
+    QVERIFY(!t.Find<QAction>("ANext")->isEnabled());
+    QVERIFY(!t.Find<QAction>("APrior")->isEnabled());
+    QVERIFY(t.Find<QAction>("AGo")->isEnabled());
+    QVERIFY(grid->isEnabled());
+    const QRect third = grid->visualRect(grid->model()->index(2, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, third.center());
+    QCOMPARE(t.S().Points.CurrentIndex(), 2);
+    t.Click("SpeedButton2");
+    QVERIFY(!grid->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!t.S().GridView.Text(1, 3).isEmpty(), 20000);
+    QCOMPARE(w->GridView()->CellText(1, 3), t.S().GridView.Text(1, 3));
+    QTRY_VERIFY_WITH_TIMEOUT(t.Find<QAction>("APrior")->isEnabled(), 20000);
+    QVERIFY(!t.Find<QAction>("ANext")->isEnabled());
+
+    t.Click("SpeedButton3"); // AStop
+    QVERIFY(!t.Find<QAction>("AStop")->isEnabled());
+    QVERIFY(!t.Find<QAction>("ASelect")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(t.Find<QAction>("AGo")->isEnabled(), 10000);
+    // The report is offered after an adjustment with results; closing asks about the archive,
+    // the operator answers with the default button.
+    w->close();
+    QVERIFY(t.f.boxes.Texts().contains(QStringLiteral("Сохранить данные в архив?")));
+}
+
+void TFTestTest::manualRegimeFromTheManualPanel() {
+    TestWindowFixture t({QStringLiteral("--errors"), QStringLiteral("1:0.1")});
+    QVERIFY(t.Ready());
+    QVERIFY(t.StartMode(WorkingMode::Manual, QStringLiteral("Бета-3"), QStringLiteral("Короткая"),
+                        {true, false, false}));
+    TFTest* w = t.window;
+    QCOMPARE(w->windowTitle(), QStringLiteral("Ручной режим"));
+    // Outside automatic verification the window is not maximised.
+    QVERIFY(!w->windowState().testFlag(Qt::WindowMaximized));
+    QVERIFY(w->width() >= TFTest::DesignWidth && w->height() >= TFTest::DesignHeight);
+    QVERIFY(t.Find<QWidget>("PHand")->isVisible());
+    QVERIFY(!t.Find<QWidget>("PMistake")->isVisible());
+    QVERIFY(!t.Find<QWidget>("PTime")->isVisible());
+    QVERIFY(t.Find<QRadioButton>("RBPower")->isEnabled());
+    QCOMPARE(t.Find<QLineEdit>("DBVoltage")->text(), QStringLiteral("57.7"));
+    QCOMPARE(t.Find<QLineEdit>("DBTok")->text(), QStringLiteral("5.000"));
+
+    // Power factor, load character and angle follow each other while typed.
+    auto* km = t.Find<QLineEdit>("DBkm");
+    auto* lc = t.Find<QComboBox>("DBLC");
+    auto* angle = t.Find<QLineEdit>("DBAngle");
+    lc->setCurrentIndex(0);
+    t.C().Data().ADOHand().setValue(QStringLiteral("PLC"), 0);
+    type(km, QStringLiteral("0.5"));
+    QCOMPARE(lc->currentText(), QStringLiteral("L"));
+    QCOMPARE(angle->text(), QStringLiteral("60"));
+    lc->setFocus();
+    lc->setCurrentIndex(2);
+    emit lc->activated(2);
+    QCOMPARE(angle->text(), QStringLiteral("300"));
+    type(angle, QStringLiteral("90"));
+    QCOMPARE(lc->currentText(), QStringLiteral("L"));
+    QCOMPARE(km->text(), QStringLiteral("0.00"));
+    type(angle, QStringLiteral("400"));
+    QCOMPARE(angle->text(), QStringLiteral("40")); // 400 is beyond 360: the last digit is refused
+
+    // The current fields turn red above 10 A and light red above the type's maximum.
+    auto* tok = t.Find<QLineEdit>("DBTok");
+    auto* perTok = t.Find<QLineEdit>("DBPerTok");
+    type(perTok, QStringLiteral("300"));
+    QCOMPARE(tok->palette().color(QPalette::Base), QColor(255, 0, 0));
+    QCOMPARE(perTok->palette().color(QPalette::Base), QColor(255, 0, 0));
+    type(perTok, QStringLiteral("100"));
+    QCOMPARE(perTok->palette().color(QPalette::Base), QColor(Qt::white));
+    // Only the range and decimals are taken, always with ".".
+    type(tok, QStringLiteral("1.2345"));
+    QCOMPARE(tok->text(), QStringLiteral("1.234"));
+    type(tok, QStringLiteral("5"));
+    auto* voltage = t.Find<QLineEdit>("DBVoltage");
+    type(voltage, QStringLiteral("2,5"));
+    QCOMPARE(voltage->text(), QStringLiteral("25"));
+    type(voltage, QStringLiteral("57.7"));
+
+    // Leaving a field stores the row, an empty one as 0.
+    auto* freq = t.Find<QLineEdit>("DBFreg");
+    type(freq, QString());
+    t.Find<QLineEdit>("DBVoltage")->setFocus();
+    QCOMPARE(storedHand(t.f.Db(), QStringLiteral("PFreq")).toDouble(), 0.0);
+    QCOMPARE(storedHand(t.f.Db(), QStringLiteral("PAngle")).toInt(), 40);
+    auto* sync = t.Find<QCheckBox>("DBFregOut");
+    sync->click();
+    QCOMPARE(freq->text(), QStringLiteral("50.0"));
+    QVERIFY(!freq->isEnabled());
+    QCOMPARE(storedHand(t.f.Db(), QStringLiteral("PFreq")).toDouble(), 50.0);
+    sync->click();
+    QVERIFY(freq->isEnabled());
+    type(km, QStringLiteral("1"));
+    t.Find<QLineEdit>("DBVoltage")->setFocus();
+    t.Shot(QStringLiteral("tftest-manual-ready"));
+
+    // Power measurement: one large value in the live grid.
+    t.Find<QRadioButton>("RBPower")->click();
+    QVERIFY(t.Find<QRadioButton>("RBPower")->isChecked());
+    QCOMPARE(t.Find<QStackedWidget>("PRegimPanels")->currentWidget()->objectName(),
+             QStringLiteral("PHPower"));
+    t.Click("SpeedButton2");
+    QVERIFY(!t.Find<QWidget>("RGReg")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->GridTest()->CellText(1, 0).isEmpty(), 20000);
+    QCOMPARE(w->GridTest()->font().pointSize(), 40);
+    QCOMPARE(w->GridTest()->CellText(1, 0), t.S().GridTest.Text(1, 0));
+    t.Shot(QStringLiteral("tftest-manual-power"));
+    t.Click("SpeedButton3");
+    QTRY_VERIFY_WITH_TIMEOUT(t.Find<QAction>("AGo")->isEnabled(), 10000);
+    QVERIFY(t.Find<QWidget>("RGReg")->isEnabled());
+
+    // The view toggle shows the result pages in manual mode.
+    t.Click("BView");
+    QCOMPARE(t.Find<QStackedWidget>("PControl")->currentWidget()->objectName(),
+             QStringLiteral("TSGraphic"));
+    auto* tabs = t.Find<QTabWidget>("PCResult");
+    QCOMPARE(tabs->tabText(0), QStringLiteral("Результат"));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("Диаграма"));
+    t.Click("BView");
+
+    // A double click on Lmode shows and hides the main window's log.
+    auto* memo = t.f.Find<QPlainTextEdit>("Memo1");
+    QVERIFY(!memo->isVisible());
+    QTest::mouseDClick(t.Find<QLabel>("Lmode"), Qt::LeftButton);
+    QVERIFY(memo->isVisible());
+    QTest::mouseDClick(t.Find<QLabel>("LTime"), Qt::LeftButton);
+    QVERIFY(!memo->isVisible());
+
+    // A manual test never asks about the archive.
+    const size_t before = t.f.boxes.boxes.size();
+    w->close();
+    QCOMPARE(t.f.boxes.boxes.size(), before);
+}
+
+QTEST_MAIN(TFTestTest)
+#include "tftest_test.moc"
