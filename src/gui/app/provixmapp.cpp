@@ -2,10 +2,13 @@
 
 #include "app/aboutbox.h"
 #include "app/tfmain.h"
+#include "execution/tftest.h"
 #include "link/tfport.h"
 #include "reports/tfinput.h"
 #include "reports/tfprotocolsetup.h"
 #include "resources/programicons.h"
+#include "widgets/resultchart.h"
+#include "widgets/resultpages.h"
 #include "execution/standcontroller.h"
 
 #include <QLocale>
@@ -26,7 +29,8 @@ ProvixmApp::ProvixmApp(Options options) : options_(std::move(options)) {
 }
 
 ProvixmApp::~ProvixmApp() {
-    // The windows go before the controller whose state they show.
+    // The windows go before the controller whose state they show; the test window with the main
+    // window that owns it.
     port_.reset();
     main_.reset();
 }
@@ -44,6 +48,10 @@ bool ProvixmApp::Create() {
         return dialog.Ask(request);
     });
     TFMain* main = main_.get();
+    test_ = new TFTest(*controller_, main);
+    test_->SetResultPages(new ResultPages(controller_->Session(), test_),
+                          new ResultChart(controller_->Session(), controller_->Settings(), test_));
+    connect(main, &TFMain::testWindowRequested, test_, &TFTest::ShowForMode);
     connect(main, &TFMain::portDialogRequested, this, [this] { port_->exec(); });
     connect(main, &TFMain::protocolSetupRequested, this, [this] {
         TFProtocolSetup dialog(controller_->Data(), main_.get());

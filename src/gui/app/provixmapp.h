@@ -18,6 +18,7 @@ namespace provixm::gui {
 
 class TFMain;
 class TFPort;
+class TFTest;
 
 // The program put together as main() starts it: the operator's dialogs, the stand controller
 // with its data module, then the main window. Tests build the whole program through it.
@@ -47,6 +48,7 @@ public:
     TFMain* MainWindow() { return main_.get(); }
     DialogOperator& Operator() { return operator_; }
     TFPort* PortDialog() { return port_.get(); }
+    TFTest* TestWindow() { return test_; }
 
 private:
     Options options_;
@@ -55,6 +57,8 @@ private:
     std::unique_ptr<TFMain> main_;
     // Made with the main window: its port list is read once, at start.
     std::unique_ptr<TFPort> port_;
+    // Made with the main window, which owns it: shown for each working mode started.
+    TFTest* test_ = nullptr;
 };
 
 } // namespace provixm::gui
