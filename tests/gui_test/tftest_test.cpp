@@ -4,6 +4,8 @@
 #include "execution/programgrid.h"
 #include "execution/programgridview.h"
 #include "execution/testtoolbar.h"
+#include "link/standlink.h"
+#include "reports/tfinput.h"
 #include "models/cellgridmodel.h"
 #include "results/resultsteps.h"
 #include "testwindowfixture.h"
@@ -12,6 +14,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,6 +66,7 @@ private slots:
     void automaticVerificationByClicks();
     void adjustmentNavigation();
     void manualRegimeFromTheManualPanel();
+    void modalDialogLeavesTheLinkRunning();
 };
 
 void TFTestTest::automaticVerificationByClicks() {
@@ -313,6 +317,47 @@ void TFTestTest::manualRegimeFromTheManualPanel() {
     const size_t before = t.f.boxes.boxes.size();
     w->close();
     QCOMPARE(t.f.boxes.boxes.size(), before);
+}
+
+void TFTestTest::modalDialogLeavesTheLinkRunning() {
+    TestWindowFixture t({QStringLiteral("--errors"), QStringLiteral("1:0.1")});
+    QVERIFY(t.Ready());
+    QVERIFY(t.StartMode(WorkingMode::Manual, QStringLiteral("Бета-3"), QStringLiteral("Короткая"),
+                        {true, false, false}));
+    // A power measurement reports every second.
+    t.Find<QRadioButton>("RBPower")->click();
+    t.Click("SpeedButton2");
+    QTRY_VERIFY_WITH_TIMEOUT(!t.window->GridTest()->CellText(1, 0).isEmpty(), 20000);
+
+    // The readings dialog stays open for two seconds; the stand's messages go on being read and
+    // handed to the result handlers meanwhile.
+    int messagesWhileOpen = 0;
+    int resultsWhileOpen = 0;
+    bool open = false;
+    QObject::connect(&t.C().Link(), &link::StandLink::messageReceived, [&] {
+        if (open)
+            ++messagesWhileOpen;
+    });
+    QObject::connect(&t.C().Rules(), &execution::MessageRules::resultReceived, [&] {
+        if (open)
+            ++resultsWhileOpen;
+    });
+    QTimer::singleShot(2000, [&] {
+        auto* dialog = qobject_cast<TFInput*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        for (const char* name : {"Num1", "Num2", "Num3"})
+            dialog->findChild<QLineEdit*>(QString::fromLatin1(name))->setText(QStringLiteral("1"));
+        open = false;
+        dialog->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    });
+    open = true;
+    const auto readings = t.S().ui().askReadings({});
+    QVERIFY(readings.has_value());
+    QCOMPARE((*readings)[0], 1.0);
+    QVERIFY(messagesWhileOpen > 0);
+    QVERIFY(resultsWhileOpen > 0);
+    t.Click("SpeedButton3");
+    QTRY_VERIFY_WITH_TIMEOUT(t.Find<QAction>("AGo")->isEnabled(), 10000);
 }
 
 QTEST_MAIN(TFTestTest)
