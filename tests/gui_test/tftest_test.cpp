@@ -67,6 +67,7 @@ private slots:
     void adjustmentNavigation();
     void manualRegimeFromTheManualPanel();
     void modalDialogLeavesTheLinkRunning();
+    void wholeVerificationWithEveryPointKind();
 };
 
 void TFTestTest::automaticVerificationByClicks() {
@@ -358,6 +359,51 @@ void TFTestTest::modalDialogLeavesTheLinkRunning() {
     QVERIFY(resultsWhileOpen > 0);
     t.Click("SpeedButton3");
     QTRY_VERIFY_WITH_TIMEOUT(t.Find<QAction>("AGo")->isEnabled(), 10000);
+}
+
+void TFTestTest::wholeVerificationWithEveryPointKind() {
+    TestWindowFixture t({QStringLiteral("--errors"), QStringLiteral("1:0.2,2:-0.4,3:1.3")});
+    QVERIFY(t.Ready());
+    // A short warm-up before the program.
+    t.f.Find<QCheckBox>("CBProgon")->click();
+    QVERIFY(t.C().Data().ADOHand().value(QStringLiteral("PProgon")).toInt() != 0);
+    QVERIFY(t.StartMode(WorkingMode::AutoVerification, QStringLiteral("Бета-3"),
+                        QStringLiteral("Поверка"), {true, true, true}));
+
+    // The operator types the registers into the readings dialog before and after the counting
+    // device test: place 3 gains 2 % more than the energy put out.
+    QStringList moments;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<TFInput*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        moments << dialog->findChild<QLabel*>(QStringLiteral("Label5"))->text();
+        const bool after = moments.size() > 1;
+        const QStringList values = after ? QStringList{"1000.01", "2000.01", "3000.0102"}
+                                         : QStringList{"1000", "2000", "3000"};
+        for (int i = 0; i < 3; ++i)
+            dialog->findChild<QLineEdit*>(QStringLiteral("Num%1").arg(i + 1))->setText(values[i]);
+        dialog->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    });
+    answerer.start(20);
+    t.Click("SpeedButton2");
+    QTRY_VERIFY_WITH_TIMEOUT(t.f.boxes.Texts().contains(QStringLiteral("Тест завершен")), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(t.Find<QAction>("AGo")->isEnabled(), 10000);
+    answerer.stop();
+
+    QCOMPARE(moments.size(), 2);
+    // The warm-up ran first, then every point: the error points, sensitivity (8), creep (9) and
+    // the counting device (10).
+    QCOMPARE(t.S().Points.Rows().size(), 11);
+    QCOMPARE(t.S().Points.Rows().first().PMode, data::PointKind::WarmUp);
+    for (int p : {8, 9})
+        QVERIFY2(t.S().PointResults[p].PointDone, qPrintable(QString::number(p)));
+    const session::PointRecord& counting = t.S().PointResults[10];
+    QVERIFY(std::abs(double(counting.ValueResult[0])) < 0.01);
+    QVERIFY(std::abs(double(counting.ValueResult[2]) - 2.0) < 0.01);
+    t.C().TestWindow().OpenReportWindow = [] {};
+    t.window->close();
 }
 
 QTEST_MAIN(TFTestTest)
