@@ -2,6 +2,7 @@
 // out, on a database file with 100 000 archived result rows, against provixm-standsim; then the
 // CPU the connected main window uses while the operator does nothing.
 // Run by hand: provixm-bench-gui [start-ups] [idle seconds]
+#include "benchsupport.h"
 #include "app/provixmapp.h"
 #include "app/singleinstance.h"
 #include "app/tfmain.h"
@@ -27,13 +28,6 @@
 using namespace provixm;
 
 namespace {
-
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 bool bind(QSqlQuery& q, const QVariantList& values) {
     for (int i = 0; i < values.size(); ++i)
@@ -78,15 +72,6 @@ bool buildFile(const QString& file) {
     return true;
 }
 
-// Runs the event loop until `done` holds or the time is up.
-bool waitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    return done();
-}
-
 struct StartUp {
     double connectedMs = -1; // shown, port open, ">" written
     double modeMs = -1;      // the stand's mode report shown in Lmode
@@ -110,9 +95,9 @@ StartUp startOnce(const QString& db, const QString& ini, std::unique_ptr<gui::Pr
     QObject::connect(&app->Controller().Link(), &link::StandLink::commandTransmitted,
                      [&resetSent](const QByteArray& c) { resetSent = resetSent || c == ">"; });
     app->Show();
-    if (waitFor([&] { return connected && resetSent; }, 10000))
+    if (bench::WaitFor([&] { return connected && resetSent; }, 10000))
         s.connectedMs = double(t.nsecsElapsed()) / 1e6;
-    if (waitFor([&] { return app->Controller().Session().AHand.Enabled(); }, 10000))
+    if (bench::WaitFor([&] { return app->Controller().Session().AHand.Enabled(); }, 10000))
         s.modeMs = double(t.nsecsElapsed()) / 1e6;
     keep = std::move(app);
     keep->MainWindow()->close();
@@ -193,13 +178,13 @@ int main(int argc, char* argv[]) {
         idle = std::make_unique<gui::ProvixmApp>(options);
         idle->Create();
         idle->Show();
-        waitFor([&] { return idle->Controller().Session().AHand.Enabled(); }, 10000);
-        const double cpu0 = cpuSeconds();
+        bench::WaitFor([&] { return idle->Controller().Session().AHand.Enabled(); }, 10000);
+        const double cpu0 = bench::CpuSeconds();
         QElapsedTimer wall;
         wall.start();
         QTimer::singleShot(idleSeconds * 1000, &app, &QCoreApplication::quit);
         app.exec();
-        const double cpu = cpuSeconds() - cpu0;
+        const double cpu = bench::CpuSeconds() - cpu0;
         const double seconds = double(wall.nsecsElapsed()) / 1e9;
         std::printf("idle connected main window: %.3f s CPU in %.1f s = %.2f %% of a core\n", cpu,
                     seconds, 100.0 * cpu / seconds);

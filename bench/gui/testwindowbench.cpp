@@ -3,6 +3,7 @@
 // 200-point test program loaded into the window and laid out; the CPU the shown, connected
 // window uses while nothing happens.
 // Run by hand: provixm-bench-testwindow [idle seconds]
+#include "benchsupport.h"
 #include "app/provixmapp.h"
 #include "app/tfmain.h"
 #include "data/dbconnection.h"
@@ -31,21 +32,6 @@
 using namespace provixm;
 
 namespace {
-
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-bool waitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    return done();
-}
 
 // A program of `points` error points at 10 % to 100 % of the current.
 bool addProgram(const QString& file, const QString& name, int points) {
@@ -144,7 +130,7 @@ int main(int argc, char* argv[]) {
     QObject::connect(program.MainWindow(), &gui::TFMain::testWindowRequested, &window,
                      &gui::TFTest::ShowForMode);
     program.Show();
-    if (!waitFor([&] { return c.Session().AAutoMistake.Enabled(); }, 10000)) {
+    if (!bench::WaitFor([&] { return c.Session().AAutoMistake.Enabled(); }, 10000)) {
         std::fprintf(stderr, "no stand\n");
         return 1;
     }
@@ -186,7 +172,7 @@ int main(int argc, char* argv[]) {
                              payloads.push_back(p);
                      });
     window.findChild<QAction*>("AGo")->trigger();
-    if (!waitFor([&] { return payloads.size() >= 3; }, 30000)) {
+    if (!bench::WaitFor([&] { return payloads.size() >= 3; }, 30000)) {
         std::fprintf(stderr, "no results\n");
         return 1;
     }
@@ -226,16 +212,16 @@ int main(int argc, char* argv[]) {
     bool stopped = false;
     QObject::connect(&c.Run(), &execution::RunControl::stopSequenceDone, [&] { stopped = true; });
     c.Run().AStopExecute();
-    waitFor([&] { return stopped; }, 10000);
+    bench::WaitFor([&] { return stopped; }, 10000);
 
     // The shown, connected window left alone; quitting closes it without the archive question.
     c.Session().SetArchiveSaved(true);
-    const double cpu0 = cpuSeconds();
+    const double cpu0 = bench::CpuSeconds();
     QElapsedTimer wall;
     wall.start();
     QTimer::singleShot(idleSeconds * 1000, &app, &QCoreApplication::quit);
     app.exec();
-    const double cpu = cpuSeconds() - cpu0;
+    const double cpu = bench::CpuSeconds() - cpu0;
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
     std::printf("idle shown connected test window: %.3f s CPU in %.1f s = %.2f %% of a core\n", cpu,
                 seconds, 100.0 * cpu / seconds);

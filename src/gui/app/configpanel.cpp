@@ -29,11 +29,6 @@ const QString kPIdentificator = QStringLiteral("PIdentificator");
 const QString kPNameTable = QStringLiteral("PNameTable");
 const QString kPDescription = QStringLiteral("PDescription");
 
-template <typename W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 QComboBox* codeBox(const char* name, const QStringList& texts) {
     auto* box = named(new QComboBox, name);
     box->addItems(texts);

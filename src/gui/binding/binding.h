@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QLatin1String>
+
 class QAction;
 class QLabel;
 class QWidget;
@@ -10,6 +12,12 @@ class TextState;
 } // namespace provixm::session
 
 namespace provixm::gui {
+
+// The widget or action carrying its component name, by which tests and the log find it.
+template <typename W> W* named(W* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
 
 // A widget or action mirrors a state of the core: shown at once, then kept in step.
 

@@ -2,6 +2,7 @@
 
 #include "binding/binding.h"
 #include "binding/fieldnumberedit.h"
+#include "execution/handfield.h"
 #include "execution/standcontroller.h"
 
 #include <QCheckBox>
@@ -14,11 +15,6 @@
 namespace provixm::gui {
 
 namespace {
-
-template <typename W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QGroupBox* group(const char* name, const QString& title, QFormLayout*& form) {
     auto* g = named(new QGroupBox(title), name);
@@ -75,12 +71,7 @@ ManualPanel::ManualPanel(execution::StandController& controller, QWidget* parent
 
 FieldNumberEdit* ManualPanel::Field(const char* name, const char* column, double minimum,
                                     double maximum, int decimals) {
-    auto* edit = named(
-        new FieldNumberEdit(c_.Data().ADOHand(), QLatin1String(column), minimum, maximum, decimals),
-        name);
-    edit->setFixedWidth(76);
-    connect(edit, &FieldNumberEdit::left, this, [this] { c_.Hand().DBVoltageExit(); });
-    return edit;
+    return HandField(c_, name, column, minimum, maximum, decimals, 76);
 }
 
 QCheckBox* ManualPanel::Phase(const char* name, const char* column, const QString& caption) {

@@ -22,11 +22,6 @@ namespace provixm::gui {
 
 namespace {
 
-template <typename W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 QLineEdit* display(const char* name) {
     auto* edit = named(new QLineEdit, name);
     edit->setReadOnly(true);

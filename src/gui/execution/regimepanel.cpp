@@ -2,6 +2,7 @@
 
 #include "binding/binding.h"
 #include "binding/fieldnumberedit.h"
+#include "execution/handfield.h"
 #include "execution/radiogroup.h"
 #include "execution/standcontroller.h"
 
@@ -16,11 +17,6 @@
 namespace provixm::gui {
 
 namespace {
-
-template <typename W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QFormLayout* form(QWidget* owner) {
     auto* f = new QFormLayout(owner);
@@ -100,12 +96,7 @@ RegimePanel::RegimePanel(execution::StandController& controller, QWidget* parent
 
 FieldNumberEdit* RegimePanel::Field(const char* name, const char* column, double minimum,
                                     double maximum, int decimals) {
-    auto* edit = named(
-        new FieldNumberEdit(c_.Data().ADOHand(), QLatin1String(column), minimum, maximum, decimals),
-        name);
-    edit->setFixedWidth(72);
-    connect(edit, &FieldNumberEdit::left, this, [this] { c_.Hand().DBVoltageExit(); });
-    return edit;
+    return HandField(c_, name, column, minimum, maximum, decimals, 72);
 }
 
 QWidget* RegimePanel::BuildPower() {

@@ -25,11 +25,6 @@ namespace provixm::gui {
 
 namespace {
 
-template <typename W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 QWidget* page(const char* name, QWidget* content) {
     auto* w = named(new QWidget, name);
     auto* column = new QVBoxLayout(w);

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace provixm::execution {
+class StandController;
+}
+
+namespace provixm::gui {
+
+class FieldNumberEdit;
+
+// A number editor on a field of the manual row (THand): the regime and manual panels' editors.
+// Leaving it stores the row as the manual panel's fields do.
+FieldNumberEdit* HandField(execution::StandController& controller, const char* name,
+                           const char* column, double minimum, double maximum, int decimals,
+                           int width);
+
+} // namespace provixm::gui
