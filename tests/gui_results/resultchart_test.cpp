@@ -98,6 +98,7 @@ private slots:
     void choicesDecideTheShownLines_data();
     void choicesDecideTheShownLines();
     void pointsAreAppendedToTheirLines();
+    void valuesWhileHiddenAreDrawnWhenShown();
     void clearingEmptiesEveryLine();
     void pictureSavedAsBitmapOrPng_data();
     void pictureSavedAsBitmapOrPng();
@@ -224,6 +225,35 @@ void ResultChartTest::pointsAreAppendedToTheirLines() {
     SaveShot(page.chart, QStringLiteral("result_chart"));
     ClickBox(page.Find<QRadioButton>("RGChartMode1"));
     SaveShot(page.chart, QStringLiteral("result_chart_mean"));
+}
+
+void ResultChartTest::valuesWhileHiddenAreDrawnWhenShown() {
+    ResultsFixture f;
+    f.Start();
+    f.SetUpManual();
+    ChartPage page(f);
+    f.Result("C1 0.1");
+    page.chart.hide();
+    for (const char* message : {"C1 0.2", "C1 -0.3", "C2 0.4"})
+        f.Result(message);
+    f.S().Chart1.Series(1).Add(4, 0.5, session::kRed);
+    page.chart.show();
+    for (int n = 1; n <= 11; ++n) {
+        const session::ChartSeries& series = f.S().Chart1.Series(n);
+        QLineSeries* line = page.chart.Series(n);
+        QCOMPARE(line->count(), series.Count());
+        for (int i = 0; i < series.Count(); ++i)
+            QCOMPARE(line->at(i), QPointF(series.Points()[i].x, series.Points()[i].y));
+    }
+    // A point in a colour of its own keeps it, and the axes take in the values.
+    QCOMPARE(
+        page.chart.Series(1)->pointConfiguration(3).value(QXYSeries::PointConfiguration::Color),
+        QVariant(QColor(kRed)));
+    auto* y = qobject_cast<QValueAxis*>(page.chart.Chart()->axes(Qt::Vertical).first());
+    QVERIFY(y->min() <= -0.3 && y->max() >= 0.5);
+    // Shown again, the chart appends as before.
+    f.Result("C1 0.6");
+    QCOMPARE(page.chart.Series(1)->count(), f.S().Chart1.Series(1).Count());
 }
 
 void ResultChartTest::clearingEmptiesEveryLine() {

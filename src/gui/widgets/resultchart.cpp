@@ -53,11 +53,15 @@ std::pair<double, double> Around(double min, double max, double step) {
     return {low, high};
 }
 
-// Grid lines and labels on whole steps.
+// Grid lines and labels on whole steps. An axis left as it is costs nothing: any change makes
+// Qt Charts lay out the axis and its labels again.
 void SetAxis(QValueAxis* axis, std::pair<double, double> range, double step) {
-    axis->setRange(range.first, range.second);
-    axis->setTickAnchor(0);
-    axis->setTickInterval(step);
+    if (axis->min() != range.first || axis->max() != range.second)
+        axis->setRange(range.first, range.second);
+    if (axis->tickAnchor() != 0)
+        axis->setTickAnchor(0);
+    if (axis->tickInterval() != step)
+        axis->setTickInterval(step);
 }
 
 const QString kBitmapFilter = QStringLiteral("*.bmp (*.bmp)");
@@ -218,6 +222,12 @@ void ResultChart::ShowChoices() {
 }
 
 void ResultChart::PointAdded(int number, int index) {
+    // A hidden chart only notes the change: the line is taken over whole when the page is
+    // shown, so values arriving while another page is in sight cost no chart layout.
+    if (!isVisible() || stale_[number - 1]) {
+        stale_[number - 1] = true;
+        return;
+    }
     const session::ChartSeries& series = session_.Chart1.Series(number);
     const session::ChartSeries::Point& p = series.Points().at(index);
     QLineSeries* line = lines_[number - 1];
@@ -229,7 +239,15 @@ void ResultChart::PointAdded(int number, int index) {
         Extend(p.x, p.y);
 }
 
+void ResultChart::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    for (int n = 1; n <= 11; ++n)
+        if (stale_[n - 1])
+            Reload(n);
+}
+
 void ResultChart::Reload(int number) {
+    stale_[number - 1] = false;
     const session::ChartSeries& series = session_.Chart1.Series(number);
     QLineSeries* line = lines_[number - 1];
     QList<QPointF> points;

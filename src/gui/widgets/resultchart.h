@@ -49,6 +49,9 @@ public:
     // nothing.
     void SpeedButton1Click();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QWidget* BuildPanel();
     void BuildChart();
@@ -62,6 +65,8 @@ private:
 
     session::Session& session_;
     std::array<QLineSeries*, 11> lines_{};
+    // Series whose points arrived while the chart was hidden: taken over when it is shown.
+    std::array<bool, 11> stale_{};
     QChart* chart_ = nullptr;
     QChartView* view_ = nullptr;
     QValueAxis* axisX_ = nullptr;

@@ -5,9 +5,11 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QPainter>
 #include <QSplitter>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -17,7 +19,8 @@ namespace provixm::gui {
 namespace {
 
 // Paints a cell as the channel tables show it: its background, then its text centred in one
-// line. Cheaper than the general delegate, whose text layout costs most of a row's painting.
+// line. Cheaper than the general delegate, whose text layout costs most of a row's painting:
+// each text is shaped once and kept, as a table scrolled by one row paints the same texts again.
 class CellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -34,8 +37,30 @@ public:
         painter->setPen(selected               ? option.palette.color(QPalette::HighlightedText)
                         : foreground.isValid() ? foreground.value<QColor>()
                                                : option.palette.color(QPalette::Text));
-        painter->drawText(option.rect, Qt::AlignCenter, index.data().toString());
+        const QStaticText& text = Shaped(index.data().toString(), option.font);
+        const QSizeF size = text.size();
+        painter->drawStaticText(
+            QPointF(option.rect.x() + (option.rect.width() - size.width()) / 2,
+                    option.rect.y() + (option.rect.height() - size.height()) / 2),
+            text);
     }
+
+private:
+    const QStaticText& Shaped(const QString& text, const QFont& font) const {
+        // A long run shows new numbers only at its end: dropping the kept texts now and then
+        // bounds the memory without costing the rows in sight more than one shaping.
+        if (shaped_.size() > 4000)
+            shaped_.clear();
+        auto it = shaped_.find(text);
+        if (it == shaped_.end()) {
+            it = shaped_.insert(text, QStaticText(text));
+            it->setTextFormat(Qt::PlainText);
+            it->prepare(QTransform(), font);
+        }
+        return *it;
+    }
+
+    mutable QHash<QString, QStaticText> shaped_;
 };
 
 } // namespace
