@@ -5,8 +5,8 @@
 #include "execution/programgridview.h"
 #include "execution/testtoolbar.h"
 #include "link/standlink.h"
-#include "reports/tfinput.h"
 #include "models/cellgridmodel.h"
+#include "reports/tfinput.h"
 #include "results/resultsteps.h"
 #include "testwindowfixture.h"
 #include "widgets/colourcellgrid.h"
@@ -14,11 +14,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPushButton>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -163,6 +163,7 @@ void TFTestTest::adjustmentNavigation() {
                         QStringLiteral("Регулировка"), {true, false, false}));
     TFTest* w = t.window;
     QCOMPARE(w->windowTitle(), QStringLiteral("Режим регулировки"));
+    QCOMPARE(w->size(), QSize(TFTest::DesignWidth, TFTest::DesignHeight));
     QVERIFY(t.Find<QWidget>("PNavigator")->isVisible());
     auto* grid = t.Find<ProgramGridView>("DBGrid");
     // "Кол. Изм." is hidden in adjustment.
@@ -221,7 +222,8 @@ void TFTestTest::manualRegimeFromTheManualPanel() {
     QCOMPARE(w->windowTitle(), QStringLiteral("Ручной режим"));
     // Outside automatic verification the window is not maximised.
     QVERIFY(!w->windowState().testFlag(Qt::WindowMaximized));
-    QVERIFY(w->width() >= TFTest::DesignWidth && w->height() >= TFTest::DesignHeight);
+    QVERIFY(w->width() >= TFTest::DesignWidth);
+    QCOMPARE(w->height(), TFTest::DesignHeight);
     QVERIFY(t.Find<QWidget>("PHand")->isVisible());
     QVERIFY(!t.Find<QWidget>("PMistake")->isVisible());
     QVERIFY(!t.Find<QWidget>("PTime")->isVisible());

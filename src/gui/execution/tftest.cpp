@@ -204,13 +204,23 @@ void TFTest::ShowForMode(session::WorkingMode mode) {
     if (mode == session::WorkingMode::AutoVerification) {
         showMaximized();
     } else {
+        // Normal state first: leaving a maximised state afterwards would bring back the size
+        // the window had before it was maximised.
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+        // A hidden window's layouts keep the size hints of the panels the last mode showed,
+        // which would clamp the design size: they are taken afresh first.
+        for (QWidget* w : findChildren<QWidget*>())
+            w->updateGeometry();
+        for (QLayout* l : findChildren<QLayout*>())
+            l->invalidate();
+        layout()->activate();
         resize(DesignWidth, DesignHeight);
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect frame = frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());
             move(frame.topLeft());
         }
-        showNormal();
+        show();
     }
     raise();
     activateWindow();
