@@ -99,6 +99,7 @@ private slots:
     void choicesDecideTheShownLines();
     void pointsAreAppendedToTheirLines();
     void valuesWhileHiddenAreDrawnWhenShown();
+    void aDenseLineIsDrawnWithoutPointerCircles();
     void clearingEmptiesEveryLine();
     void pictureSavedAsBitmapOrPng_data();
     void pictureSavedAsBitmapOrPng();
@@ -254,6 +255,29 @@ void ResultChartTest::valuesWhileHiddenAreDrawnWhenShown() {
     // Shown again, the chart appends as before.
     f.Result("C1 0.6");
     QCOMPARE(page.chart.Series(1)->count(), f.S().Chart1.Series(1).Count());
+}
+
+void ResultChartTest::aDenseLineIsDrawnWithoutPointerCircles() {
+    ResultsFixture f;
+    f.Start();
+    f.SetUpManual();
+    ChartPage page(f);
+    QVERIFY(QTest::qWaitForWindowExposed(&page.chart));
+    session::ChartSeries& values = f.S().Chart1.Series(1);
+    for (int i = 1; i <= 60; ++i)
+        values.Add(i, 0.01 * i, session::kOrange);
+    QVERIFY(page.chart.Series(1)->pointsVisible());
+    for (int i = 61; i <= 400; ++i)
+        values.Add(i, 0.01 * i, session::kOrange);
+    QVERIFY(!page.chart.Series(1)->pointsVisible());
+    QVERIFY(page.chart.Series(4)->pointsVisible());
+    // A wider chart makes room for them again; a cleared line gets them back.
+    page.chart.resize(4000, 450);
+    QTRY_VERIFY(page.chart.Series(1)->pointsVisible());
+    page.chart.resize(800, 450);
+    QTRY_VERIFY(!page.chart.Series(1)->pointsVisible());
+    f.S().ClearChart();
+    QVERIFY(page.chart.Series(1)->pointsVisible());
 }
 
 void ResultChartTest::clearingEmptiesEveryLine() {

@@ -204,6 +204,10 @@ void ResultChart::BuildChart() {
         lines_[n - 1] = line;
     }
 
+    connect(chart_, &QChart::plotAreaChanged, this, [this] {
+        for (int n = 1; n <= 9; ++n)
+            ShowPointers(n);
+    });
     view_ = new QChartView(chart_, this);
     view_->setObjectName(QStringLiteral("Chart1View"));
     view_->setRenderHint(QPainter::Antialiasing);
@@ -237,6 +241,19 @@ void ResultChart::PointAdded(int number, int index) {
                                     ToColor(p.colour));
     if (series.Active())
         Extend(p.x, p.y);
+    ShowPointers(number);
+}
+
+void ResultChart::ShowPointers(int number) {
+    // Pointer circles closer than their own size merge into a band that hides the line and
+    // costs a circle per value on every repaint: a dense line is drawn without them.
+    if (number > 9)
+        return;
+    QLineSeries* line = lines_[number - 1];
+    const qreal room = chart_->plotArea().width() / kPointerSize / 2;
+    const bool visible = line->count() <= std::max<qreal>(room, 50);
+    if (line->pointsVisible() != visible)
+        line->setPointsVisible(visible);
 }
 
 void ResultChart::showEvent(QShowEvent* event) {
@@ -261,6 +278,7 @@ void ResultChart::Reload(int number) {
             line->setPointConfiguration(i, QXYSeries::PointConfiguration::Color,
                                         ToColor(series.Points()[i].colour));
     line->setVisible(series.Active());
+    ShowPointers(number);
     FitAxes();
 }
 

@@ -58,6 +58,7 @@ private:
     void ShowChoices();
     void PointAdded(int number, int index);
     void Reload(int number);
+    void ShowPointers(int number);
     // Axis ranges over the points of the shown series.
     void FitAxes();
     void Extend(double x, double y);
