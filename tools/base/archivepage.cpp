@@ -56,8 +56,7 @@ QTableWidget* grid(const char* name, const QStringList& titles) {
 void setRow(QTableWidget* g, int row, const QStringList& texts) {
     for (int c = 0; c < texts.size(); ++c) {
         auto* item = new QTableWidgetItem(texts[c]);
-        item->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter
-                                      : Qt::Alignment(Qt::AlignCenter));
+        item->setTextAlignment(Qt::AlignCenter);
         g->setItem(row, c, item);
     }
 }
@@ -130,11 +129,10 @@ ArchivePage::ArchivePage(const QString& connection, const QString& workingDir,
                             QStringLiteral("Счетное устройство"), QStringLiteral("Итог")});
     placesGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
     results_ =
-        grid("GridResults", {QStringLiteral("Номер точки"), QStringLiteral("Напряжение, %"),
-                             QStringLiteral("Ток, %"), QStringLiteral("коэффициент мощности"),
-                             QStringLiteral("Погрешность"), QStringLiteral("СКО"),
-                             QStringLiteral("Max, %"), QStringLiteral("Min, %"),
-                             QStringLiteral("Кол. Изм."), QStringLiteral("Время измерения")});
+        grid("GridResults",
+             {QStringLiteral("№"), QStringLiteral("%U"), QStringLiteral("%I"), QStringLiteral("KM"),
+              QStringLiteral("Погрешность"), QStringLiteral("СКО"), QStringLiteral("% max"),
+              QStringLiteral("% min"), QStringLiteral("Кол. Изм."), QStringLiteral("Т, с")});
     results_->setSelectionMode(QAbstractItemView::NoSelection);
     for (QTableWidget* g : {tests_, placesGrid_, results_})
         g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -165,8 +163,8 @@ ArchivePage::ArchivePage(const QString& connection, const QString& workingDir,
     auto* lower = new QSplitter(Qt::Horizontal);
     lower->addWidget(placesGrid_);
     lower->addWidget(results_);
-    lower->setStretchFactor(0, 2);
-    lower->setStretchFactor(1, 3);
+    lower->setStretchFactor(0, 1);
+    lower->setStretchFactor(1, 1);
     auto* split = new QSplitter(Qt::Vertical);
     split->addWidget(tests_);
     split->addWidget(lower);

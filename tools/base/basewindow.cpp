@@ -55,7 +55,7 @@ BaseWindow::BaseWindow(const QString& connection, const QString& workingDir,
     });
     statusBar()->showMessage(QStringLiteral("Изменения записываются в базу данных сразу при "
                                             "сохранении; в основной программе нажмите F5"));
-    resize(1200, 760);
+    resize(1240, 880);
 }
 
 void BaseWindow::refresh() {

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSettings>
+#include <QTabWidget>
 
 using namespace provixm;
 
@@ -30,8 +32,15 @@ int main(int argc, char* argv[]) {
     {
         base::BaseWindow window(connection, QDir::currentPath(), ui);
         ui.SetOwner(&window);
+        // The editor opens on the page and in the size it was left.
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
+                           QStringLiteral("ProvixM v2.0"), QStringLiteral("provixm-base"));
+        window.restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
+        window.pages().setCurrentIndex(settings.value(QStringLiteral("page"), 0).toInt());
         window.show();
         status = QApplication::exec();
+        settings.setValue(QStringLiteral("geometry"), window.saveGeometry());
+        settings.setValue(QStringLiteral("page"), window.pages().currentIndex());
     }
     data::DbConnection::Close(connection);
     return status;

@@ -168,7 +168,9 @@ void ProgramPage::refreshTypes() {
     tip_->addItem(QStringLiteral("(не выбран)"), 0);
     for (const data::TipRecord& t : tips_)
         tip_->addItem(QStringLiteral("%1  %2").arg(t.PTip, t.PIdentificator), t.PIndex);
-    tip_->setCurrentIndex(std::max(0, tip_->findData(chosen)));
+    // The first type is taken for the calculated columns until the operator chooses another.
+    const int index = chosen.isValid() ? tip_->findData(chosen) : (tips_.isEmpty() ? 0 : 1);
+    tip_->setCurrentIndex(std::max(0, index));
     typeChosen();
 }
 
