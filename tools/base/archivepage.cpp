@@ -296,7 +296,10 @@ bool ArchivePage::find() {
     if (entries_.isEmpty()) {
         chooseTest(-1);
     } else {
-        tests_->setCurrentCell(row, 0);
+        {
+            const QSignalBlocker block(tests_);
+            tests_->setCurrentCell(row, 0);
+        }
         chooseTest(row);
     }
     return true;

@@ -258,7 +258,9 @@ std::optional<data::TipRecord> TipPage::readForm() {
         *n.field = ok ? v : 0;
     }
     const int unit = reductUnit_->currentIndex();
-    t.PIdentReductRate = unit >= 0 ? data::MeterConstantUnitOrder[std::size_t(unit)] : -1;
+    // A meter without a chosen unit is refused by the check; a converter has no constant.
+    t.PIdentReductRate =
+        unit >= 0 ? data::MeterConstantUnitOrder[std::size_t(unit)] : (t.PInstrument == 2 ? 0 : -1);
     t.PDiapason = t.PInstrument == 2 ? code(diapason_) : 0;
     return t;
 }
