@@ -4,6 +4,8 @@
 #include "finishedtest.h"
 #include "reports/protocoltemplate.h"
 
+#include <QSqlQuery>
+
 #include <QDir>
 
 using namespace provixm;
@@ -15,7 +17,7 @@ namespace {
 // Places 1 and 2 of a finished verification: four error points (power factors 1, 0.5 L, 0.8 C),
 // then sensitivity, creep and the counting device. Place 1 passes everything; place 2 fails the
 // sensitivity, creeps and its counting device is out of limits.
-void LoadVerification(session::Session& s) {
+QVector<data::TestPoint> LoadVerification(session::Session& s) {
     QVector<data::TestPoint> rows;
     const struct {
         double km;
@@ -39,6 +41,45 @@ void LoadVerification(session::Session& s) {
     sample::PulseState(s.PointResults, 6, 2, 3);
     sample::Measure(s.PointResults, 7, 1, 0.1);
     sample::Measure(s.PointResults, 7, 2, 0.9);
+    return rows;
+}
+
+// The program the points were loaded from, numbered as in the file (10, 20, …), made current.
+void StoreProgram(data::TDM& dm, const QVector<data::TestPoint>& rows) {
+    QSqlQuery q(dm.database());
+    ASSERT_TRUE(q.exec("insert into TTest (PNameTable) values ('Архивная')"));
+    const qint64 key = q.lastInsertId().toLongLong();
+    for (const data::TestPoint& p : rows) {
+        q.prepare("insert into TTestPoint (PSecIndex, PNumPoint, PNumPoint1, PPersentU, PPhaseUA, "
+                  "PPhaseUB, PPhaseUC, PPersentI, PPhaseIA, PPhaseIB, PPhaseIC, PKM, PLC, "
+                  "PFrequency, PTimeS, PMeasureMax, PMeasureMin, PCountMeasure, PMode, PEnergy, "
+                  "PTarif) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        for (const QVariant& v : {QVariant(key),
+                                  QVariant(p.PNumPoint),
+                                  QVariant(p.PNumPointBuf),
+                                  QVariant(p.PPersentU),
+                                  QVariant(int(p.PPhaseUA)),
+                                  QVariant(int(p.PPhaseUB)),
+                                  QVariant(int(p.PPhaseUC)),
+                                  QVariant(p.PPersentI),
+                                  QVariant(int(p.PPhaseIA)),
+                                  QVariant(int(p.PPhaseIB)),
+                                  QVariant(int(p.PPhaseIC)),
+                                  QVariant(p.PKM),
+                                  QVariant(p.PLC),
+                                  QVariant(p.PFrequency),
+                                  QVariant(p.PTimeS),
+                                  QVariant(p.PMeasureMax),
+                                  QVariant(p.PMeasureMin),
+                                  QVariant(p.PCountMeasure),
+                                  QVariant(data::ToNumber(p.PMode)),
+                                  QVariant(p.PEnergy),
+                                  QVariant(p.PTarif)})
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec());
+    }
+    ASSERT_TRUE(dm.Refresh(session::WorkingMode::None).done);
+    ASSERT_TRUE(dm.ADOTest1().locate(QStringLiteral("PIndex"), key));
 }
 
 ReportSelection TwoPlaces() {
@@ -62,7 +103,7 @@ void ExpectSameTexts(const ReportDataset& printed, const ReportDataset& reprinte
 } // namespace
 
 TEST_F(ArchiveTest, ReprintDatasetsMatchThoseOfTheTestPrintedRightAfterItRan) {
-    LoadVerification(session);
+    StoreProgram(*dm, LoadVerification(session));
     ReportData printed;
     assembly->Build(TwoPlaces(), printed);
     ASSERT_TRUE(assembly->WriteArchive(printed));
@@ -83,31 +124,21 @@ TEST_F(ArchiveTest, ReprintDatasetsMatchThoseOfTheTestPrintedRightAfterItRan) {
     EXPECT_EQ(reprinted.find("Параметры")->value(1, "PTotalS").toString(), "Не годен");
     EXPECT_EQ(reprinted.find("Результаты")->rowCount(), 8); // four error points of two meters
 
-    // The group protocol: the error points field by field; the sub-tests by their outcomes.
+    // The group protocol, its additional tests completed from the program they ran from.
     const ReportDataset& g1 = *printed.find("Групповой");
-    const ReportDataset& g2 = *reprinted.find("Групповой");
     ASSERT_EQ(g1.rowCount(), 7); // four error points and the three additional tests
-    ASSERT_EQ(g1.rowCount(), g2.rowCount());
-    for (int r = 0; r < g1.rowCount(); ++r) {
-        SCOPED_TRACE(r);
-        const bool errorPoint = g1.value(r, "Mode").toString() == QStringLiteral("п");
-        for (int f = 0; f < g1.fields().size(); ++f) {
-            const QString field = g1.fields()[f].name;
-            if (!errorPoint && !QStringList{"Mode", "PersentU", "TimeS", "MeasureAverage1",
-                                            "MeasureAverage2", "MeasureSKO1", "MeasureSKO2"}
-                                    .contains(field))
-                continue;
-            EXPECT_EQ(g1.text(r, f), g2.text(r, f)) << field.toStdString();
-        }
-    }
+    ExpectSameTexts(g1, *reprinted.find("Групповой"));
 
     // The same template renders both to the same protocol but for the moment of printing.
     ProtocolTemplate t;
-    ASSERT_TRUE(t.load(QStringLiteral(PROVIXM_REPORT_DIR "/protocol.html")));
-    const std::optional<QString> a = t.render(printed);
-    const std::optional<QString> b = t.render(reprinted);
-    ASSERT_TRUE(a && b);
-    EXPECT_EQ(*a, *b);
+    for (const char* name : {"/protocol.html", "/group_protocol.html"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(t.load(QStringLiteral(PROVIXM_REPORT_DIR) + QLatin1String(name)));
+        const std::optional<QString> a = t.render(printed);
+        const std::optional<QString> b = t.render(reprinted);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(*a, *b);
+    }
 }
 
 TEST_F(ArchiveTest, AReprintAfterTheTypeWasDeletedKeepsTheMetersAndTheirErrors) {
@@ -127,6 +158,29 @@ TEST_F(ArchiveTest, AReprintAfterTheTypeWasDeletedKeepsTheMetersAndTheirErrors) 
     EXPECT_EQ(type.value(0, "PTip").toString(), QString());
     ExpectSameTexts(*printed.find("Параметры"), *reprinted.find("Параметры"));
     ExpectSameTexts(*printed.find("Результаты"), *reprinted.find("Результаты"));
+}
+
+TEST_F(ArchiveTest, AfterTheProgramChangedTheAdditionalTestsShowWhatThePlacesRecorded) {
+    const QVector<data::TestPoint> rows = LoadVerification(session);
+    StoreProgram(*dm, rows);
+    ReportData printed;
+    assembly->Build(TwoPlaces(), printed);
+    ASSERT_TRUE(assembly->WriteArchive(printed));
+    ASSERT_TRUE(Exec("delete from TTestPoint where PNumPoint1 >= 50"));
+    ReportData reprinted;
+    QString error;
+    ASSERT_TRUE(catalog::ArchiveReprint::Build(
+        dm->database(), Scalar("select PIndex from TMeasure").toLongLong(), reprinted, &error));
+    const ReportDataset& g = *reprinted.find("Групповой");
+    ASSERT_EQ(g.rowCount(), 7);
+    // The creep row: the program's own point number, its voltage and duration, both outcomes.
+    EXPECT_EQ(g.value(5, "Mode").toString(), "с");
+    EXPECT_EQ(g.value(5, "NumPoint").toInt(), rows[5].PNumPointBuf);
+    EXPECT_EQ(g.value(5, "PersentU").toDouble(), rows[5].PPersentU);
+    EXPECT_EQ(g.value(5, "TimeS").toString(), QString::number(rows[5].PTimeS));
+    EXPECT_EQ(g.value(5, "MeasureAverage1").toString(), "нет");
+    EXPECT_EQ(g.value(5, "MeasureAverage2").toString(), "есть");
+    EXPECT_EQ(g.value(6, "MeasureAverage2").toString(), "Не годен");
 }
 
 TEST_F(ArchiveTest, AReprintOfATestNotInTheArchiveFailsAndSaysSo) {

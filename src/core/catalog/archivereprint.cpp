@@ -1,7 +1,9 @@
 #include "catalog/archivereprint.h"
 
+#include "catalog/programstore.h"
 #include "catalog/tipstore.h"
 #include "data/dbconnection.h"
+#include "data/pointtexts.h"
 #include "data/testbuf.h"
 #include "reports/reportbuilder.h"
 #include "reports/reportinput.h"
@@ -15,6 +17,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
+#include <algorithm>
+#include <vector>
 
 namespace provixm::catalog {
 
@@ -170,75 +174,133 @@ bool ArchiveReprint::Build(QSqlDatabase db, qint64 measure, reports::ReportData&
         }
     }
 
-    // "Групповой": the error points in program order, then the sub-tests the places record.
-    std::sort(order.begin(), order.end());
+    // "Групповой": the error points from their archived rows; the sub-tests from the program's
+    // point when the program still holds it (else from what the places recorded), all in program
+    // order.
+    struct GroupRow {
+        int order;
+        QVariantMap values;
+    };
+    std::vector<GroupRow> rows;
     for (int number : order) {
         const GroupPoint& gp = groupPoints[number];
         const QSqlRecord& e = gp.row;
         double km = 1;
         int lc = 0;
         parsePowerFactor(e.value("PKM").toString(), km, lc);
-        const int g = group.appendRow();
-        group.setValue(g, "PIndex", g + 1);
-        group.setValue(g, "NumPoint", number);
-        group.setValue(g, "PersentU", e.value("PPersentU").toDouble());
-        group.setValue(g, "PersentI", e.value("PPersentI").toDouble());
+        QVariantMap v;
+        v["NumPoint"] = number;
+        v["PersentU"] = e.value("PPersentU").toDouble();
+        v["PersentI"] = e.value("PPersentI").toDouble();
         if (input.Tip) {
-            group.setValue(g, "U", e.value("PPersentU").toDouble() * input.Tip->PUnom / 100.0);
-            group.setValue(g, "I", input.Tip->PInom * e.value("PPersentI").toDouble() / 100.0);
+            v["U"] = e.value("PPersentU").toDouble() * input.Tip->PUnom / 100.0;
+            v["I"] = input.Tip->PInom * e.value("PPersentI").toDouble() / 100.0;
         }
-        group.setValue(g, "KM", e.value("PKM").toString().left(6));
+        v["KM"] = e.value("PKM").toString().left(6);
         if (const auto angle = data::TestBuf::AngleFor(km, lc))
-            group.setValue(g, "Angle", *angle);
-        group.setValue(g, "TimeS", e.value("PTimeS").toString().left(10));
-        group.setValue(g, "MeasureMax", e.value("PMeasureMax").toDouble());
-        group.setValue(g, "MeasureMin", e.value("PMeasureMin").toDouble());
-        group.setValue(g, "CountMeasure", e.value("PCountMeasure").toInt());
-        group.setValue(g, "Mode", QStringLiteral("п"));
+            v["Angle"] = *angle;
+        v["TimeS"] = e.value("PTimeS").toString().left(10);
+        v["MeasureMax"] = e.value("PMeasureMax").toDouble();
+        v["MeasureMin"] = e.value("PMeasureMin").toDouble();
+        v["CountMeasure"] = e.value("PCountMeasure").toInt();
+        v["Mode"] = QStringLiteral("п");
         const char* phases[] = {"PPhaseUA", "PPhaseUB", "PPhaseUC",
                                 "PPhaseIA", "PPhaseIB", "PPhaseIC"};
         const char* columns[] = {"U1", "U2", "U3", "I1", "I2", "I3"};
         for (int i = 0; i < 6; ++i)
-            group.setValue(g, QLatin1String(columns[i]), e.value(phases[i]).toInt() != 0 ? 1 : 0);
+            v[QLatin1String(columns[i])] = e.value(phases[i]).toInt() != 0 ? 1 : 0;
         for (auto it = gp.places.cbegin(); it != gp.places.cend(); ++it) {
-            group.setValue(g, QStringLiteral("MeasureAverage%1").arg(it.key()),
-                           reports::Fixed3(it.value().value("PMeasure").toDouble()));
-            group.setValue(g, QStringLiteral("MeasureSKO%1").arg(it.key()),
-                           reports::Fixed3(it.value().value("PSKOMeasure").toDouble()));
+            v[QStringLiteral("MeasureAverage%1").arg(it.key())] =
+                reports::Fixed3(it.value().value("PMeasure").toDouble());
+            v[QStringLiteral("MeasureSKO%1").arg(it.key())] =
+                reports::Fixed3(it.value().value("PSKOMeasure").toDouble());
         }
+        rows.push_back({number, v});
+    }
+
+    // The program's points by their own number (the archive's sub-test point), with their
+    // running number in the test.
+    QMap<int, std::pair<int, data::TestPoint>> programPoints;
+    if (input.TestKey) {
+        QString ignored;
+        if (const auto program = ProgramStore(db).Load(int(*input.TestKey), &ignored))
+            for (int i = 0; i < program->Points.size(); ++i)
+                if (!programPoints.contains(program->Points[i].PNumPoint1))
+                    programPoints.insert(program->Points[i].PNumPoint1,
+                                         {i + 1, program->Points[i]});
     }
     struct SubTest {
         const char* prefix;
-        const char* mode;
+        data::PointKind kind;
     };
-    for (const SubTest& s :
-         {SubTest{"PSensitivity", "ч"}, SubTest{"PSamochod", "с"}, SubTest{"PSchDev", "су"}}) {
+    int unknown = 0;
+    for (const SubTest& s : {SubTest{"PSensitivity", data::PointKind::Sensitivity},
+                             SubTest{"PSamochod", data::PointKind::Creep},
+                             SubTest{"PSchDev", data::PointKind::CountingDevice}}) {
         const QString prefix = QString::fromLatin1(s.prefix);
-        int g = -1;
+        GroupRow* row = nullptr;
         for (const QSqlRecord& p : placeRows) {
             const int code = p.value(prefix).toInt();
             if (code != 1 && code != 2)
                 continue;
-            if (g < 0) {
-                g = group.appendRow();
-                group.setValue(g, "PIndex", g + 1);
-                group.setValue(g, "NumPoint", p.value(prefix + "NumPoint").toInt());
-                group.setValue(g, "PersentU", p.value(prefix + "PersentU").toDouble());
-                if (p.contains(prefix + "PersentI"))
-                    group.setValue(g, "PersentI", p.value(prefix + "PersentI").toDouble());
-                group.setValue(g, "TimeS", p.value(prefix + "TimeM").toString());
-                group.setValue(g, "Mode", QString::fromUtf8(s.mode));
+            if (!row) {
+                QVariantMap v;
+                const int archived = p.value(prefix + "NumPoint").toInt();
+                const auto found = programPoints.constFind(archived);
+                int order = 0;
+                if (found != programPoints.cend() && found->second.PMode == s.kind) {
+                    const data::TestPoint& t = found->second;
+                    order = found->first;
+                    v["NumPoint"] = order;
+                    v["PersentU"] = double(t.PPersentU);
+                    v["PersentI"] = t.PPersentI;
+                    if (input.Tip) {
+                        v["U"] = t.PPersentU * input.Tip->PUnom / 100.0;
+                        v["I"] = input.Tip->PInom * t.PPersentI / 100.0;
+                    }
+                    v["KM"] = reports::PowerFactorText(t.PKM, t.PLC).left(6);
+                    if (const auto angle = data::TestBuf::AngleFor(t.PKM, t.PLC))
+                        v["Angle"] = *angle;
+                    v["TimeS"] = QString::number(t.PTimeS).left(10);
+                    v["MeasureMax"] = t.PMeasureMax;
+                    v["MeasureMin"] = t.PMeasureMin;
+                    v["CountMeasure"] = t.PCountMeasure;
+                    const bool phases[] = {t.PPhaseUA, t.PPhaseUB, t.PPhaseUC,
+                                           t.PPhaseIA, t.PPhaseIB, t.PPhaseIC};
+                    const char* columns[] = {"U1", "U2", "U3", "I1", "I2", "I3"};
+                    for (int i = 0; i < 6; ++i)
+                        v[QLatin1String(columns[i])] = phases[i] ? 1 : 0;
+                } else {
+                    // The program changed since: the place's own record of the test.
+                    order = 1000000 + ++unknown;
+                    v["NumPoint"] = archived;
+                    v["PersentU"] = p.value(prefix + "PersentU").toDouble();
+                    if (p.contains(prefix + "PersentI"))
+                        v["PersentI"] = p.value(prefix + "PersentI").toDouble();
+                    v["TimeS"] = p.value(prefix + "TimeM").toString();
+                }
+                v["Mode"] = data::PointKindText(data::ToNumber(s.kind));
+                rows.push_back({order, v});
+                row = &rows.back();
             }
             const int n = p.value("PPositionCh").toInt();
-            if (prefix == QLatin1String("PSchDev")) {
-                group.setValue(g, QStringLiteral("MeasureAverage%1").arg(n),
-                               Verdict::FitText(code == 1));
+            if (s.kind == data::PointKind::CountingDevice) {
+                row->values[QStringLiteral("MeasureAverage%1").arg(n)] =
+                    Verdict::FitText(code == 1);
             } else {
                 const QString text = Verdict::PulseText(code == 1, VerdictRules::Group);
-                group.setValue(g, QStringLiteral("MeasureAverage%1").arg(n), text);
-                group.setValue(g, QStringLiteral("MeasureSKO%1").arg(n), text);
+                row->values[QStringLiteral("MeasureAverage%1").arg(n)] = text;
+                row->values[QStringLiteral("MeasureSKO%1").arg(n)] = text;
             }
         }
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const GroupRow& a, const GroupRow& b) { return a.order < b.order; });
+    for (const GroupRow& r : rows) {
+        const int g = group.appendRow();
+        group.setValue(g, "PIndex", g + 1);
+        for (auto it = r.values.cbegin(); it != r.values.cend(); ++it)
+            group.setValue(g, it.key(), it.value());
     }
 
     data.add(tip);
