@@ -1,5 +1,6 @@
 #include "archivefixture.h"
 #include "catalog/archivereprint.h"
+#include "catalog/programstore.h"
 #include "catalog/tipstore.h"
 #include "finishedtest.h"
 #include "reports/protocoltemplate.h"
@@ -141,6 +142,40 @@ TEST_F(ArchiveTest, ReprintDatasetsMatchThoseOfTheTestPrintedRightAfterItRan) {
     }
 }
 
+TEST_F(ArchiveTest, AReprintAfterTheTypeAndTheProgramWereDeletedPrintsAsBefore) {
+    StoreProgram(*dm, LoadVerification(session));
+    ReportData printed;
+    assembly->Build(TwoPlaces(), printed);
+    ASSERT_TRUE(assembly->WriteArchive(printed));
+    const qint64 measure = Scalar("select PIndex from TMeasure").toLongLong();
+    const int tip = Scalar("select PPointerTip from TMeasure").toInt();
+    const int test = Scalar("select PPointerTest from TMeasure").toInt();
+    ReportData before;
+    QString error;
+    ASSERT_TRUE(catalog::ArchiveReprint::Build(dm->database(), measure, before, &error));
+
+    ASSERT_TRUE(catalog::TipStore(dm->database()).Remove(tip, &error)) << error.toStdString();
+    ASSERT_TRUE(catalog::ProgramStore(dm->database()).Remove(test, &error))
+        << error.toStdString();
+    ASSERT_EQ(Scalar("select count(*) from TTip where PIndex = ?", {tip}).toInt(), 0);
+    ASSERT_EQ(Scalar("select count(*) from TTestPoint where PSecIndex = ?", {test}).toInt(), 0);
+
+    ReportData after;
+    ASSERT_TRUE(catalog::ArchiveReprint::Build(dm->database(), measure, after, &error))
+        << error.toStdString();
+    for (const char* name : {"Тип", "Параметры", "Результаты", "Номера", "Групповой"}) {
+        const ReportDataset* a = before.find(QString::fromUtf8(name));
+        const ReportDataset* b = after.find(QString::fromUtf8(name));
+        ASSERT_TRUE(a && b) << name;
+        ExpectSameTexts(*a, *b);
+    }
+    // The type's fields are there, and the additional tests still take the program's points.
+    const ReportDataset& type = *after.find("Тип");
+    EXPECT_EQ(type.value(0, "PTip").toString(), printed.find("Тип")->value(0, "PTip").toString());
+    EXPECT_FALSE(type.value(0, "PTip").toString().isEmpty());
+    ExpectSameTexts(*printed.find("Групповой"), *after.find("Групповой"));
+}
+
 TEST_F(ArchiveTest, AReprintAfterTheTypeWasDeletedKeepsTheMetersAndTheirErrors) {
     LoadVerification(session);
     ReportData printed;
@@ -148,10 +183,11 @@ TEST_F(ArchiveTest, AReprintAfterTheTypeWasDeletedKeepsTheMetersAndTheirErrors) 
     ASSERT_TRUE(assembly->WriteArchive(printed));
     const qint64 measure = Scalar("select PIndex from TMeasure").toLongLong();
     const int tip = Scalar("select PPointerTip from TMeasure").toInt();
-    QString error;
-    ASSERT_TRUE(catalog::TipStore(dm->database()).Remove(tip, &error));
+    // Deleted by a program that keeps no copy of the type for the archive.
+    ASSERT_TRUE(Exec(QStringLiteral("delete from TTip where PIndex = %1").arg(tip)));
 
     ReportData reprinted;
+    QString error;
     ASSERT_TRUE(catalog::ArchiveReprint::Build(dm->database(), measure, reprinted, &error));
     const ReportDataset& type = *reprinted.find("Тип");
     EXPECT_EQ(type.value(0, "PPointerTip").toInt(), tip);

@@ -1,6 +1,7 @@
 #include "archivepage.h"
 
 #include "binding/binding.h"
+#include "catalog/archivecopies.h"
 #include "catalog/archivecsv.h"
 #include "catalog/archivereprint.h"
 #include "catalog/programstore.h"
@@ -66,6 +67,14 @@ QString number(std::optional<double> v, int decimals = -1) {
         return {};
     return decimals < 0 ? QLocale::c().toString(*v, 'g', 10)
                         : QLocale::c().toString(*v, 'f', decimals);
+}
+
+// A deleted type's or program's name as the list shows it: with the mark, or the mark alone
+// when the archive keeps no copy of it.
+QString deletedMark(const QString& name, bool deleted, const QString& mark) {
+    if (!deleted)
+        return name;
+    return name.isEmpty() ? mark : name + QLatin1Char(' ') + mark;
 }
 
 QColor colour(const session::Rgb& c) {
@@ -232,6 +241,15 @@ void ArchivePage::refreshChoices() {
     if (const auto tests = catalog::ProgramStore(db).List(&error))
         for (const catalog::TestProgram& t : *tests)
             test_->addItem(t.PNameTable, t.PIndex);
+    // Deleted types and programs the archive keeps copies of are still searched for.
+    const catalog::ArchiveCopies copies(db);
+    if (const auto tips = copies.DeletedTips(&error))
+        for (const data::TipRecord& t : *tips)
+            tip_->addItem(QStringLiteral("%1  %2 (удален)").arg(t.PTip, t.PIdentificator),
+                          t.PIndex);
+    if (const auto tests = copies.DeletedPrograms(&error))
+        for (const catalog::TestProgram& t : *tests)
+            test_->addItem(t.PNameTable + QStringLiteral(" (удалена)"), t.PIndex);
     tip_->setCurrentIndex(std::max(0, tip_->findData(tip)));
     test_->setCurrentIndex(std::max(0, test_->findData(test)));
     if (!error.isEmpty())
@@ -279,8 +297,11 @@ bool ArchivePage::find() {
             const catalog::ArchiveEntry& e = entries_[r];
             setRow(tests_, r,
                    {e.PDate.toString(QStringLiteral("dd.MM.yyyy HH:mm")),
-                    e.TipName.isEmpty() ? QStringLiteral("(удален)") : e.TipName,
-                    e.TestName.isEmpty() ? QStringLiteral("(удалена)") : e.TestName, e.Numbers,
+                    deletedMark(e.TipName, e.TipName.isEmpty() || e.TipKept,
+                                QStringLiteral("(удален)")),
+                    deletedMark(e.TestName, e.TestName.isEmpty() || e.TestKept,
+                                QStringLiteral("(удалена)")),
+                    e.Numbers,
                     catalog::ArchiveSearch::TotalText(e.Total)});
             if (e.Total == 2)
                 tests_->item(r, 4)->setBackground(colour(session::kLightRed));

@@ -357,7 +357,7 @@ bool ProgramPage::removeProgram() {
                            .arg(table_->program().PNameTable);
     if (archived > 0)
         question += QStringLiteral("\nНа нее ссылаются испытания архива: %1. Они останутся в "
-                                   "архиве.")
+                                   "архиве с копией программы.")
                         .arg(archived);
     if (!ui_.askYesNo(question, kQuestionCaption, session::MessageIcon::Question))
         return false;

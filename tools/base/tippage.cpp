@@ -313,7 +313,7 @@ bool TipPage::removeCurrent() {
     QString question = QStringLiteral("Удалить тип \"%1\"?").arg(current_.PTip);
     if (archived > 0)
         question += QStringLiteral("\nНа него ссылаются испытания архива: %1. Они останутся в "
-                                   "архиве без данных типа.")
+                                   "архиве с копией данных типа.")
                         .arg(archived);
     if (!ui_.askYesNo(question, QStringLiteral("Подтверждение"), session::MessageIcon::Question))
         return false;

@@ -1,7 +1,6 @@
 #include "catalog/archivereprint.h"
 
-#include "catalog/programstore.h"
-#include "catalog/tipstore.h"
+#include "catalog/archivecopies.h"
 #include "data/dbconnection.h"
 #include "data/pointtexts.h"
 #include "data/testbuf.h"
@@ -81,9 +80,9 @@ bool ArchiveReprint::Build(QSqlDatabase db, qint64 measure, reports::ReportData&
     input.Date = QDateTime::fromString(m.value(0).toString(), Qt::ISODate);
     if (!m.value(2).isNull())
         input.TestKey = m.value(2).toLongLong();
-    TipStore tips(db);
+    const ArchiveCopies stored(db);
     QString tipError;
-    input.Tip = tips.Find(m.value(1).toInt(), &tipError);
+    input.Tip = stored.Tip(m.value(1).toInt(), &tipError);
     if (!tipError.isEmpty()) {
         if (error)
             *error = tipError;
@@ -223,7 +222,7 @@ bool ArchiveReprint::Build(QSqlDatabase db, qint64 measure, reports::ReportData&
     QMap<int, std::pair<int, data::TestPoint>> programPoints;
     if (input.TestKey) {
         QString ignored;
-        if (const auto program = ProgramStore(db).Load(int(*input.TestKey), &ignored))
+        if (const auto program = stored.Program(int(*input.TestKey), &ignored))
             for (int i = 0; i < program->Points.size(); ++i)
                 if (!programPoints.contains(program->Points[i].PNumPoint1))
                     programPoints.insert(program->Points[i].PNumPoint1,

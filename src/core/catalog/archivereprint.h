@@ -9,8 +9,9 @@ namespace provixm::catalog {
 
 // The report datasets of an archived test, built from its TMeasure, TPositionCH and TResult rows
 // with the same names, fields and texts as the datasets of the test printed right after it ran,
-// so that every protocol template prints it again. The meter type comes from TTip as it is now
-// (no type fields when it was deleted); "Данные для протокола" is the current TProtocol row.
+// so that every protocol template prints it again. The meter type and the program come from TTip
+// and TTest as they are now, or from their kept copies after a delete (no type fields when
+// neither has them); "Данные для протокола" is the current TProtocol row.
 class ArchiveReprint {
 public:
     // Replaces everything in `data`; false with the reason when the test is missing or the file

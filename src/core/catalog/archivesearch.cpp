@@ -1,5 +1,6 @@
 #include "catalog/archivesearch.h"
 
+#include "catalog/archivecopies.h"
 #include "data/dbconnection.h"
 #include "results/verdict.h"
 
@@ -77,15 +78,32 @@ std::optional<QVector<ArchiveEntry>> ArchiveSearch::Find(const ArchiveFilter& f,
         where << QStringLiteral("exists (select 1 from TPositionCH c where %1)")
                      .arg(place.join(QStringLiteral(" and ")));
     }
-    QString sql = QStringLiteral(
-        "select m.PIndex, m.PDate, m.PPointerTip, t.PTip, t.PIdentificator, m.PPointerTest, "
-        "p.PNameTable, "
-        "(select group_concat(PNumber, ', ') from (select PNumber from TPositionCH "
-        "  where PSecIndex = m.PIndex order by PPositionCh)), "
-        "(select max(coalesce(PTotal, 0) = 2) from TPositionCH where PSecIndex = m.PIndex), "
-        "(select min(coalesce(PTotal, 0) = 1) from TPositionCH where PSecIndex = m.PIndex) "
-        "from TMeasure m left join TTip t on t.PIndex = m.PPointerTip "
-        "left join TTest p on p.PIndex = m.PPointerTest");
+    // A deleted type or program is read from its kept copy when the file holds the copies.
+    const ArchiveCopies copies(db_);
+    const bool tipCopies = copies.Holds(QStringLiteral("TArchiveTip"));
+    const bool testCopies = copies.Holds(QStringLiteral("TArchiveTest"));
+    QString sql =
+        QStringLiteral(
+            "select m.PIndex, m.PDate, m.PPointerTip, %1, m.PPointerTest, %2, "
+            "(select group_concat(PNumber, ', ') from (select PNumber from TPositionCH "
+            "  where PSecIndex = m.PIndex order by PPositionCh)), "
+            "(select max(coalesce(PTotal, 0) = 2) from TPositionCH where PSecIndex = m.PIndex), "
+            "(select min(coalesce(PTotal, 0) = 1) from TPositionCH where PSecIndex = m.PIndex) "
+            "from TMeasure m left join TTip t on t.PIndex = m.PPointerTip "
+            "left join TTest p on p.PIndex = m.PPointerTest")
+            .arg(tipCopies ? QStringLiteral("coalesce(t.PTip, kt.PTip), "
+                                            "coalesce(t.PIdentificator, kt.PIdentificator), "
+                                            "kt.PIndex is not null")
+                           : QStringLiteral("t.PTip, t.PIdentificator, 0"),
+                 testCopies ? QStringLiteral("coalesce(p.PNameTable, kp.PNameTable), "
+                                             "kp.PIndex is not null")
+                            : QStringLiteral("p.PNameTable, 0"));
+    if (tipCopies)
+        sql += QStringLiteral(" left join TArchiveTip kt on t.PIndex is null "
+                              "and kt.PIndex = m.PPointerTip");
+    if (testCopies)
+        sql += QStringLiteral(" left join TArchiveTest kp on p.PIndex is null "
+                              "and kp.PIndex = m.PPointerTest");
     if (!where.isEmpty())
         sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
     sql += QStringLiteral(" order by m.PDate desc, m.PIndex desc");
@@ -112,10 +130,12 @@ std::optional<QVector<ArchiveEntry>> ArchiveSearch::Find(const ArchiveFilter& f,
         if (!q.value(3).isNull())
             e.TipName =
                 (q.value(3).toString() + QLatin1Char(' ') + q.value(4).toString()).trimmed();
-        e.PPointerTest = q.value(5).toInt();
-        e.TestName = q.value(6).toString();
-        e.Numbers = q.value(7).toString();
-        e.Total = q.value(8).toInt() == 1 ? 2 : q.value(9).toInt() == 1 ? 1 : 0;
+        e.TipKept = q.value(5).toInt() != 0;
+        e.PPointerTest = q.value(6).toInt();
+        e.TestName = q.value(7).toString();
+        e.TestKept = q.value(8).toInt() != 0;
+        e.Numbers = q.value(9).toString();
+        e.Total = q.value(10).toInt() == 1 ? 2 : q.value(11).toInt() == 1 ? 1 : 0;
         list.append(e);
     }
     return list;

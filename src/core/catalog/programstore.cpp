@@ -1,5 +1,6 @@
 #include "catalog/programstore.h"
 
+#include "catalog/archivecopies.h"
 #include "catalog/programvalidator.h"
 #include "data/dbconnection.h"
 
@@ -22,7 +23,9 @@ const char* const kPointColumns =
     "PPhaseIB, PPhaseIC, PKM, PLC, PFrequency, PTimeS, PMeasureMax, PMeasureMin, PCountMeasure, "
     "PMode, PEnergy, PTarif";
 
-data::TestPoint pointFromQuery(const QSqlQuery& q) {
+} // namespace
+
+data::TestPoint ProgramStore::PointFromRow(const QSqlQuery& q) {
     data::TestPoint p;
     p.PNumPoint = q.value(0).toInt();
     p.PNumPoint1 = q.value(1).toInt();
@@ -46,6 +49,12 @@ data::TestPoint pointFromQuery(const QSqlQuery& q) {
     p.PTarif = q.value(19).toString();
     return p;
 }
+
+QLatin1String ProgramStore::PointColumns() {
+    return QLatin1String(kPointColumns);
+}
+
+namespace {
 
 QVariantList pointValues(int program, const data::TestPoint& p) {
     return {program,         p.PNumPoint,     p.PNumPoint1,    p.PPersentU,       int(p.PPhaseUA),
@@ -103,7 +112,7 @@ std::optional<TestProgram> ProgramStore::Load(int key, QString* error) const {
         return std::nullopt;
     }
     while (p.next())
-        t.Points.append(pointFromQuery(p));
+        t.Points.append(PointFromRow(p));
     return t;
 }
 
@@ -193,6 +202,8 @@ bool ProgramStore::Remove(int key, QString* error) {
     return data::DbConnection::InTransaction(
         db_,
         [&] {
+            if (!ArchiveCopies(db_).KeepProgram(key, error))
+                return false;
             QSqlQuery q(db_);
             q.prepare(QStringLiteral("delete from TTestPoint where PSecIndex = ?"));
             q.addBindValue(key);

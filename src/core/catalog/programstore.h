@@ -2,7 +2,9 @@
 
 #include "catalog/testprogram.h"
 
+#include <QLatin1String>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVector>
 #include <optional>
@@ -26,8 +28,13 @@ public:
     // Stores a copy named `name`; its key, or 0.
     int Copy(int key, const QString& name, QString* error);
     int ArchiveReferences(int key, QString* error) const;
-    // Deletes the program and its points in one transaction; the archive keeps its rows.
+    // Deletes the program and its points in one transaction that first keeps a copy of them for
+    // the archived tests naming the program (ArchiveCopies); when the copy fails nothing goes.
     bool Remove(int key, QString* error);
+
+    // The point columns after PIndex and PSecIndex, in the order PointFromRow reads them.
+    static QLatin1String PointColumns();
+    static data::TestPoint PointFromRow(const QSqlQuery& q);
 
 private:
     QSqlDatabase db_;

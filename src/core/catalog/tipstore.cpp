@@ -1,5 +1,6 @@
 #include "catalog/tipstore.h"
 
+#include "catalog/archivecopies.h"
 #include "catalog/tipvalidator.h"
 #include "data/dbconnection.h"
 
@@ -16,7 +17,9 @@ const char* const kColumns = "PTip, PIdentificator, PMaker, PClassT, PUnom, PIno
                              "PIdentReductRate, PPhase, PEnergy, PCenaDel, PImax, PInstrument, "
                              "PDiapason";
 
-data::TipRecord fromQuery(const QSqlQuery& q) {
+} // namespace
+
+data::TipRecord TipStore::FromRow(const QSqlQuery& q) {
     data::TipRecord t;
     t.PIndex = q.value(0).toInt();
     t.PTip = q.value(1).toString();
@@ -36,6 +39,12 @@ data::TipRecord fromQuery(const QSqlQuery& q) {
     return t;
 }
 
+QLatin1String TipStore::Columns() {
+    return QLatin1String(kColumns);
+}
+
+namespace {
+
 bool fail(const QSqlQuery& q, QString* error) {
     if (error)
         *error = data::DbConnection::EngineMessage(q.lastError());
@@ -53,7 +62,7 @@ std::optional<QVector<data::TipRecord>> TipStore::List(QString* error) const {
     }
     QVector<data::TipRecord> rows;
     while (q.next())
-        rows.append(fromQuery(q));
+        rows.append(FromRow(q));
     return rows;
 }
 
@@ -68,7 +77,7 @@ std::optional<data::TipRecord> TipStore::Find(int key, QString* error) const {
     }
     if (!q.next())
         return std::nullopt;
-    return fromQuery(q);
+    return FromRow(q);
 }
 
 int TipStore::Save(const data::TipRecord& input, QString* error) {
@@ -137,6 +146,8 @@ bool TipStore::Remove(int key, QString* error) {
     return data::DbConnection::InTransaction(
         db_,
         [&] {
+            if (!ArchiveCopies(db_).KeepTip(key, error))
+                return false;
             QSqlQuery q(db_);
             q.prepare(QStringLiteral("delete from TTip where PIndex = ?"));
             q.addBindValue(key);

@@ -2,7 +2,9 @@
 
 #include "data/tiprecord.h"
 
+#include <QLatin1String>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVector>
 #include <optional>
@@ -24,8 +26,14 @@ public:
     int Save(const data::TipRecord& tip, QString* error);
     // How many archived tests name this type.
     int ArchiveReferences(int key, QString* error) const;
-    // Deletes the row; the archive keeps its rows and reads them without the type's fields.
+    // Deletes the row in one transaction that first keeps a copy of it for the archived tests
+    // naming it (ArchiveCopies); when the copy fails the type stays.
     bool Remove(int key, QString* error);
+
+    // The columns after PIndex, in the order FromRow reads them after PIndex.
+    static QLatin1String Columns();
+    // A type from a row selected as "PIndex, Columns()".
+    static data::TipRecord FromRow(const QSqlQuery& q);
 
 private:
     QSqlDatabase db_;
