@@ -159,7 +159,8 @@ private slots:
 
     void deletingAnArchivedTypeAsksFirst() {
         archiveTest(QStringLiteral("2026-03-01T10:00:00"), QStringLiteral("777"), 1);
-        const QString name = scalar("select PTip from TTip where PIndex = 1").toString();
+        const QString name =
+            scalar("select PTip || ' ' || PIdentificator from TTip where PIndex = 1").toString();
         QVERIFY(window_->tipPage().choose(1));
         ui_.yes = false;
         click("BDelete");
@@ -170,11 +171,21 @@ private slots:
         click("BDelete");
         QCOMPARE(scalar("select count(*) from TTip where PIndex = 1").toInt(), 0);
         QCOMPARE(scalar("select count(*) from TMeasure").toInt(), 1);
-        // The archive still lists the test, its type marked as deleted.
+        // The archive still lists the test under the type's kept name, marked as deleted, and
+        // finds it by that type.
         window_->pages().setCurrentWidget(&window_->archivePage());
         window_->archivePage().find();
-        QCOMPARE(find<QTableWidget>("GridMeasure")->item(0, 1)->text(), QStringLiteral("(удален)"));
+        QCOMPARE(find<QTableWidget>("GridMeasure")->item(0, 1)->text(),
+                 name + QStringLiteral(" (удален)"));
         QVERIFY(!name.isEmpty());
+        window_->archivePage().refreshChoices();
+        auto* tips = find<QComboBox>("CBTipFilter");
+        const int deleted = tips->findData(1);
+        QVERIFY(deleted > 0);
+        QVERIFY(tips->itemText(deleted).endsWith(QStringLiteral("(удален)")));
+        tips->setCurrentIndex(deleted);
+        QVERIFY(window_->archivePage().find());
+        QCOMPARE(window_->archivePage().entries().size(), 1);
     }
 
     void programEditedHereIsSeenByTheDataModuleAfterItsRefresh() {

@@ -301,8 +301,7 @@ bool ArchivePage::find() {
                                 QStringLiteral("(удален)")),
                     deletedMark(e.TestName, e.TestName.isEmpty() || e.TestKept,
                                 QStringLiteral("(удалена)")),
-                    e.Numbers,
-                    catalog::ArchiveSearch::TotalText(e.Total)});
+                    e.Numbers, catalog::ArchiveSearch::TotalText(e.Total)});
             if (e.Total == 2)
                 tests_->item(r, 4)->setBackground(colour(session::kLightRed));
         }

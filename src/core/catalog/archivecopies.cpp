@@ -18,9 +18,8 @@ struct CopyTable {
     const char* copy;
     const char* source;
 };
-const CopyTable kTables[] = {{"TArchiveTip", "TTip"},
-                             {"TArchiveTest", "TTest"},
-                             {"TArchiveTestPoint", "TTestPoint"}};
+const CopyTable kTables[] = {
+    {"TArchiveTip", "TTip"}, {"TArchiveTest", "TTest"}, {"TArchiveTestPoint", "TTestPoint"}};
 
 bool fail(const QSqlQuery& q, QString* error) {
     if (error)
@@ -67,9 +66,9 @@ std::optional<int> copyRows(QSqlDatabase db, const char* copy, const char* sourc
                             const char* keyColumn, int key, QString* error) {
     const QString columns = allColumns(source);
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("insert or ignore into \"%1\" (%2) select %2 from \"%3\" where %4 = ?")
-                  .arg(QLatin1String(copy), columns, QLatin1String(source),
-                       QLatin1String(keyColumn)));
+    q.prepare(
+        QStringLiteral("insert or ignore into \"%1\" (%2) select %2 from \"%3\" where %4 = ?")
+            .arg(QLatin1String(copy), columns, QLatin1String(source), QLatin1String(keyColumn)));
     q.addBindValue(key);
     if (!q.exec()) {
         fail(q, error);

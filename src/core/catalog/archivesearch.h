@@ -26,13 +26,13 @@ struct ArchiveEntry {
     qint64 PIndex = 0;
     QDateTime PDate;
     int PPointerTip = 0;
-    QString TipName; // "PTip PIdentificator" of the type or its kept copy; empty when neither
+    QString TipName;      // "PTip PIdentificator" of the type or its kept copy; empty when neither
     bool TipKept = false; // the type was deleted and TipName comes from its kept copy
     int PPointerTest = 0;
     QString TestName;      // the program's PNameTable or its kept copy's; empty when neither
     bool TestKept = false; // the program was deleted and TestName comes from its kept copy
-    QString Numbers;  // the meters' numbers by place, joined by ", "
-    int Total = 0;    // 2 when a meter is unfit, 1 when every meter is fit, else 0
+    QString Numbers;       // the meters' numbers by place, joined by ", "
+    int Total = 0;         // 2 when a meter is unfit, 1 when every meter is fit, else 0
 };
 
 // One meter of an archived test: a TPositionCH row.
