@@ -1,6 +1,6 @@
 // The core's folders form layers: link below data and session, those below execution and
-// results, those below reports, and the protocol renderer on top. A file may include its own
-// layer and the layers below it, never one above.
+// results, those below reports, and the protocol renderer and the database editor's catalog on
+// top. A file may include its own layer and the layers below it, never one above.
 
 #include <QDirIterator>
 #include <QFile>
@@ -16,7 +16,7 @@ namespace {
 const std::map<QString, int>& LayerRanks() {
     static const std::map<QString, int> ranks = {
         {"link", 0},    {"data", 1},    {"session", 1},        {"execution", 2},
-        {"results", 2}, {"reports", 3}, {"reports_render", 4},
+        {"results", 2}, {"reports", 3}, {"reports_render", 4}, {"catalog", 4},
     };
     return ranks;
 }

@@ -1,0 +1,334 @@
+#include "catalog/archivereprint.h"
+
+#include "catalog/archivecopies.h"
+#include "data/dbconnection.h"
+#include "data/pointtexts.h"
+#include "data/testbuf.h"
+#include "reports/reportbuilder.h"
+#include "reports/reportinput.h"
+#include "reports/reportschema.h"
+#include "reports/reporttexts.h"
+#include "results/verdict.h"
+
+#include <QLocale>
+#include <QMap>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+#include <algorithm>
+#include <vector>
+
+namespace provixm::catalog {
+
+namespace {
+
+using results::Verdict;
+using results::VerdictRules;
+
+bool fail(const QSqlQuery& q, QString* error) {
+    if (error)
+        *error = data::DbConnection::EngineMessage(q.lastError());
+    return false;
+}
+
+// The power factor and load character back from the archive's text ("0.5 L", "1", "0.8 C").
+void parsePowerFactor(const QString& text, double& km, int& lc) {
+    const QStringList parts = text.split(QLatin1Char(' '));
+    km = QLocale::c().toDouble(parts.value(0));
+    const QString letter = parts.value(1);
+    lc = letter == QLatin1String("L") ? 1 : letter == QLatin1String("C") ? 2 : 0;
+}
+
+QString pulseText(int code, VerdictRules rules) {
+    return code == 1 || code == 2 ? Verdict::PulseText(code == 1, rules)
+                                  : Verdict::NotPerformedText();
+}
+
+// One error point of the group protocol, gathered over the places.
+struct GroupPoint {
+    QSqlRecord row;
+    QMap<int, QSqlRecord> places; // by PPositionCh
+};
+
+void copy(reports::ReportDataset& d, int r, const QSqlRecord& rec, const QStringList& fields) {
+    for (const QString& f : fields) {
+        const QVariant v = rec.value(f);
+        if (!v.isNull())
+            d.setValue(r, f, v);
+    }
+}
+
+} // namespace
+
+bool ArchiveReprint::Build(QSqlDatabase db, qint64 measure, reports::ReportData& data,
+                           QString* error) {
+    data.clear();
+    QSqlQuery m(db);
+    m.prepare(
+        QStringLiteral("select PDate, PPointerTip, PPointerTest from TMeasure where PIndex = ?"));
+    m.addBindValue(measure);
+    if (!m.exec())
+        return fail(m, error);
+    if (!m.next()) {
+        if (error)
+            *error = QStringLiteral("Испытание не найдено в архиве");
+        return false;
+    }
+
+    reports::ReportInput input;
+    input.Date = QDateTime::fromString(m.value(0).toString(), Qt::ISODate);
+    if (!m.value(2).isNull())
+        input.TestKey = m.value(2).toLongLong();
+    const ArchiveCopies stored(db);
+    QString tipError;
+    input.Tip = stored.Tip(m.value(1).toInt(), &tipError);
+    if (!tipError.isEmpty()) {
+        if (error)
+            *error = tipError;
+        return false;
+    }
+
+    reports::ReportDataset tip = reports::ReportSchema::Tip();
+    const int t = reports::ReportBuilder::AddMeterTypeRow(input, tip, 20);
+    if (!input.Tip) {
+        tip.setValue(t, "PPointerTip", m.value(1));
+    } else {
+        const data::TipRecord& r = *input.Tip;
+        tip.setValue(t, "PIdentReductRate", r.PIdentReductRate);
+        tip.setValue(t, "PIdentReductRateS",
+                     reports::MeterConstantUnit(r.PEnergy, r.PIdentReductRate));
+        tip.setValue(t, "PPhase", r.PPhase);
+        tip.setValue(t, "PPhaseS", reports::PhaseText(r.PPhase));
+        tip.setValue(t, "PEnergyS", reports::EnergyText(r.PEnergy));
+        tip.setValue(t, "PDiapason", r.PDiapason);
+        tip.setValue(t, "PDiapasonS", reports::DiapasonText(r.PDiapason));
+    }
+
+    reports::ReportDataset par = reports::ReportSchema::Parameters();
+    reports::ReportDataset res = reports::ReportSchema::Results();
+    reports::ReportDataset numbers = reports::ReportSchema::Numbers();
+    reports::ReportDataset group = reports::ReportSchema::Group();
+    const int nr = numbers.appendRow();
+    for (int n = 1; n <= 3; ++n)
+        numbers.setValue(nr, QStringLiteral("PNum%1").arg(n), QStringLiteral("-"));
+
+    QSqlQuery places(db);
+    places.prepare(QStringLiteral("select * from TPositionCH where PSecIndex = ? "
+                                  "order by PPositionCh, PIndex"));
+    places.addBindValue(measure);
+    if (!places.exec())
+        return fail(places, error);
+    QSqlQuery points(db);
+    points.prepare(QStringLiteral("select * from TResult where PSecIndex = ? order by PIndex"));
+
+    QVector<int> order; // error points in the order they first appear
+    QMap<int, GroupPoint> groupPoints;
+    QVector<QSqlRecord> placeRows;
+    while (places.next()) {
+        const QSqlRecord p = places.record();
+        placeRows.append(p);
+        const int n = p.value("PPositionCh").toInt();
+        const int row = par.appendRow();
+        par.setValue(row, "PIndex", n);
+        par.setValue(row, "PSecIndex", 1);
+        par.setValue(row, "PPositionCH", n);
+        par.setValue(row, "PNumber", p.value("PNumber").toString());
+        copy(par, row, p,
+             {"PSensitivity", "PSensitivityNumPoint", "PSensitivityPersentU",
+              "PSensitivityPersentI", "PSensitivityTimeM", "PSamochod", "PSamochodNumPoint",
+              "PSamochodPersentU", "PSamochodTimeM", "PSchDev", "PSchDevS", "PSchDevNumPoint",
+              "PSchDevPersentU", "PSchDevTimeM"});
+        par.setValue(row, "PSensitivityPersentI", p.value("PSensitivityPersentI").toDouble());
+        par.setValue(row, "PSensitivityS",
+                     pulseText(p.value("PSensitivity").toInt(), VerdictRules::Individual));
+        par.setValue(row, "PSamochodS",
+                     pulseText(p.value("PSamochod").toInt(), VerdictRules::Individual));
+        const int total = p.value("PTotal").toInt();
+        if (total == 1 || total == 2) {
+            par.setValue(row, "PTotal", total);
+            par.setValue(row, "PTotalS", Verdict::FitText(total == 1));
+            numbers.setValue(nr, QStringLiteral("PResult%1").arg(n), Verdict::FitText(total == 1));
+        }
+        numbers.setValue(nr, QStringLiteral("PNum%1").arg(n), p.value("PNumber").toString());
+
+        points.bindValue(0, p.value("PIndex"));
+        if (!points.exec())
+            return fail(points, error);
+        while (points.next()) {
+            const QSqlRecord e = points.record();
+            const int r = res.appendRow();
+            res.setValue(r, "PIndex", res.rowCount());
+            res.setValue(r, "PSecIndex", n);
+            copy(res, r, e,
+                 {"PPointNumber", "PPersentU", "PPersentI", "PKM", "PMeasure", "PSKOMeasure",
+                  "PMeasureMax", "PMeasureMin", "PCountMeasure", "PTimeS", "PAngle", "PPhaseUA",
+                  "PPhaseUB", "PPhaseUC", "PPhaseIA", "PPhaseIB", "PPhaseIC"});
+            const int number = e.value("PPointNumber").toInt();
+            if (!groupPoints.contains(number)) {
+                order.append(number);
+                groupPoints[number].row = e;
+            }
+            groupPoints[number].places[n] = e;
+        }
+    }
+
+    // "Групповой": the error points from their archived rows; the sub-tests from the program's
+    // point when the program still holds it (else from what the places recorded), all in program
+    // order.
+    struct GroupRow {
+        int order;
+        QVariantMap values;
+    };
+    std::vector<GroupRow> rows;
+    for (int number : order) {
+        const GroupPoint& gp = groupPoints[number];
+        const QSqlRecord& e = gp.row;
+        double km = 1;
+        int lc = 0;
+        parsePowerFactor(e.value("PKM").toString(), km, lc);
+        QVariantMap v;
+        v["NumPoint"] = number;
+        v["PersentU"] = e.value("PPersentU").toDouble();
+        v["PersentI"] = e.value("PPersentI").toDouble();
+        if (input.Tip) {
+            v["U"] = e.value("PPersentU").toDouble() * input.Tip->PUnom / 100.0;
+            v["I"] = input.Tip->PInom * e.value("PPersentI").toDouble() / 100.0;
+        }
+        v["KM"] = e.value("PKM").toString().left(6);
+        if (const auto angle = data::TestBuf::AngleFor(km, lc))
+            v["Angle"] = *angle;
+        v["TimeS"] = e.value("PTimeS").toString().left(10);
+        v["MeasureMax"] = e.value("PMeasureMax").toDouble();
+        v["MeasureMin"] = e.value("PMeasureMin").toDouble();
+        v["CountMeasure"] = e.value("PCountMeasure").toInt();
+        v["Mode"] = QStringLiteral("п");
+        const char* phases[] = {"PPhaseUA", "PPhaseUB", "PPhaseUC",
+                                "PPhaseIA", "PPhaseIB", "PPhaseIC"};
+        const char* columns[] = {"U1", "U2", "U3", "I1", "I2", "I3"};
+        for (int i = 0; i < 6; ++i)
+            v[QLatin1String(columns[i])] = e.value(phases[i]).toInt() != 0 ? 1 : 0;
+        for (auto it = gp.places.cbegin(); it != gp.places.cend(); ++it) {
+            v[QStringLiteral("MeasureAverage%1").arg(it.key())] =
+                reports::Fixed3(it.value().value("PMeasure").toDouble());
+            v[QStringLiteral("MeasureSKO%1").arg(it.key())] =
+                reports::Fixed3(it.value().value("PSKOMeasure").toDouble());
+        }
+        rows.push_back({number, v});
+    }
+
+    // The program's points by their own number (the archive's sub-test point), with their
+    // running number in the test.
+    QMap<int, std::pair<int, data::TestPoint>> programPoints;
+    if (input.TestKey) {
+        QString ignored;
+        if (const auto program = stored.Program(int(*input.TestKey), &ignored))
+            for (int i = 0; i < program->Points.size(); ++i)
+                if (!programPoints.contains(program->Points[i].PNumPoint1))
+                    programPoints.insert(program->Points[i].PNumPoint1,
+                                         {i + 1, program->Points[i]});
+    }
+    struct SubTest {
+        const char* prefix;
+        data::PointKind kind;
+    };
+    int unknown = 0;
+    for (const SubTest& s : {SubTest{"PSensitivity", data::PointKind::Sensitivity},
+                             SubTest{"PSamochod", data::PointKind::Creep},
+                             SubTest{"PSchDev", data::PointKind::CountingDevice}}) {
+        const QString prefix = QString::fromLatin1(s.prefix);
+        GroupRow* row = nullptr;
+        for (const QSqlRecord& p : placeRows) {
+            const int code = p.value(prefix).toInt();
+            if (code != 1 && code != 2)
+                continue;
+            if (!row) {
+                QVariantMap v;
+                const int archived = p.value(prefix + "NumPoint").toInt();
+                const auto found = programPoints.constFind(archived);
+                int order = 0;
+                if (found != programPoints.cend() && found->second.PMode == s.kind) {
+                    const data::TestPoint& t = found->second;
+                    order = found->first;
+                    v["NumPoint"] = order;
+                    v["PersentU"] = double(t.PPersentU);
+                    v["PersentI"] = t.PPersentI;
+                    if (input.Tip) {
+                        v["U"] = t.PPersentU * input.Tip->PUnom / 100.0;
+                        v["I"] = input.Tip->PInom * t.PPersentI / 100.0;
+                    }
+                    v["KM"] = reports::PowerFactorText(t.PKM, t.PLC).left(6);
+                    if (const auto angle = data::TestBuf::AngleFor(t.PKM, t.PLC))
+                        v["Angle"] = *angle;
+                    v["TimeS"] = QString::number(t.PTimeS).left(10);
+                    v["MeasureMax"] = t.PMeasureMax;
+                    v["MeasureMin"] = t.PMeasureMin;
+                    v["CountMeasure"] = t.PCountMeasure;
+                    const bool phases[] = {t.PPhaseUA, t.PPhaseUB, t.PPhaseUC,
+                                           t.PPhaseIA, t.PPhaseIB, t.PPhaseIC};
+                    const char* columns[] = {"U1", "U2", "U3", "I1", "I2", "I3"};
+                    for (int i = 0; i < 6; ++i)
+                        v[QLatin1String(columns[i])] = phases[i] ? 1 : 0;
+                } else {
+                    // The program changed since: the place's own record of the test.
+                    order = 1000000 + ++unknown;
+                    v["NumPoint"] = archived;
+                    v["PersentU"] = p.value(prefix + "PersentU").toDouble();
+                    if (p.contains(prefix + "PersentI"))
+                        v["PersentI"] = p.value(prefix + "PersentI").toDouble();
+                    v["TimeS"] = p.value(prefix + "TimeM").toString();
+                }
+                v["Mode"] = data::PointKindText(data::ToNumber(s.kind));
+                rows.push_back({order, v});
+                row = &rows.back();
+            }
+            const int n = p.value("PPositionCh").toInt();
+            if (s.kind == data::PointKind::CountingDevice) {
+                row->values[QStringLiteral("MeasureAverage%1").arg(n)] =
+                    Verdict::FitText(code == 1);
+            } else {
+                const QString text = Verdict::PulseText(code == 1, VerdictRules::Group);
+                row->values[QStringLiteral("MeasureAverage%1").arg(n)] = text;
+                row->values[QStringLiteral("MeasureSKO%1").arg(n)] = text;
+            }
+        }
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const GroupRow& a, const GroupRow& b) { return a.order < b.order; });
+    for (const GroupRow& r : rows) {
+        const int g = group.appendRow();
+        group.setValue(g, "PIndex", g + 1);
+        for (auto it = r.values.cbegin(); it != r.values.cend(); ++it)
+            group.setValue(g, it.key(), it.value());
+    }
+
+    data.add(tip);
+    data.add(par);
+    data.add(res);
+    data.add(numbers);
+    data.add(group);
+
+    QSqlQuery pr(db);
+    if (!pr.exec(QStringLiteral("select PIndex, AutoInc, NumProtocol, PrPoveritel, PovProizvel, "
+                                "NumUstanovki, SvidOPoverke, SvidFrom, SvidTo from TProtocol "
+                                "order by PIndex limit 1")))
+        return fail(pr, error);
+    std::optional<data::ProtocolRow> protocol;
+    if (pr.next()) {
+        data::ProtocolRow r;
+        r.PIndex = pr.value(0).toInt();
+        r.AutoInc = pr.value(1).toInt() != 0;
+        r.NumProtocol = pr.value(2).toInt();
+        r.PrPoveritel = pr.value(3).toString();
+        r.PovProizvel = pr.value(4).toString();
+        r.NumUstanovki = pr.value(5).toString();
+        r.SvidOPoverke = pr.value(6).toString();
+        r.SvidFrom = pr.value(7).toString();
+        r.SvidTo = pr.value(8).toString();
+        protocol = r;
+    }
+    data.add(reports::ReportBuilder::ProtocolData(protocol));
+    return true;
+}
+
+} // namespace provixm::catalog

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "reports/reportdata.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace provixm::catalog {
+
+// The report datasets of an archived test, built from its TMeasure, TPositionCH and TResult rows
+// with the same names, fields and texts as the datasets of the test printed right after it ran,
+// so that every protocol template prints it again. The meter type and the program come from TTip
+// and TTest as they are now, or from their kept copies after a delete (no type fields when
+// neither has them); "Данные для протокола" is the current TProtocol row.
+class ArchiveReprint {
+public:
+    // Replaces everything in `data`; false with the reason when the test is missing or the file
+    // cannot be read.
+    static bool Build(QSqlDatabase db, qint64 measure, reports::ReportData& data, QString* error);
+};
+
+} // namespace provixm::catalog

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVector>
+#include <optional>
+
+namespace provixm::catalog {
+
+// What the archive browser asks for. Every part left empty matches everything; the meter number
+// and the verdict are matched on the same place of a test.
+struct ArchiveFilter {
+    std::optional<QDate> From; // PDate on or after this day
+    std::optional<QDate> To;   // PDate on or before this day
+    std::optional<int> Tip;    // TMeasure.PPointerTip
+    std::optional<int> Test;   // TMeasure.PPointerTest
+    QString Number;            // part of TPositionCH.PNumber, any case
+    std::optional<int> Total; // TPositionCH.PTotal: 1 "Годен", 2 "Не годен", 0 no verdict
+    int Limit = 0;            // at most this many tests (0: all)
+};
+
+// One archived test as the browser lists it.
+struct ArchiveEntry {
+    qint64 PIndex = 0;
+    QDateTime PDate;
+    int PPointerTip = 0;
+    QString TipName;      // "PTip PIdentificator" of the type or its kept copy; empty when neither
+    bool TipKept = false; // the type was deleted and TipName comes from its kept copy
+    int PPointerTest = 0;
+    QString TestName;      // the program's PNameTable or its kept copy's; empty when neither
+    bool TestKept = false; // the program was deleted and TestName comes from its kept copy
+    QString Numbers;       // the meters' numbers by place, joined by ", "
+    int Total = 0;         // 2 when a meter is unfit, 1 when every meter is fit, else 0
+};
+
+// One meter of an archived test: a TPositionCH row.
+struct ArchivePlace {
+    qint64 PIndex = 0;
+    int PPositionCh = 0;
+    QString PNumber;
+    int PSensitivity = 0;
+    int PSamochod = 0;
+    int PSchDev = 0;
+    QString PSchDevS;
+    int PTotal = 0;
+};
+
+// One error point of a meter: a TResult row.
+struct ArchiveResult {
+    int PPointNumber = 0;
+    int PPersentU = 0;
+    double PPersentI = 0;
+    QString PKM;
+    std::optional<double> PMeasure;
+    std::optional<double> PSKOMeasure;
+    double PMeasureMax = 0;
+    double PMeasureMin = 0;
+    int PCountMeasure = 0;
+    QString PTimeS;
+    std::optional<int> PAngle;
+    bool PPhaseUA = false, PPhaseUB = false, PPhaseUC = false;
+    bool PPhaseIA = false, PPhaseIB = false, PPhaseIC = false;
+};
+
+// Reading and deleting archived tests (TMeasure, TPositionCH, TResult).
+class ArchiveSearch {
+public:
+    explicit ArchiveSearch(QSqlDatabase db) : db_(std::move(db)) {}
+
+    // The indexes the browser's searches use, made when missing; the tables stay as they are,
+    // so older files keep passing the database tool's check.
+    bool EnsureIndexes(QString* error);
+
+    // Tests matching the filter, newest first; none with the engine's message.
+    std::optional<QVector<ArchiveEntry>> Find(const ArchiveFilter& filter, QString* error) const;
+    std::optional<QVector<ArchivePlace>> Places(qint64 measure, QString* error) const;
+    std::optional<QVector<ArchiveResult>> Results(qint64 place, QString* error) const;
+
+    // Deletes the tests with all their meters and error points in one transaction: on failure
+    // nothing is deleted.
+    bool Remove(const QVector<qint64>& measures, QString* error);
+
+    // Texts of a verdict code: "Годен", "Не годен", empty for no verdict.
+    static QString TotalText(int total);
+
+private:
+    QSqlDatabase db_;
+};
+
+} // namespace provixm::catalog

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "data/handrow.h"
+#include "data/protocolrow.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+namespace provixm::catalog {
+
+// The single-row tables TProtocol (protocol header data) and THand (manual and warm-up
+// parameters) as the database editor keeps them: the first row is read and written back in one
+// transaction, a row is added when the table is empty.
+class HeaderStore {
+public:
+    explicit HeaderStore(QSqlDatabase db) : db_(std::move(db)) {}
+
+    // None without a row; `error` is set only when the file could not be read.
+    std::optional<data::ProtocolRow> Protocol(QString* error) const;
+    bool SaveProtocol(const data::ProtocolRow& row, QString* error);
+
+    std::optional<data::HandRow> Hand(QString* error) const;
+    // Checks the values against the ranges of the manual panel and the warm-up group first.
+    bool SaveHand(const data::HandRow& row, QString* error);
+    // The first value of the row outside its range, named; empty when every value fits.
+    static QString CheckHand(const data::HandRow& row);
+
+private:
+    QSqlDatabase db_;
+};
+
+} // namespace provixm::catalog

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "catalog/testprogram.h"
+
+#include <QLatin1String>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVector>
+#include <optional>
+
+namespace provixm::catalog {
+
+// The test programs of TTest and TTestPoint as the database editor keeps them. A program and its
+// points are written together in one transaction, the points numbered 1..n in their order.
+class ProgramStore {
+public:
+    explicit ProgramStore(QSqlDatabase db) : db_(std::move(db)) {}
+
+    // Every program (without points) sorted by name; none with the engine's message.
+    std::optional<QVector<TestProgram>> List(QString* error) const;
+    // The program with its points in PNumPoint1 order; none when it is missing or on failure.
+    std::optional<TestProgram> Load(int key, QString* error) const;
+
+    // Checks the program (ProgramValidator, `instrument` as there) and stores it with its points
+    // renumbered: a new TTest row when PIndex is 0. The key, or 0 with the reasons in `error`.
+    int Save(const TestProgram& program, QString* error, std::optional<int> instrument = {});
+    // Stores a copy named `name`; its key, or 0.
+    int Copy(int key, const QString& name, QString* error);
+    int ArchiveReferences(int key, QString* error) const;
+    // Deletes the program and its points in one transaction that first keeps a copy of them for
+    // the archived tests naming the program (ArchiveCopies); when the copy fails nothing goes.
+    bool Remove(int key, QString* error);
+
+    // The point columns after PIndex and PSecIndex, in the order PointFromRow reads them.
+    static QLatin1String PointColumns();
+    static data::TestPoint PointFromRow(const QSqlQuery& q);
+
+private:
+    QSqlDatabase db_;
+};
+
+} // namespace provixm::catalog

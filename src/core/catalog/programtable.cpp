@@ -1,0 +1,372 @@
+#include "catalog/programtable.h"
+
+#include "data/pointtexts.h"
+#include "data/testbuf.h"
+#include "execution/cellcolours.h"
+#include "execution/programgrid.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <array>
+
+namespace provixm::catalog {
+
+using C = PointColumn;
+using data::PointKind;
+
+namespace {
+
+QString number(double v) {
+    return QLocale::c().toString(v, 'g', 10);
+}
+
+bool isPhase(C c) {
+    switch (c) {
+    case C::PPhaseUA:
+    case C::PPhaseUB:
+    case C::PPhaseUC:
+    case C::PPhaseIA:
+    case C::PPhaseIB:
+    case C::PPhaseIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool& phase(data::TestPoint& p, C c) {
+    switch (c) {
+    case C::PPhaseUA:
+        return p.PPhaseUA;
+    case C::PPhaseUB:
+        return p.PPhaseUB;
+    case C::PPhaseUC:
+        return p.PPhaseUC;
+    case C::PPhaseIA:
+        return p.PPhaseIA;
+    case C::PPhaseIB:
+        return p.PPhaseIB;
+    default:
+        return p.PPhaseIC;
+    }
+}
+
+bool phaseValue(const data::TestPoint& p, C c) {
+    const std::array<bool, 6> flags{p.PPhaseUA, p.PPhaseUB, p.PPhaseUC,
+                                    p.PPhaseIA, p.PPhaseIB, p.PPhaseIC};
+    const int first = int(c) < int(C::PPhaseIA) ? int(C::PPhaseUA) : int(C::PPhaseIA) - 3;
+    return flags[std::size_t(int(c) - first)];
+}
+
+bool calculated(C c) {
+    return c == C::PU || c == C::PI || c == C::PAngle || c == C::PNumPoint1;
+}
+
+constexpr PointKind kKinds[] = {PointKind::Error, PointKind::Sensitivity, PointKind::Creep,
+                                PointKind::CountingDevice};
+
+} // namespace
+
+ProgramTable::ProgramTable(QObject* parent) : QAbstractTableModel(parent) {}
+
+void ProgramTable::setProgram(const TestProgram& program) {
+    beginResetModel();
+    program_ = program;
+    program_.Renumber();
+    endResetModel();
+    setModified(false);
+}
+
+void ProgramTable::setTip(const std::optional<data::TipRecord>& tip) {
+    tip_ = tip;
+    if (!program_.Points.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, PointColumnCount - 1));
+}
+
+void ProgramTable::setModified(bool modified) {
+    if (modified_ == modified)
+        return;
+    modified_ = modified;
+    emit modifiedChanged(modified);
+}
+
+void ProgramTable::touched() {
+    program_.Renumber();
+    if (!program_.Points.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 0));
+    setModified(true);
+}
+
+int ProgramTable::addPoint() {
+    return insertPoint(rowCount());
+}
+
+int ProgramTable::insertPoint(int row) {
+    row = std::clamp(row, 0, rowCount());
+    // A new point repeats the one before it, so a series of similar points is quick to enter.
+    data::TestPoint p = row > 0 ? program_.Points[row - 1] : TestProgram::DefaultPoint();
+    beginInsertRows({}, row, row);
+    program_.Points.insert(row, p);
+    endInsertRows();
+    touched();
+    return row;
+}
+
+bool ProgramTable::removePoint(int row) {
+    if (row < 0 || row >= rowCount())
+        return false;
+    beginRemoveRows({}, row, row);
+    program_.Points.remove(row);
+    endRemoveRows();
+    touched();
+    return true;
+}
+
+bool ProgramTable::movePoint(int row, int delta) {
+    const int to = row + delta;
+    if (row < 0 || row >= rowCount() || to < 0 || to >= rowCount() || delta == 0)
+        return false;
+    beginMoveRows({}, row, row, {}, delta > 0 ? to + 1 : to);
+    program_.Points.move(row, to);
+    endMoveRows();
+    touched();
+    return true;
+}
+
+QString ProgramTable::Title(PointColumn column) {
+    if (int(column) < execution::ProgramColumnCount)
+        return execution::ProgramGrid::Title(execution::ProgramColumn(int(column)));
+    switch (column) {
+    case C::PU:
+        return QStringLiteral("U, В");
+    case C::PI:
+        return QStringLiteral("I, А");
+    case C::PAngle:
+        return QStringLiteral("Угол");
+    case C::PEnergy:
+        return QStringLiteral("Энергия, кВт*ч");
+    default:
+        return QStringLiteral("Тариф");
+    }
+}
+
+bool ProgramTable::Concealed(int row, PointColumn column) const {
+    if (row < 0 || row >= rowCount())
+        return false;
+    const data::TestPoint& p = program_.Points[row];
+    if (column == C::PEnergy || column == C::PTarif)
+        return p.PMode != PointKind::CountingDevice;
+    if (int(column) < execution::ProgramColumnCount)
+        return execution::ConcealedByPointKind(execution::ProgramColumn(int(column)),
+                                               data::ToNumber(p.PMode));
+    return false;
+}
+
+QString ProgramTable::Text(int row, PointColumn column) const {
+    if (row < 0 || row >= rowCount() || Concealed(row, column) || isPhase(column))
+        return {};
+    const data::TestPoint& p = program_.Points[row];
+    switch (column) {
+    case C::PNumPoint1:
+        return QString::number(p.PNumPoint1);
+    case C::PPersentU:
+        return QString::number(p.PPersentU);
+    case C::PPersentI:
+        return number(p.PPersentI);
+    case C::PKM:
+        return number(p.PKM);
+    case C::PLC:
+        return data::LoadCharacterText(p.PLC);
+    case C::PFrequency:
+        return number(p.PFrequency);
+    case C::PTimeS:
+        return QString::number(p.PTimeS);
+    case C::PMeasureMax:
+        return number(p.PMeasureMax);
+    case C::PMeasureMin:
+        return number(p.PMeasureMin);
+    case C::PCountMeasure:
+        return QString::number(p.PCountMeasure);
+    case C::PMode:
+        return data::PointKindText(data::ToNumber(p.PMode));
+    case C::PU:
+        return tip_ ? QLocale::c().toString(p.PPersentU * tip_->PUnom / 100.0, 'f', 2) : QString();
+    case C::PI:
+        return tip_ ? QLocale::c().toString(tip_->PInom * p.PPersentI / 100.0, 'f', 3) : QString();
+    case C::PAngle: {
+        const std::optional<double> a = data::TestBuf::AngleFor(p.PKM, p.PLC);
+        return a ? QLocale::c().toString(*a, 'f', 1) : QString();
+    }
+    case C::PEnergy:
+        return number(p.PEnergy);
+    case C::PTarif:
+        return p.PTarif;
+    default:
+        return {};
+    }
+}
+
+std::optional<session::Rgb> ProgramTable::Background(int row, PointColumn column) const {
+    if (column != C::PPersentI || row < 0 || row >= rowCount())
+        return std::nullopt;
+    const data::TestPoint& p = program_.Points[row];
+    const std::optional<double> current =
+        tip_ ? std::optional<double>(tip_->PInom * p.PPersentI / 100.0) : std::nullopt;
+    return execution::ProgramCurrentColour(current, tip_ ? tip_->PImax : 0);
+}
+
+QStringList ProgramTable::Choices(PointColumn column) {
+    QStringList list;
+    if (column == C::PLC)
+        for (int lc = 0; lc <= 2; ++lc)
+            list << data::LoadCharacterText(lc);
+    if (column == C::PMode)
+        for (PointKind k : kKinds)
+            list << data::PointKindText(data::ToNumber(k));
+    return list;
+}
+
+bool ProgramTable::setText(data::TestPoint& p, PointColumn column, const QString& input) {
+    const QString text = input.trimmed();
+    bool ok = false;
+    const QLocale c = QLocale::c();
+    switch (column) {
+    case C::PPersentU: {
+        const int v = c.toInt(text, &ok);
+        if (ok)
+            p.PPersentU = v;
+        return ok;
+    }
+    case C::PTimeS:
+    case C::PCountMeasure: {
+        const int v = c.toInt(text, &ok);
+        if (ok)
+            (column == C::PTimeS ? p.PTimeS : p.PCountMeasure) = v;
+        return ok;
+    }
+    case C::PPersentI:
+    case C::PKM:
+    case C::PFrequency:
+    case C::PMeasureMax:
+    case C::PMeasureMin:
+    case C::PEnergy: {
+        // A comma is taken for the decimal point the operator meant.
+        const double v = c.toDouble(QString(text).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
+        if (!ok)
+            return false;
+        switch (column) {
+        case C::PPersentI:
+            p.PPersentI = v;
+            break;
+        case C::PKM:
+            p.PKM = v;
+            break;
+        case C::PFrequency:
+            p.PFrequency = v;
+            break;
+        case C::PMeasureMax:
+            p.PMeasureMax = v;
+            break;
+        case C::PMeasureMin:
+            p.PMeasureMin = v;
+            break;
+        default:
+            p.PEnergy = v;
+            break;
+        }
+        return true;
+    }
+    case C::PLC: {
+        const int lc = Choices(C::PLC).indexOf(text.toUpper());
+        if (lc < 0)
+            return false;
+        p.PLC = lc;
+        return true;
+    }
+    case C::PMode: {
+        const int k = Choices(C::PMode).indexOf(text.toLower());
+        if (k < 0)
+            return false;
+        p.PMode = kKinds[k];
+        return true;
+    }
+    case C::PTarif:
+        p.PTarif = text;
+        return true;
+    default:
+        return false;
+    }
+}
+
+int ProgramTable::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(program_.Points.size());
+}
+
+int ProgramTable::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : PointColumnCount;
+}
+
+QVariant ProgramTable::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const C column = C(index.column());
+    const int row = index.row();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return Text(row, column);
+    case Qt::CheckStateRole:
+        if (isPhase(column))
+            return phaseValue(program_.Points[row], column) ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::TextAlignmentRole:
+        return column == C::PTarif ? QVariant() : QVariant(Qt::AlignCenter);
+    case BackgroundRgbRole:
+        if (const std::optional<session::Rgb> rgb = Background(row, column))
+            return (quint32(rgb->r) << 16) | (quint32(rgb->g) << 8) | quint32(rgb->b);
+        return {};
+    case ChoicesRole:
+        return Choices(column);
+    default:
+        return {};
+    }
+}
+
+QVariant ProgramTable::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < PointColumnCount)
+        return Title(C(section));
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags ProgramTable::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const C column = C(index.column());
+    if (calculated(column) || Concealed(index.row(), column))
+        return f;
+    if (isPhase(column))
+        return f | Qt::ItemIsUserCheckable;
+    return f | Qt::ItemIsEditable;
+}
+
+bool ProgramTable::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+        return false;
+    data::TestPoint& p = program_.Points[index.row()];
+    const C column = C(index.column());
+    if (isPhase(column)) {
+        if (role != Qt::CheckStateRole)
+            return false;
+        phase(p, column) = value.toInt() == Qt::Checked;
+    } else if (role != Qt::EditRole || !setText(p, column, value.toString())) {
+        return false;
+    }
+    // A kind change shows or hides other cells of the row.
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), PointColumnCount - 1));
+    setModified(true);
+    return true;
+}
+
+} // namespace provixm::catalog

@@ -1,0 +1,159 @@
+#include "catalog/tipstore.h"
+
+#include "catalog/archivecopies.h"
+#include "catalog/tipvalidator.h"
+#include "data/dbconnection.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+namespace provixm::catalog {
+
+namespace {
+
+const char* const kColumns = "PTip, PIdentificator, PMaker, PClassT, PUnom, PInom, PReductRate, "
+                             "PIdentReductRate, PPhase, PEnergy, PCenaDel, PImax, PInstrument, "
+                             "PDiapason";
+
+} // namespace
+
+data::TipRecord TipStore::FromRow(const QSqlQuery& q) {
+    data::TipRecord t;
+    t.PIndex = q.value(0).toInt();
+    t.PTip = q.value(1).toString();
+    t.PIdentificator = q.value(2).toString();
+    t.PMaker = q.value(3).toString();
+    t.PClassT = q.value(4).toDouble();
+    t.PUnom = q.value(5).toDouble();
+    t.PInom = q.value(6).toDouble();
+    t.PReductRate = q.value(7).toDouble();
+    t.PIdentReductRate = q.value(8).toInt();
+    t.PPhase = q.value(9).toInt();
+    t.PEnergy = q.value(10).toInt();
+    t.PCenaDel = q.value(11).toDouble();
+    t.PImax = q.value(12).toDouble();
+    t.PInstrument = q.value(13).toInt();
+    t.PDiapason = q.value(14).toInt();
+    return t;
+}
+
+QLatin1String TipStore::Columns() {
+    return QLatin1String(kColumns);
+}
+
+namespace {
+
+bool fail(const QSqlQuery& q, QString* error) {
+    if (error)
+        *error = data::DbConnection::EngineMessage(q.lastError());
+    return false;
+}
+
+} // namespace
+
+std::optional<QVector<data::TipRecord>> TipStore::List(QString* error) const {
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("select PIndex, %1 from TTip order by PTip, PIdentificator, PIndex")
+                    .arg(QLatin1String(kColumns)))) {
+        fail(q, error);
+        return std::nullopt;
+    }
+    QVector<data::TipRecord> rows;
+    while (q.next())
+        rows.append(FromRow(q));
+    return rows;
+}
+
+std::optional<data::TipRecord> TipStore::Find(int key, QString* error) const {
+    QSqlQuery q(db_);
+    q.prepare(QStringLiteral("select PIndex, %1 from TTip where PIndex = ?")
+                  .arg(QLatin1String(kColumns)));
+    q.addBindValue(key);
+    if (!q.exec()) {
+        fail(q, error);
+        return std::nullopt;
+    }
+    if (!q.next())
+        return std::nullopt;
+    return FromRow(q);
+}
+
+int TipStore::Save(const data::TipRecord& input, QString* error) {
+    data::TipRecord t = input;
+    t.PTip = t.PTip.trimmed();
+    t.PIdentificator = t.PIdentificator.trimmed();
+    t.PMaker = t.PMaker.trimmed();
+    QString why = TipValidator::Check(t);
+    if (why.isEmpty())
+        why = TipValidator::CheckUnique(db_, t);
+    if (!why.isEmpty()) {
+        if (error)
+            *error = why;
+        return 0;
+    }
+    int key = t.PIndex;
+    const bool ok = data::DbConnection::InTransaction(
+        db_,
+        [&] {
+            QSqlQuery q(db_);
+            if (t.PIndex == 0)
+                q.prepare(
+                    QStringLiteral("insert into TTip (%1) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                        .arg(QLatin1String(kColumns)));
+            else
+                q.prepare(QStringLiteral(
+                    "update TTip set PTip=?, PIdentificator=?, PMaker=?, PClassT=?, PUnom=?, "
+                    "PInom=?, PReductRate=?, PIdentReductRate=?, PPhase=?, PEnergy=?, "
+                    "PCenaDel=?, PImax=?, PInstrument=?, PDiapason=? where PIndex=?"));
+            for (const QVariant& v :
+                 {QVariant(t.PTip), QVariant(t.PIdentificator), QVariant(t.PMaker),
+                  QVariant(t.PClassT), QVariant(t.PUnom), QVariant(t.PInom),
+                  QVariant(t.PReductRate), QVariant(t.PIdentReductRate), QVariant(t.PPhase),
+                  QVariant(t.PEnergy), QVariant(t.PCenaDel), QVariant(t.PImax),
+                  QVariant(t.PInstrument), QVariant(t.PDiapason)})
+                q.addBindValue(v);
+            if (t.PIndex != 0)
+                q.addBindValue(t.PIndex);
+            if (!q.exec())
+                return fail(q, error);
+            if (t.PIndex != 0 && q.numRowsAffected() != 1) {
+                if (error)
+                    *error = QStringLiteral("Тип удален другой программой");
+                return false;
+            }
+            if (t.PIndex == 0)
+                key = q.lastInsertId().toInt();
+            return true;
+        },
+        error);
+    return ok ? key : 0;
+}
+
+int TipStore::ArchiveReferences(int key, QString* error) const {
+    QSqlQuery q(db_);
+    q.prepare(QStringLiteral("select count(*) from TMeasure where PPointerTip = ?"));
+    q.addBindValue(key);
+    if (!q.exec() || !q.next()) {
+        fail(q, error);
+        return 0;
+    }
+    return q.value(0).toInt();
+}
+
+bool TipStore::Remove(int key, QString* error) {
+    return data::DbConnection::InTransaction(
+        db_,
+        [&] {
+            if (!ArchiveCopies(db_).KeepTip(key, error))
+                return false;
+            QSqlQuery q(db_);
+            q.prepare(QStringLiteral("delete from TTip where PIndex = ?"));
+            q.addBindValue(key);
+            return q.exec() || fail(q, error);
+        },
+        error);
+}
+
+} // namespace provixm::catalog

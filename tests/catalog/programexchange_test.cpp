@@ -1,0 +1,116 @@
+#include "catalog/programexchange.h"
+#include "catalog/programstore.h"
+#include "catalogfixture.h"
+
+#include <QFile>
+
+using namespace provixm;
+using namespace provixm::catalog;
+using data::PointKind;
+using provixm::catalog::test::CatalogTest;
+
+namespace {
+
+// Every field that a program file carries, compared point by point.
+void ExpectSamePoints(const TestProgram& a, const TestProgram& b) {
+    ASSERT_EQ(a.Points.size(), b.Points.size());
+    for (int i = 0; i < a.Points.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const data::TestPoint& x = a.Points[i];
+        const data::TestPoint& y = b.Points[i];
+        EXPECT_EQ(x.PNumPoint1, y.PNumPoint1);
+        EXPECT_EQ(x.PMode, y.PMode);
+        EXPECT_EQ(x.PPersentU, y.PPersentU);
+        EXPECT_EQ(
+            (std::array{x.PPhaseUA, x.PPhaseUB, x.PPhaseUC, x.PPhaseIA, x.PPhaseIB, x.PPhaseIC}),
+            (std::array{y.PPhaseUA, y.PPhaseUB, y.PPhaseUC, y.PPhaseIA, y.PPhaseIB, y.PPhaseIC}));
+        EXPECT_DOUBLE_EQ(x.PPersentI, y.PPersentI);
+        EXPECT_DOUBLE_EQ(x.PKM, y.PKM);
+        EXPECT_EQ(x.PLC, y.PLC);
+        EXPECT_DOUBLE_EQ(x.PFrequency, y.PFrequency);
+        EXPECT_EQ(x.PTimeS, y.PTimeS);
+        EXPECT_DOUBLE_EQ(x.PMeasureMax, y.PMeasureMax);
+        EXPECT_DOUBLE_EQ(x.PMeasureMin, y.PMeasureMin);
+        EXPECT_EQ(x.PCountMeasure, y.PCountMeasure);
+        EXPECT_DOUBLE_EQ(x.PEnergy, y.PEnergy);
+        EXPECT_EQ(x.PTarif, y.PTarif);
+    }
+}
+
+} // namespace
+
+TEST_F(CatalogTest, EverySampleProgramSurvivesExportAndImportIntoAnotherFile) {
+    ProgramStore store(db());
+    QString error;
+    const auto list = store.List(&error);
+    ASSERT_TRUE(list && !list->isEmpty());
+    for (const TestProgram& entry : *list) {
+        SCOPED_TRACE(entry.PNameTable.toStdString());
+        const TestProgram original = *store.Load(entry.PIndex, &error);
+        const QString path = dir.filePath(QStringLiteral("program-%1.json").arg(entry.PIndex));
+        ASSERT_TRUE(ProgramExchange::Export(original, path, &error)) << error.toStdString();
+        std::optional<TestProgram> imported = ProgramExchange::Import(path, &error);
+        ASSERT_TRUE(imported) << error.toStdString();
+        EXPECT_EQ(imported->PIndex, 0);
+        EXPECT_EQ(imported->PNameTable, original.PNameTable);
+        EXPECT_EQ(imported->PDescription, original.PDescription);
+        // The sample programs number their points 10, 20, 30: a file keeps the order, 1..n.
+        TestProgram renumbered = original;
+        renumbered.Renumber();
+        ExpectSamePoints(*imported, renumbered);
+
+        imported->PNameTable += QStringLiteral("*");
+        const int key = store.Save(*imported, &error);
+        ASSERT_GT(key, 0) << error.toStdString();
+        ExpectSamePoints(*store.Load(key, &error), renumbered);
+    }
+}
+
+TEST(ProgramExchange, TheFileSpellsKindsAndLoadAsTheOperatorKnowsThem) {
+    TestProgram t;
+    t.PNameTable = QStringLiteral("П");
+    data::TestPoint p = TestProgram::DefaultPoint();
+    p.PMode = PointKind::CountingDevice;
+    p.PLC = 2;
+    p.PKM = 0.8;
+    p.PEnergy = 0.5;
+    p.PTarif = QStringLiteral("Т1");
+    t.Points = {p};
+    const QByteArray json = ProgramExchange::ToJson(t);
+    EXPECT_TRUE(json.contains("\"format\": \"provixm-program\""));
+    EXPECT_TRUE(json.contains("\"mode\": \"counter\""));
+    EXPECT_TRUE(json.contains("\"load\": \"C\""));
+    EXPECT_TRUE(json.contains("\"tariff\": \"Т1\""));
+}
+
+TEST(ProgramExchange, AFileThatIsNoProgramIsRefusedWithTheReason) {
+    const struct {
+        const char* what;
+        const char* json;
+        const char* reason;
+    } cases[] = {
+        {"not json", "{", "JSON"},
+        {"other format", R"({"format":"x","version":1})", "не является файлом программы"},
+        {"newer version", R"({"format":"provixm-program","version":2,"name":"a","points":[]})",
+         "Версия"},
+        {"no points", R"({"format":"provixm-program","version":1,"name":"a"})", "списка точек"},
+        {"unknown mode",
+         R"({"format":"provixm-program","version":1,"name":"a","points":[{"mode":"warmup"}]})",
+         "Точка 1: неизвестный режим"},
+        {"text for a number",
+         R"({"format":"provixm-program","version":1,"name":"a","points":[{"mode":"error","voltagePercent":"100"}]})",
+         "voltagePercent"},
+        {"two phases",
+         R"({"format":"provixm-program","version":1,"name":"a","points":[{"mode":"error","voltagePercent":100,"currentPercent":5,"powerFactor":1,"frequency":50,"time":5,"errorMax":1,"errorMin":-1,"measurements":3,"voltagePhases":[true,true],"currentPhases":[true,true,true]}]})",
+         "фазы"},
+        {"unknown load",
+         R"({"format":"provixm-program","version":1,"name":"a","points":[{"mode":"error","voltagePercent":100,"currentPercent":5,"powerFactor":1,"frequency":50,"time":5,"errorMax":1,"errorMin":-1,"measurements":3,"voltagePhases":[true,true,true],"currentPhases":[true,true,true],"load":"R"}]})",
+         "характер нагрузки"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        EXPECT_FALSE(ProgramExchange::FromJson(QByteArray(c.json), &error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
+    }
+}

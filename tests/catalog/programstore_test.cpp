@@ -1,0 +1,134 @@
+#include "catalog/programstore.h"
+#include "catalogfixture.h"
+#include "data/tdm.h"
+#include "scriptedoperator.h"
+
+using namespace provixm;
+using namespace provixm::catalog;
+using data::PointKind;
+using provixm::catalog::test::CatalogTest;
+
+namespace {
+
+TestProgram ThreePoints() {
+    TestProgram t;
+    t.PNameTable = QStringLiteral("Новая");
+    t.PDescription = QStringLiteral("Три точки");
+    for (double current : {100.0, 50.0, 10.0}) {
+        data::TestPoint p = TestProgram::DefaultPoint();
+        p.PPersentI = current;
+        t.Points.append(p);
+    }
+    return t;
+}
+
+QVector<double> Currents(const TestProgram& t) {
+    QVector<double> c;
+    for (const auto& p : t.Points)
+        c << p.PPersentI;
+    return c;
+}
+
+} // namespace
+
+TEST_F(CatalogTest, AProgramIsStoredWithItsPointsNumberedInOrderAndEditedInPlace) {
+    ProgramStore store(db());
+    QString error;
+    TestProgram t = ThreePoints();
+    const int key = store.Save(t, &error);
+    ASSERT_GT(key, 0) << error.toStdString();
+    std::optional<TestProgram> back = store.Load(key, &error);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->PNameTable, QStringLiteral("Новая"));
+    EXPECT_EQ(back->PDescription, QStringLiteral("Три точки"));
+    EXPECT_EQ(Currents(*back), (QVector<double>{100, 50, 10}));
+    for (int i = 0; i < back->Points.size(); ++i)
+        EXPECT_EQ(back->Points[i].PNumPoint1, i + 1);
+
+    // Move the last point to the front, delete the middle one and add a counting device point.
+    back->Points.move(2, 0);
+    back->Points.remove(1);
+    data::TestPoint counter = TestProgram::DefaultPoint();
+    counter.PMode = PointKind::CountingDevice;
+    counter.PEnergy = 0.02;
+    counter.PTarif = QStringLiteral("Т2");
+    back->Points.append(counter);
+    ASSERT_EQ(store.Save(*back, &error), key) << error.toStdString();
+    const std::optional<TestProgram> again = store.Load(key, &error);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(Currents(*again), (QVector<double>{10, 50, 100}));
+    EXPECT_EQ(again->Points[2].PNumPoint1, 3);
+    EXPECT_EQ(again->Points[2].PMode, PointKind::CountingDevice);
+    EXPECT_DOUBLE_EQ(again->Points[2].PEnergy, 0.02);
+    EXPECT_EQ(again->Points[2].PTarif, QStringLiteral("Т2"));
+    EXPECT_EQ(Scalar("select count(*) from TTestPoint where PSecIndex = ?", {key}).toInt(), 3);
+}
+
+TEST_F(CatalogTest, AProgramThatBreaksARuleIsNotStoredAndItsOldPointsStay) {
+    ProgramStore store(db());
+    QString error;
+    const int key = store.Save(ThreePoints(), &error);
+    ASSERT_GT(key, 0);
+    TestProgram t = *store.Load(key, &error);
+    t.Points[1].PFrequency = 70;
+    t.Points[2].PMode = PointKind::Sensitivity;
+    EXPECT_EQ(store.Save(t, &error, 2), 0);
+    EXPECT_TRUE(error.contains(QStringLiteral("Точка 2: PFrequency"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("дополнительных тестов"))) << error.toStdString();
+    EXPECT_EQ(Currents(*store.Load(key, &error)), (QVector<double>{100, 50, 10}));
+}
+
+TEST_F(CatalogTest, AFailedPointWriteLeavesTheProgramAsItWas) {
+    ProgramStore store(db());
+    QString error;
+    const int key = store.Save(ThreePoints(), &error);
+    ASSERT_GT(key, 0);
+    // A trigger makes the engine refuse the third point of the next write.
+    Exec("create trigger refuse before insert on TTestPoint when new.PNumPoint1 = 3 "
+         "begin select raise(abort, 'refused by trigger'); end");
+    TestProgram t = *store.Load(key, &error);
+    t.PNameTable = QStringLiteral("Переименованная");
+    t.Points[0].PPersentI = 77;
+    EXPECT_EQ(store.Save(t, &error), 0);
+    EXPECT_TRUE(error.contains(QStringLiteral("refused by trigger"))) << error.toStdString();
+    const TestProgram kept = *store.Load(key, &error);
+    EXPECT_EQ(kept.PNameTable, QStringLiteral("Новая"));
+    EXPECT_EQ(Currents(kept), (QVector<double>{100, 50, 10}));
+}
+
+TEST_F(CatalogTest, CopyAndRemoveOfAProgram) {
+    ProgramStore store(db());
+    QString error;
+    const int key = store.Save(ThreePoints(), &error);
+    const int copy = store.Copy(key, QStringLiteral("Копия"), &error);
+    ASSERT_GT(copy, 0) << error.toStdString();
+    EXPECT_NE(copy, key);
+    EXPECT_EQ(Currents(*store.Load(copy, &error)), (QVector<double>{100, 50, 10}));
+    Exec("insert into TMeasure (PDate, PPointerTip, PPointerTest) values ('2026-01-02T10:00:00', "
+         "1, ?)",
+         {key});
+    EXPECT_EQ(store.ArchiveReferences(key, &error), 1);
+    EXPECT_EQ(store.ArchiveReferences(copy, &error), 0);
+    ASSERT_TRUE(store.Remove(key, &error));
+    EXPECT_FALSE(store.Load(key, &error));
+    EXPECT_EQ(Scalar("select count(*) from TTestPoint where PSecIndex = ?", {key}).toInt(), 0);
+    EXPECT_EQ(Count("TMeasure"), 1);
+    EXPECT_TRUE(store.Load(copy, &error));
+}
+
+TEST_F(CatalogTest, TheDataModuleLoadsASavedProgramAfterARefresh) {
+    testsupport::ScriptedOperator ui;
+    data::TDM dm(ui);
+    ASSERT_TRUE(dm.DataModuleCreate(file));
+    ProgramStore store(db());
+    QString error;
+    TestProgram t = ThreePoints();
+    t.PNameTable = QStringLiteral("Из редактора");
+    const int key = store.Save(t, &error);
+    ASSERT_GT(key, 0) << error.toStdString();
+    ASSERT_TRUE(dm.Refresh(session::WorkingMode::None).done);
+    ASSERT_TRUE(dm.ADOTest1().locate(QStringLiteral("PIndex"), key));
+    ASSERT_TRUE(dm.LoadTestPoints(session::WorkingMode::Adjustment, true));
+    ASSERT_EQ(dm.ADOTestBuf().count(), 3);
+    EXPECT_DOUBLE_EQ(dm.ADOTestBuf().rows()[1].PPersentI, 50);
+}

@@ -1,0 +1,490 @@
+#include "archivepage.h"
+
+#include "binding/binding.h"
+#include "catalog/archivecopies.h"
+#include "catalog/archivecsv.h"
+#include "catalog/archivereprint.h"
+#include "catalog/programstore.h"
+#include "catalog/tipstore.h"
+#include "reports/protocoltemplate.h"
+#include "reports/templatefolder.h"
+#include "reports_render/protocolrenderer.h"
+#include "results/verdict.h"
+#include "session/operatorinterface.h"
+#include "session/rgb.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSplitter>
+#include <QSqlDatabase>
+#include <QTableWidget>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace provixm::base {
+
+using gui::named;
+
+namespace {
+
+const QString kErrorCaption = QStringLiteral("Ошибка");
+
+QTableWidget* grid(const char* name, const QStringList& titles) {
+    auto* g = named(new QTableWidget(0, int(titles.size())), name);
+    g->setHorizontalHeaderLabels(titles);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->verticalHeader()->hide();
+    g->verticalHeader()->setDefaultSectionSize(22);
+    g->horizontalHeader()->setStretchLastSection(true);
+    g->setAlternatingRowColors(true);
+    return g;
+}
+
+void setRow(QTableWidget* g, int row, const QStringList& texts) {
+    for (int c = 0; c < texts.size(); ++c) {
+        auto* item = new QTableWidgetItem(texts[c]);
+        item->setTextAlignment(Qt::AlignCenter);
+        g->setItem(row, c, item);
+    }
+}
+
+QString number(std::optional<double> v, int decimals = -1) {
+    if (!v)
+        return {};
+    return decimals < 0 ? QLocale::c().toString(*v, 'g', 10)
+                        : QLocale::c().toString(*v, 'f', decimals);
+}
+
+// A deleted type's or program's name as the list shows it: with the mark, or the mark alone
+// when the archive keeps no copy of it.
+QString deletedMark(const QString& name, bool deleted, const QString& mark) {
+    if (!deleted)
+        return name;
+    return name.isEmpty() ? mark : name + QLatin1Char(' ') + mark;
+}
+
+QColor colour(const session::Rgb& c) {
+    return QColor(c.r, c.g, c.b);
+}
+
+} // namespace
+
+ArchivePage::ArchivePage(const QString& connection, const QString& workingDir,
+                         session::OperatorInterface& ui, QWidget* parent)
+    : QWidget(parent), connection_(connection), templateDir_(workingDir), ui_(ui) {
+    setObjectName(QStringLiteral("ArchivePage"));
+
+    fromOn_ = named(new QCheckBox(QStringLiteral("с")), "CBFrom");
+    from_ = named(new QDateEdit(QDate::currentDate().addMonths(-1)), "DEFrom");
+    toOn_ = named(new QCheckBox(QStringLiteral("по")), "CBTo");
+    to_ = named(new QDateEdit(QDate::currentDate()), "DETo");
+    for (QDateEdit* d : {from_, to_}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    }
+    tip_ = named(new QComboBox, "CBTipFilter");
+    test_ = named(new QComboBox, "CBTestFilter");
+    number_ = named(new QLineEdit, "ENumber");
+    number_->setPlaceholderText(QStringLiteral("часть номера"));
+    number_->setClearButtonEnabled(true);
+    total_ = named(new QComboBox, "CBTotal");
+    total_->addItem(QStringLiteral("Все"), -1);
+    total_->addItem(results::Verdict::FitText(true), 1);
+    total_->addItem(results::Verdict::FitText(false), 2);
+    total_->addItem(QStringLiteral("Без итога"), 0);
+    auto* findButton = named(new QPushButton(QStringLiteral("Найти")), "BFind");
+    findButton->setDefault(true);
+    found_ = named(new QLabel, "LFound");
+
+    auto* filters = new QGroupBox(QStringLiteral("Поиск"));
+    auto* fl = new QGridLayout(filters);
+    fl->addWidget(new QLabel(QStringLiteral("Дата")), 0, 0);
+    fl->addWidget(fromOn_, 0, 1);
+    fl->addWidget(from_, 0, 2);
+    fl->addWidget(toOn_, 0, 3);
+    fl->addWidget(to_, 0, 4);
+    fl->addWidget(new QLabel(QStringLiteral("Номер счетчика")), 0, 5);
+    fl->addWidget(number_, 0, 6);
+    fl->addWidget(new QLabel(QStringLiteral("Тип")), 1, 0);
+    fl->addWidget(tip_, 1, 1, 1, 4);
+    fl->addWidget(new QLabel(QStringLiteral("Программа")), 1, 5);
+    fl->addWidget(test_, 1, 6);
+    fl->addWidget(new QLabel(QStringLiteral("Итог")), 0, 7);
+    fl->addWidget(total_, 0, 8);
+    fl->addWidget(findButton, 1, 8);
+    fl->setColumnStretch(6, 1);
+
+    tests_ = grid("GridMeasure",
+                  {QStringLiteral("Дата"), QStringLiteral("Тип"), QStringLiteral("Программа"),
+                   QStringLiteral("Номера счетчиков"), QStringLiteral("Итог")});
+    tests_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    placesGrid_ =
+        grid("GridPlaces", {QStringLiteral("Место"), QStringLiteral("Номер"),
+                            QStringLiteral("Чувствительность"), QStringLiteral("Самоход"),
+                            QStringLiteral("Счетное устройство"), QStringLiteral("Итог")});
+    placesGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    results_ =
+        grid("GridResults",
+             {QStringLiteral("№"), QStringLiteral("%U"), QStringLiteral("%I"), QStringLiteral("KM"),
+              QStringLiteral("Погрешность"), QStringLiteral("СКО"), QStringLiteral("% max"),
+              QStringLiteral("% min"), QStringLiteral("Кол. Изм."), QStringLiteral("Т, с")});
+    results_->setSelectionMode(QAbstractItemView::NoSelection);
+    for (QTableWidget* g : {tests_, placesGrid_, results_})
+        g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tests_->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    tests_->horizontalHeader()->setStretchLastSection(false);
+
+    template_ = named(new QComboBox, "CBTemplate");
+    template_->setMinimumContentsLength(20);
+    auto* previewButton = named(new QPushButton(QStringLiteral("Просмотр")), "BPreview");
+    auto* printButton = named(new QPushButton(QStringLiteral("Печать")), "BPrint");
+    auto* pdfButton = named(new QPushButton(QStringLiteral("В PDF...")), "BPdf");
+    auto* csvButton = named(new QPushButton(QStringLiteral("В CSV...")), "BCsv");
+    auto* deleteButton =
+        named(new QPushButton(QStringLiteral("Удалить испытание")), "BDeleteMeasure");
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(new QLabel(QStringLiteral("Шаблон протокола")));
+    actions->addWidget(template_);
+    actions->addWidget(previewButton);
+    actions->addWidget(printButton);
+    actions->addWidget(pdfButton);
+    actions->addSpacing(24);
+    actions->addWidget(csvButton);
+    actions->addStretch();
+    actions->addWidget(found_);
+    actions->addSpacing(24);
+    actions->addWidget(deleteButton);
+
+    auto* lower = new QSplitter(Qt::Horizontal);
+    lower->addWidget(placesGrid_);
+    lower->addWidget(results_);
+    lower->setStretchFactor(0, 1);
+    lower->setStretchFactor(1, 1);
+    auto* split = new QSplitter(Qt::Vertical);
+    split->addWidget(tests_);
+    split->addWidget(lower);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(filters);
+    layout->addWidget(split, 1);
+    layout->addLayout(actions);
+
+    connect(findButton, &QPushButton::clicked, this, &ArchivePage::find);
+    connect(number_, &QLineEdit::returnPressed, this, &ArchivePage::find);
+    connect(tests_, &QTableWidget::currentCellChanged, this, [this](int row) { chooseTest(row); });
+    connect(placesGrid_, &QTableWidget::currentCellChanged, this,
+            [this](int row) { choosePlace(row); });
+    connect(previewButton, &QPushButton::clicked, this, &ArchivePage::preview);
+    connect(printButton, &QPushButton::clicked, this, &ArchivePage::print);
+    connect(pdfButton, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Протокол в PDF"),
+                                                          QString(), QStringLiteral("PDF (*.pdf)"));
+        if (!path.isEmpty())
+            exportPdf(path);
+    });
+    connect(csvButton, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Результаты в CSV"),
+                                                          QString(), QStringLiteral("CSV (*.csv)"));
+        if (!path.isEmpty())
+            exportCsv(path);
+    });
+    connect(deleteButton, &QPushButton::clicked, this, &ArchivePage::removeSelected);
+
+    QString error;
+    if (!catalog::ArchiveSearch(QSqlDatabase::database(connection_)).EnsureIndexes(&error))
+        ui_.showError(error, kErrorCaption);
+    fillTemplates();
+    refresh();
+}
+
+void ArchivePage::fillTemplates() {
+    const reports::TemplateFolder folder(templateDir_);
+    QStringList names = folder.FillTemplateList(session::WorkingMode::AutoVerification,
+                                                reports::MeasureKind::MeterError);
+    for (const QString& n : folder.FillTemplateList(session::WorkingMode::AutoVerification,
+                                                    reports::MeasureKind::ConverterError))
+        if (!names.contains(n))
+            names << n;
+    names.sort();
+    template_->clear();
+    template_->addItems(names);
+}
+
+void ArchivePage::refreshChoices() {
+    QSqlDatabase db = QSqlDatabase::database(connection_);
+    QString error;
+    const int tip = tip_->currentData().toInt();
+    const int test = test_->currentData().toInt();
+    tip_->clear();
+    test_->clear();
+    tip_->addItem(QStringLiteral("Все"), 0);
+    test_->addItem(QStringLiteral("Все"), 0);
+    if (const auto tips = catalog::TipStore(db).List(&error))
+        for (const data::TipRecord& t : *tips)
+            tip_->addItem(QStringLiteral("%1  %2").arg(t.PTip, t.PIdentificator), t.PIndex);
+    if (const auto tests = catalog::ProgramStore(db).List(&error))
+        for (const catalog::TestProgram& t : *tests)
+            test_->addItem(t.PNameTable, t.PIndex);
+    // Deleted types and programs the archive keeps copies of are still searched for.
+    const catalog::ArchiveCopies copies(db);
+    if (const auto tips = copies.DeletedTips(&error))
+        for (const data::TipRecord& t : *tips)
+            tip_->addItem(QStringLiteral("%1  %2 (удален)").arg(t.PTip, t.PIdentificator),
+                          t.PIndex);
+    if (const auto tests = copies.DeletedPrograms(&error))
+        for (const catalog::TestProgram& t : *tests)
+            test_->addItem(t.PNameTable + QStringLiteral(" (удалена)"), t.PIndex);
+    tip_->setCurrentIndex(std::max(0, tip_->findData(tip)));
+    test_->setCurrentIndex(std::max(0, test_->findData(test)));
+    if (!error.isEmpty())
+        ui_.showError(error, kErrorCaption);
+}
+
+void ArchivePage::refresh() {
+    refreshChoices();
+    fillTemplates();
+    find();
+}
+
+catalog::ArchiveFilter ArchivePage::filter() const {
+    catalog::ArchiveFilter f;
+    if (fromOn_->isChecked())
+        f.From = from_->date();
+    if (toOn_->isChecked())
+        f.To = to_->date();
+    if (const int tip = tip_->currentData().toInt())
+        f.Tip = tip;
+    if (const int test = test_->currentData().toInt())
+        f.Test = test;
+    f.Number = number_->text().trimmed();
+    if (const int total = total_->currentData().toInt(); total >= 0)
+        f.Total = total;
+    f.Limit = ListLimit;
+    return f;
+}
+
+bool ArchivePage::find() {
+    QString error;
+    const auto list =
+        catalog::ArchiveSearch(QSqlDatabase::database(connection_)).Find(filter(), &error);
+    if (!list) {
+        ui_.showError(error, kErrorCaption);
+        return false;
+    }
+    const qint64 chosen = chosenTest();
+    entries_ = *list;
+    {
+        const QSignalBlocker block(tests_);
+        tests_->clearContents();
+        tests_->setRowCount(int(entries_.size()));
+        for (int r = 0; r < entries_.size(); ++r) {
+            const catalog::ArchiveEntry& e = entries_[r];
+            setRow(tests_, r,
+                   {e.PDate.toString(QStringLiteral("dd.MM.yyyy HH:mm")),
+                    deletedMark(e.TipName, e.TipName.isEmpty() || e.TipKept,
+                                QStringLiteral("(удален)")),
+                    deletedMark(e.TestName, e.TestName.isEmpty() || e.TestKept,
+                                QStringLiteral("(удалена)")),
+                    e.Numbers, catalog::ArchiveSearch::TotalText(e.Total)});
+            if (e.Total == 2)
+                tests_->item(r, 4)->setBackground(colour(session::kLightRed));
+        }
+    }
+    found_->setText(entries_.size() >= ListLimit
+                        ? QStringLiteral("Показаны первые %1 испытаний").arg(ListLimit)
+                        : QStringLiteral("Найдено испытаний: %1").arg(entries_.size()));
+    int row = 0;
+    for (int r = 0; r < entries_.size(); ++r)
+        if (entries_[r].PIndex == chosen)
+            row = r;
+    if (entries_.isEmpty()) {
+        chooseTest(-1);
+    } else {
+        {
+            const QSignalBlocker block(tests_);
+            tests_->setCurrentCell(row, 0);
+        }
+        chooseTest(row);
+    }
+    return true;
+}
+
+qint64 ArchivePage::chosenTest() const {
+    const int row = tests_->currentRow();
+    return row >= 0 && row < entries_.size() ? entries_[row].PIndex : 0;
+}
+
+void ArchivePage::chooseTest(int row) {
+    places_.clear();
+    const QSignalBlocker block(placesGrid_);
+    placesGrid_->setRowCount(0);
+    results_->setRowCount(0);
+    if (row < 0 || row >= entries_.size())
+        return;
+    QString error;
+    const auto places = catalog::ArchiveSearch(QSqlDatabase::database(connection_))
+                            .Places(entries_[row].PIndex, &error);
+    if (!places) {
+        ui_.showError(error, kErrorCaption);
+        return;
+    }
+    places_ = *places;
+    placesGrid_->setRowCount(int(places_.size()));
+    for (int r = 0; r < places_.size(); ++r) {
+        const catalog::ArchivePlace& p = places_[r];
+        setRow(placesGrid_, r,
+               {QString::number(p.PPositionCh), p.PNumber,
+                catalog::ArchiveCsv::PulseCodeText(p.PSensitivity),
+                catalog::ArchiveCsv::PulseCodeText(p.PSamochod), p.PSchDevS,
+                catalog::ArchiveSearch::TotalText(p.PTotal)});
+        if (p.PTotal == 2)
+            placesGrid_->item(r, 5)->setBackground(colour(session::kLightRed));
+    }
+    if (!places_.isEmpty()) {
+        placesGrid_->setCurrentCell(0, 0);
+        choosePlace(0);
+    }
+}
+
+void ArchivePage::choosePlace(int row) {
+    results_->setRowCount(0);
+    if (row < 0 || row >= places_.size())
+        return;
+    QString error;
+    const auto list = catalog::ArchiveSearch(QSqlDatabase::database(connection_))
+                          .Results(places_[row].PIndex, &error);
+    if (!list) {
+        ui_.showError(error, kErrorCaption);
+        return;
+    }
+    results_->setRowCount(int(list->size()));
+    for (int r = 0; r < list->size(); ++r) {
+        const catalog::ArchiveResult& e = (*list)[r];
+        setRow(results_, r,
+               {QString::number(e.PPointNumber), QString::number(e.PPersentU), number(e.PPersentI),
+                e.PKM, number(e.PMeasure, 3), number(e.PSKOMeasure, 3), number(e.PMeasureMax),
+                number(e.PMeasureMin), QString::number(e.PCountMeasure), e.PTimeS});
+        if (e.PMeasure &&
+            !results::Verdict::WithinLimits(*e.PMeasure, e.PMeasureMin, e.PMeasureMax))
+            results_->item(r, 4)->setBackground(colour(session::kLightRed));
+    }
+}
+
+std::optional<QString> ArchivePage::protocolHtml() {
+    const qint64 test = chosenTest();
+    if (test == 0) {
+        ui_.showError(QStringLiteral("Выберите испытание в списке"), kErrorCaption);
+        return std::nullopt;
+    }
+    if (template_->currentText().isEmpty()) {
+        ui_.showError(QStringLiteral("Нет шаблона протокола в папке ") +
+                          reports::TemplateFolder(templateDir_).ReportDir(),
+                      kErrorCaption);
+        return std::nullopt;
+    }
+    reports::ReportData data;
+    QString error;
+    if (!catalog::ArchiveReprint::Build(QSqlDatabase::database(connection_), test, data, &error)) {
+        ui_.showError(error, kErrorCaption);
+        return std::nullopt;
+    }
+    reports::ProtocolTemplate t;
+    const QString path = reports::TemplateFolder(templateDir_).path(template_->currentText());
+    if (!t.load(path) || !t.isValid()) {
+        ui_.showError(QStringLiteral("Шаблон %1 не прочитан: %2").arg(path, t.errorText()),
+                      kErrorCaption);
+        return std::nullopt;
+    }
+    const std::optional<QString> html = t.render(data);
+    if (!html)
+        ui_.showError(QStringLiteral("Шаблон %1 не заполнен").arg(path), kErrorCaption);
+    return html;
+}
+
+bool ArchivePage::exportPdf(const QString& path) {
+    const std::optional<QString> html = protocolHtml();
+    if (!html)
+        return false;
+    if (!reports_render::ProtocolRenderer::Export(*html, path,
+                                                  reports_render::ProtocolRenderer::Format::Pdf)) {
+        ui_.showError(QStringLiteral("Файл %1 не записан").arg(path), kErrorCaption);
+        return false;
+    }
+    return true;
+}
+
+void ArchivePage::preview() {
+    const std::optional<QString> html = protocolHtml();
+    if (!html)
+        return;
+    const auto doc = reports_render::ProtocolRenderer::Layout(*html);
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Просмотр протокола"));
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+            [&doc](QPrinter* p) { reports_render::ProtocolRenderer::Paint(*doc, *p); });
+    dialog.exec();
+}
+
+void ArchivePage::print() {
+    const std::optional<QString> html = protocolHtml();
+    if (!html)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const auto doc = reports_render::ProtocolRenderer::Layout(*html);
+    if (!reports_render::ProtocolRenderer::Paint(*doc, printer))
+        ui_.showError(QStringLiteral("Протокол не напечатан"), kErrorCaption);
+}
+
+bool ArchivePage::exportCsv(const QString& path) {
+    QString error;
+    if (!catalog::ArchiveCsv::Write(catalog::ArchiveSearch(QSqlDatabase::database(connection_)),
+                                    entries_, path, &error)) {
+        ui_.showError(error, kErrorCaption);
+        return false;
+    }
+    return true;
+}
+
+bool ArchivePage::removeSelected() {
+    QVector<qint64> keys;
+    for (const QModelIndex& i : tests_->selectionModel()->selectedRows())
+        keys << entries_[i.row()].PIndex;
+    if (keys.isEmpty() && chosenTest() != 0)
+        keys << chosenTest();
+    if (keys.isEmpty())
+        return false;
+    if (!ui_.askYesNo(QStringLiteral("Удалить из архива испытаний: %1 со всеми результатами?\n"
+                                     "Удаленные данные восстановить нельзя.")
+                          .arg(keys.size()),
+                      QStringLiteral("Подтверждение"), session::MessageIcon::Warning))
+        return false;
+    QString error;
+    if (!catalog::ArchiveSearch(QSqlDatabase::database(connection_)).Remove(keys, &error)) {
+        ui_.showError(QStringLiteral("Ничего не удалено: ") + error, kErrorCaption);
+        return false;
+    }
+    find();
+    return true;
+}
+
+} // namespace provixm::base

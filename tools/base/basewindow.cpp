@@ -1,0 +1,69 @@
+#include "basewindow.h"
+
+#include "archivepage.h"
+#include "binding/binding.h"
+#include "programpage.h"
+#include "protocolpage.h"
+#include "tippage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+
+namespace provixm::base {
+
+using gui::named;
+
+BaseWindow::BaseWindow(const QString& connection, const QString& workingDir,
+                       session::OperatorInterface& ui, QWidget* parent)
+    : QMainWindow(parent) {
+    setObjectName(QStringLiteral("TFBase"));
+    setWindowTitle(Title);
+    pages_ = named(new QTabWidget, "PageControl");
+    tips_ = new TipPage(connection, ui);
+    programs_ = new ProgramPage(connection, ui);
+    protocol_ = new ProtocolPage(connection, ui);
+    archive_ = new ArchivePage(connection, workingDir, ui);
+    pages_->addTab(tips_, QStringLiteral("Типы приборов"));
+    pages_->addTab(programs_, QStringLiteral("Программы испытаний"));
+    pages_->addTab(protocol_, QStringLiteral("Данные для протокола"));
+    pages_->addTab(archive_, QStringLiteral("Архив"));
+    setCentralWidget(pages_);
+
+    auto* update = named(new QAction(QStringLiteral("Обновить"), this), "AUpdate");
+    update->setShortcut(QKeySequence(Qt::Key_F5));
+    update->setToolTip(QStringLiteral("Прочитать базу данных заново (F5)"));
+    auto* quit = named(new QAction(QStringLiteral("Выход"), this), "AExit");
+    connect(update, &QAction::triggered, this, &BaseWindow::refresh);
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+    QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
+    file->addAction(update);
+    file->addSeparator();
+    file->addAction(quit);
+    QToolBar* bar = addToolBar(QStringLiteral("Панель"));
+    bar->setObjectName(QStringLiteral("ToolBar"));
+    bar->setMovable(false);
+    bar->addAction(update);
+
+    // A type changed here changes the choices of the other pages.
+    connect(tips_, &TipPage::typesChanged, this, [this] {
+        programs_->refreshTypes();
+        archive_->refreshChoices();
+    });
+    statusBar()->showMessage(QStringLiteral("Изменения записываются в базу данных сразу при "
+                                            "сохранении; в основной программе нажмите F5"));
+    resize(1240, 880);
+}
+
+void BaseWindow::refresh() {
+    tips_->refresh();
+    programs_->refreshTypes();
+    programs_->refresh();
+    protocol_->refresh();
+    archive_->refresh();
+}
+
+} // namespace provixm::base

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QTabWidget;
+
+namespace provixm::session {
+class OperatorInterface;
+}
+
+namespace provixm::base {
+
+class ArchivePage;
+class ProgramPage;
+class ProtocolPage;
+class TipPage;
+
+// The database editor's window: meter types, test programs, protocol data and the archive on
+// four pages over the database file the stand's program uses at the same time. "Обновить" (F5)
+// reads the file again on every page.
+class BaseWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static inline const QString Title = QStringLiteral("ProvixM — База данных");
+
+    // `connection` is an open connection to the database file; templates are read from the
+    // "Report" folder of `workingDir`.
+    BaseWindow(const QString& connection, const QString& workingDir, session::OperatorInterface& ui,
+               QWidget* parent = nullptr);
+
+    TipPage& tipPage() { return *tips_; }
+    ProgramPage& programPage() { return *programs_; }
+    ProtocolPage& protocolPage() { return *protocol_; }
+    ArchivePage& archivePage() { return *archive_; }
+    QTabWidget& pages() { return *pages_; }
+
+    void refresh();
+
+private:
+    QTabWidget* pages_ = nullptr;
+    TipPage* tips_ = nullptr;
+    ProgramPage* programs_ = nullptr;
+    ProtocolPage* protocol_ = nullptr;
+    ArchivePage* archive_ = nullptr;
+};
+
+} // namespace provixm::base

@@ -1,0 +1,47 @@
+#include "app/dialogoperator.h"
+#include "basewindow.h"
+#include "data/dbconnection.h"
+#include "data/tdm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTabWidget>
+
+using namespace provixm;
+
+// provixm-base [database file]: the database editor over the file of the working folder (or the
+// one given), the same file the stand's program uses.
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("provixm-base"));
+    const QStringList args = QApplication::arguments();
+    const QString file = args.size() > 1 ? args[1] : data::TDM::FileName;
+    const QString connection = QStringLiteral("provixm-base");
+    QString error;
+    if (!data::DbConnection::Open(file, connection, &error)) {
+        QMessageBox::critical(nullptr, base::BaseWindow::Title,
+                              QStringLiteral("База данных %1 не открыта: %2")
+                                  .arg(QFileInfo(file).absoluteFilePath(), error));
+        return 1;
+    }
+    gui::DialogOperator ui;
+    int status = 0;
+    {
+        base::BaseWindow window(connection, QDir::currentPath(), ui);
+        ui.SetOwner(&window);
+        // The editor opens on the page and in the size it was left.
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
+                           QStringLiteral("ProvixM v2.0"), QStringLiteral("provixm-base"));
+        window.restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
+        window.pages().setCurrentIndex(settings.value(QStringLiteral("page"), 0).toInt());
+        window.show();
+        status = QApplication::exec();
+        settings.setValue(QStringLiteral("geometry"), window.saveGeometry());
+        settings.setValue(QStringLiteral("page"), window.pages().currentIndex());
+    }
+    data::DbConnection::Close(connection);
+    return status;
+}

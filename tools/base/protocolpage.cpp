@@ -1,0 +1,201 @@
+#include "protocolpage.h"
+
+#include "binding/binding.h"
+#include "catalog/headerstore.h"
+#include "session/operatorinterface.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSqlDatabase>
+#include <QVBoxLayout>
+
+namespace provixm::base {
+
+using gui::named;
+
+namespace {
+
+const QString kErrorCaption = QStringLiteral("Ошибка");
+
+QLineEdit* textEdit(const char* name) {
+    auto* e = named(new QLineEdit, name);
+    e->setMaxLength(50);
+    return e;
+}
+
+} // namespace
+
+ProtocolPage::ProtocolPage(const QString& connection, session::OperatorInterface& ui,
+                           QWidget* parent)
+    : QWidget(parent), connection_(connection), ui_(ui) {
+    setObjectName(QStringLiteral("ProtocolPage"));
+
+    auto* protocol = new QGroupBox(QStringLiteral("Данные для протокола"));
+    auto* pf = new QFormLayout(protocol);
+    numProtocol_ = named(new QSpinBox, "DBNumProtocol");
+    numProtocol_->setRange(0, 999999999);
+    autoInc_ =
+        named(new QCheckBox(QStringLiteral("Увеличивать номер после просмотра")), "DBAutoInc");
+    poveritel_ = textEdit("DBPrPoveritel");
+    proizvel_ = textEdit("DBPovProizvel");
+    ustanovki_ = textEdit("DBNumUstanovki");
+    svid_ = textEdit("DBSvidOPoverke");
+    svidFrom_ = textEdit("DBSvidFrom");
+    svidTo_ = textEdit("DBSvidTo");
+    pf->addRow(QStringLiteral("Номер протокола"), numProtocol_);
+    pf->addRow(QString(), autoInc_);
+    pf->addRow(QStringLiteral("Поверитель"), poveritel_);
+    pf->addRow(QStringLiteral("Поверку произвел"), proizvel_);
+    pf->addRow(QStringLiteral("Номер установки"), ustanovki_);
+    pf->addRow(QStringLiteral("Свидетельство о поверке"), svid_);
+    pf->addRow(QStringLiteral("Действительно с"), svidFrom_);
+    pf->addRow(QStringLiteral("Действительно по"), svidTo_);
+    auto* saveProtocolButton =
+        named(new QPushButton(QStringLiteral("Сохранить данные протокола")), "BSaveProtocol");
+    pf->addRow(QString(), saveProtocolButton);
+
+    auto* hand = new QGroupBox(QStringLiteral("Ручной режим и прогрев"));
+    auto* hf = new QFormLayout(hand);
+    const struct {
+        const char* name;
+        const char* caption;
+        double data::HandRow::*field;
+    } numberFields[] = {
+        {"DBVoltage", "Uном, В", &data::HandRow::PVoltage},
+        {"DBTok", "Iном, А", &data::HandRow::PTok},
+        {"DBPerU", "U, %", &data::HandRow::PPerU},
+        {"DBPerI", "I, %", &data::HandRow::PPerI},
+        {"DBKM", "Коэффициент мощности", &data::HandRow::PKM},
+        {"DBFreq", "Частота, Гц", &data::HandRow::PFreq},
+        {"DBDop", "Верхний предел, %", &data::HandRow::PDop},
+        {"DBDopMin", "Нижний предел, %", &data::HandRow::PDopMin},
+        {"DBkEnergy", "Энергия, кВт*ч", &data::HandRow::PkEnergy},
+        {"DBPerUProg", "Напряжение прогрева, %", &data::HandRow::PPerUProgon},
+        {"DBPerIProg", "Ток прогрева, %", &data::HandRow::PPerIProgon},
+    };
+    for (const auto& f : numberFields) {
+        auto* e = named(new QLineEdit, f.name);
+        numbers_.push_back({f.caption, f.field, e});
+        hf->addRow(QString::fromUtf8(f.caption), e);
+        if (f.field == &data::HandRow::PkEnergy) {
+            timeS_ = named(new QLineEdit, "DBTimeS");
+            hf->addRow(QStringLiteral("Время измерения, с"), timeS_);
+        }
+    }
+    timeSProgon_ = named(new QLineEdit, "DBTimeSProg");
+    progon_ = named(new QCheckBox(QStringLiteral("Прогрев перед поверкой")), "DBProgon");
+    hf->addRow(QStringLiteral("Время прогрева, с"), timeSProgon_);
+    hf->addRow(QString(), progon_);
+    auto* saveHandButton =
+        named(new QPushButton(QStringLiteral("Сохранить параметры")), "BSaveHand");
+    hf->addRow(QString(), saveHandButton);
+
+    auto* layout = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    left->addWidget(protocol);
+    left->addStretch();
+    auto* right = new QVBoxLayout;
+    right->addWidget(hand);
+    right->addStretch();
+    layout->addLayout(left, 1);
+    layout->addLayout(right, 1);
+
+    connect(saveProtocolButton, &QPushButton::clicked, this, &ProtocolPage::saveProtocol);
+    connect(saveHandButton, &QPushButton::clicked, this, &ProtocolPage::saveHand);
+    refresh();
+}
+
+void ProtocolPage::refresh() {
+    catalog::HeaderStore store(QSqlDatabase::database(connection_));
+    QString error;
+    const data::ProtocolRow p = store.Protocol(&error).value_or(data::ProtocolRow{});
+    if (!error.isEmpty())
+        ui_.showError(error, kErrorCaption);
+    autoInc_->setChecked(p.AutoInc);
+    numProtocol_->setValue(p.NumProtocol);
+    poveritel_->setText(p.PrPoveritel);
+    proizvel_->setText(p.PovProizvel);
+    ustanovki_->setText(p.NumUstanovki);
+    svid_->setText(p.SvidOPoverke);
+    svidFrom_->setText(p.SvidFrom);
+    svidTo_->setText(p.SvidTo);
+
+    error.clear();
+    hand_ = store.Hand(&error).value_or(data::HandRow::Defaults());
+    if (!error.isEmpty())
+        ui_.showError(error, kErrorCaption);
+    for (const NumberField& f : numbers_)
+        f.edit->setText(QLocale::c().toString(hand_.*(f.field), 'g', 10));
+    timeS_->setText(QString::number(hand_.PTimeS));
+    timeSProgon_->setText(QString::number(hand_.PTimeSProgon));
+    progon_->setChecked(hand_.PProgon);
+}
+
+bool ProtocolPage::saveProtocol() {
+    data::ProtocolRow p;
+    p.AutoInc = autoInc_->isChecked();
+    p.NumProtocol = numProtocol_->value();
+    p.PrPoveritel = poveritel_->text();
+    p.PovProizvel = proizvel_->text();
+    p.NumUstanovki = ustanovki_->text();
+    p.SvidOPoverke = svid_->text();
+    p.SvidFrom = svidFrom_->text();
+    p.SvidTo = svidTo_->text();
+    QString error;
+    if (!catalog::HeaderStore(QSqlDatabase::database(connection_)).SaveProtocol(p, &error)) {
+        ui_.showError(error, kErrorCaption);
+        return false;
+    }
+    return true;
+}
+
+std::optional<data::HandRow> ProtocolPage::readHand() {
+    data::HandRow h = hand_;
+    for (const NumberField& f : numbers_) {
+        bool ok = false;
+        const double v = QLocale::c().toDouble(
+            f.edit->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')), &ok);
+        if (!ok) {
+            ui_.showError(
+                QStringLiteral("Поле \"%1\": введите число").arg(QString::fromUtf8(f.caption)),
+                kErrorCaption);
+            return std::nullopt;
+        }
+        h.*(f.field) = v;
+    }
+    for (const auto& [edit, field, caption] :
+         {std::tuple{timeS_, &h.PTimeS, "Время измерения, с"},
+          std::tuple{timeSProgon_, &h.PTimeSProgon, "Время прогрева, с"}}) {
+        bool ok = false;
+        *field = QLocale::c().toInt(edit->text().trimmed(), &ok);
+        if (!ok) {
+            ui_.showError(
+                QStringLiteral("Поле \"%1\": введите целое число").arg(QString::fromUtf8(caption)),
+                kErrorCaption);
+            return std::nullopt;
+        }
+    }
+    h.PProgon = progon_->isChecked();
+    return h;
+}
+
+bool ProtocolPage::saveHand() {
+    const std::optional<data::HandRow> h = readHand();
+    if (!h)
+        return false;
+    QString error;
+    if (!catalog::HeaderStore(QSqlDatabase::database(connection_)).SaveHand(*h, &error)) {
+        ui_.showError(error, kErrorCaption);
+        return false;
+    }
+    hand_ = *h;
+    return true;
+}
+
+} // namespace provixm::base
