@@ -17,6 +17,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QRadioButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -94,6 +95,7 @@ class TFInitReportTest : public QObject {
     Q_OBJECT
 private slots:
     void finishedTestToArchiveAndProtocol();
+    void manualTestProtocol();
 };
 
 void TFInitReportTest::finishedTestToArchiveAndProtocol() {
@@ -264,6 +266,61 @@ void TFInitReportTest::finishedTestToArchiveAndProtocol() {
     QTRY_VERIFY(!t.window->isVisible());
     QVERIFY(
         !t.f.boxes.Texts().mid(int(before)).contains(QStringLiteral("Сохранить данные в архив?")));
+}
+
+void TFInitReportTest::manualTestProtocol() {
+    WorkingDir work;
+    TestWindowFixture t({QStringLiteral("--seed"), QStringLiteral("3"), QStringLiteral("--errors"),
+                         QStringLiteral("1:0.15,2:-0.4,3:0.9")});
+    QVERIFY(t.Ready());
+    QVERIFY(t.StartMode(WorkingMode::Manual, QStringLiteral("Бета-3"), QStringLiteral("Короткая"),
+                        {true, true, true}));
+    t.Find<QRadioButton>("RBMeasureCH")->click();
+    t.Click("SpeedButton2");
+    // Meter errors of every place are measured until the operator stops.
+    QTRY_VERIFY_WITH_TIMEOUT(t.S().RXchan(1).RowCount() >= 6 && t.S().RXchan(3).RowCount() >= 6,
+                             60000);
+    t.Click("SpeedButton3");
+    QTRY_VERIFY_WITH_TIMEOUT(t.Find<QAction>("AGo")->isEnabled(), 10000);
+
+    TFInitReport* report = t.f.app->ReportWindow();
+    report->show();
+    QVERIFY(QTest::qWaitForWindowExposed(report));
+    // No channel boxes, no select buttons and no archive; only manual templates are offered.
+    for (const char* hidden :
+         {"CBnum1", "CBnum2", "CBnum3", "SpeedButton5", "SpeedButton6", "SpeedButton7"})
+        QVERIFY2(!report->findChild<QWidget*>(hidden)->isVisible(), hidden);
+    QVERIFY(report->findChild<QLineEdit*>("ENUM2")->isVisible());
+    QCOMPARE(report->Control().templates(), QStringList{QStringLiteral("manual_protocol.html")});
+    // The only template is selected when the stored name is not listed.
+    report->close();
+    t.f.settings->Sync();
+    t.f.Store(QStringLiteral("report/reportname"), QStringLiteral("Manual_protocol.html"));
+    t.f.settings->Sync();
+    report->show();
+    QCOMPARE(report->findChild<QComboBox*>("CBReport")->currentIndex(), 0);
+
+    const QString pdf = work.dir.filePath(QStringLiteral("manual.pdf"));
+    report->Output().setExportPath([&pdf](DialogProtocolOutput::Format) { return pdf; });
+    report->Output().setPreviewShown([](QPrintPreviewDialog& dialog) {
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            if (auto* a = dialog.findChild<QAction*>("AExportPdf"))
+                a->trigger();
+            dialog.reject();
+        });
+    });
+    // No numbers and no checks in manual mode: the preview goes ahead.
+    const size_t boxesBefore = t.f.boxes.boxes.size();
+    report->findChild<QAction*>("APreeView")->trigger();
+    QCOMPARE(t.f.boxes.boxes.size(), boxesBefore);
+    const QString text = Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, "-"});
+    QVERIFY2(text.contains(QStringLiteral("ПРОТОКОЛ ИСПЫТАНИЙ")), qPrintable(text.left(400)));
+    QVERIFY(text.contains(QStringLiteral("Бета-3")));
+    QVERIFY(text.contains(QStringLiteral("Место 3")));
+    const QString out = qEnvironmentVariable("PROVIXM_PROTOCOL_OUT");
+    if (!out.isEmpty())
+        QFile::copy(pdf, QDir(out).filePath(QStringLiteral("manual_protocol.pdf")));
+    report->close();
 }
 
 QTEST_MAIN(TFInitReportTest)

@@ -57,6 +57,9 @@ TemplateDesigner::TemplateDesigner(const reports::TemplateFolder& folder,
     QFont serif(QStringLiteral("DejaVu Serif"));
     serif.setPointSizeF(10);
     preview_->document()->setDefaultFont(serif);
+    // Lines break as on the A4 page body (180 mm at 96 dpi), not at the pane's edge.
+    preview_->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    preview_->setLineWrapColumnOrWidth(680);
     error_ = new QLabel(this);
     error_->setObjectName(QStringLiteral("LError"));
     error_->setTextInteractionFlags(Qt::TextSelectableByMouse);

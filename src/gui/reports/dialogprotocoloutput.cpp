@@ -20,16 +20,17 @@ namespace {
 struct ExportKind {
     DialogProtocolOutput::Format format;
     const char* name;
+    const char* label; // short, for the preview's crowded tool bar
     const char* text;
     const char* filter;
     const char* suffix;
 };
 
 const ExportKind kExports[] = {
-    {DialogProtocolOutput::Format::Pdf, "AExportPdf", "Экспорт в PDF", "PDF (*.pdf)", "pdf"},
-    {DialogProtocolOutput::Format::Html, "AExportHtml", "Экспорт в HTML", "HTML (*.html *.htm)",
-     "html"},
-    {DialogProtocolOutput::Format::Odf, "AExportOdf", "Экспорт в ODF", "ODF (*.odt)", "odt"},
+    {DialogProtocolOutput::Format::Pdf, "AExportPdf", "PDF", "Экспорт в PDF", "PDF (*.pdf)", "pdf"},
+    {DialogProtocolOutput::Format::Html, "AExportHtml", "HTML", "Экспорт в HTML",
+     "HTML (*.html *.htm)", "html"},
+    {DialogProtocolOutput::Format::Odf, "AExportOdf", "ODF", "Экспорт в ODF", "ODF (*.odt)", "odt"},
 };
 
 const ExportKind& KindOf(DialogProtocolOutput::Format format) {
@@ -76,7 +77,8 @@ OutputResult DialogProtocolOutput::preview(const QString& html) {
     if (auto* bar = dialog.findChild<QToolBar*>()) {
         bar->addSeparator();
         for (const ExportKind& k : kExports) {
-            QAction* a = bar->addAction(QString::fromUtf8(k.text));
+            QAction* a = bar->addAction(QString::fromUtf8(k.label));
+            a->setToolTip(QString::fromUtf8(k.text));
             a->setObjectName(QLatin1String(k.name));
             const Format format = k.format;
             QObject::connect(a, &QAction::triggered, &dialog,
