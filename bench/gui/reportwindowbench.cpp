@@ -11,6 +11,7 @@
 #include "execution/standcontroller.h"
 #include "reports/demoreportdata.h"
 #include "reports/dialogprotocoloutput.h"
+#include "reports/protocoltemplate.h"
 #include "reports/tfinitreport.h"
 #include "session/session.h"
 
@@ -154,7 +155,18 @@ int main(int argc, char* argv[]) {
         designer.RenderNow();
         render.push_back(ms(r));
     }
-    report("designer preview after a keystroke (pause included)", key);
+    std::vector<double> mustache;
+    const reports::ReportData all = reports::DemoReportData::All(100);
+    for (int i = 0; i < runs; ++i) {
+        reports::ProtocolTemplate t;
+        t.setText(designer.Text());
+        QElapsedTimer r;
+        r.start();
+        const auto html = t.render(all);
+        mustache.push_back(ms(r));
+    }
+    report("designer preview after a keystroke (wait included)", key);
+    report("  of which the template rendered to HTML", mustache);
     report("designer preview render alone", render);
     designer.findChild<QPlainTextEdit*>(QStringLiteral("Editor"))->document()->setModified(false);
     window->hide();

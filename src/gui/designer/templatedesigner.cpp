@@ -97,7 +97,10 @@ TemplateDesigner::TemplateDesigner(const reports::TemplateFolder& folder,
     delay_.setSingleShot(true);
     delay_.setInterval(PreviewDelayMs);
     connect(&delay_, &QTimer::timeout, this, &TemplateDesigner::RenderNow);
-    connect(editor_, &QPlainTextEdit::textChanged, this, [this] { delay_.start(); });
+    connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
+        if (!delay_.isActive())
+            delay_.start();
+    });
     connect(editor_->document(), &QTextDocument::modificationChanged, this,
             &TemplateDesigner::ShowTitle);
 }

@@ -22,8 +22,9 @@ class FieldPalette;
 class TemplateDesigner : public QDialog {
     Q_OBJECT
 public:
-    // Pause after the last keystroke before the preview is rendered again.
-    static constexpr int PreviewDelayMs = 60;
+    // Longest wait from a keystroke to the preview's new render; the keystrokes within it
+    // share that render, so fast typing does not queue one render per key.
+    static constexpr int PreviewDelayMs = 30;
 
     TemplateDesigner(const reports::TemplateFolder& folder,
                      std::function<reports::ReportData()> data, QWidget* parent = nullptr);
