@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -186,6 +187,9 @@ void TFInitReport::showEvent(QShowEvent* event) {
     control_.setMeasureKind(reports::MeasureKindOf(c_.Session()));
     control_.FormShow();
     QDialog::showEvent(event);
+    // The window opens in the middle of the screen, wherever the test window is.
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 void TFInitReport::done(int result) {
