@@ -1,9 +1,12 @@
 #include "testwindowfixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QListWidget>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 
 namespace provixm::gui::test {
@@ -23,6 +26,18 @@ TestWindowFixture::TestWindowFixture(const QStringList& simArgs)
         window = own_.get();
         QObject::connect(f.Main(), &TFMain::testWindowRequested, window, &TFTest::ShowForMode);
     }
+    // The report window the close question opens is closed by the operator at once, so a test
+    // that answers the question with yes goes on; a test that wants the window drives it itself.
+    auto& hook = f.C().TestWindow().OpenReportWindow;
+    hook = [open = hook] {
+        QTimer::singleShot(0, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                if (dialog->objectName() == QLatin1String("FInitReport"))
+                    dialog->reject();
+        });
+        if (open)
+            open();
+    };
     f.app->Show();
     ready_ = f.WaitShown() && f.connected &&
              QTest::qWaitFor([this] { return f.C().Session().AHand.Enabled(); }, 10000);

@@ -4,6 +4,7 @@
 #include "app/tfmain.h"
 #include "execution/tftest.h"
 #include "link/tfport.h"
+#include "reports/tfinitreport.h"
 #include "reports/tfinput.h"
 #include "reports/tfprotocolsetup.h"
 #include "resources/programicons.h"
@@ -11,6 +12,7 @@
 #include "widgets/resultpages.h"
 #include "execution/standcontroller.h"
 
+#include <QDir>
 #include <QLocale>
 
 namespace provixm::gui {
@@ -52,6 +54,9 @@ bool ProvixmApp::Create() {
     test_->SetResultPages(new ResultPages(controller_->Session(), test_),
                           new ResultChart(controller_->Session(), controller_->Settings(), test_));
     connect(main, &TFMain::testWindowRequested, test_, &TFTest::ShowForMode);
+    // The template folder is the one below the working directory at start.
+    report_ = new TFInitReport(*controller_, QDir::currentPath(), main);
+    controller_->TestWindow().OpenReportWindow = [this] { report_->exec(); };
     connect(main, &TFMain::portDialogRequested, this, [this] { port_->exec(); });
     connect(main, &TFMain::protocolSetupRequested, this, [this] {
         TFProtocolSetup dialog(controller_->Data(), main_.get());

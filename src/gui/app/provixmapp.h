@@ -19,6 +19,7 @@ namespace provixm::gui {
 class TFMain;
 class TFPort;
 class TFTest;
+class TFInitReport;
 
 // The program put together as main() starts it: the operator's dialogs, the stand controller
 // with its data module, then the main window. Tests build the whole program through it.
@@ -49,6 +50,7 @@ public:
     DialogOperator& Operator() { return operator_; }
     TFPort* PortDialog() { return port_.get(); }
     TFTest* TestWindow() { return test_; }
+    TFInitReport* ReportWindow() { return report_; }
 
 private:
     Options options_;
@@ -59,6 +61,8 @@ private:
     std::unique_ptr<TFPort> port_;
     // Made with the main window, which owns it: shown for each working mode started.
     TFTest* test_ = nullptr;
+    // "Работа с данными", made with the main window, which owns it.
+    TFInitReport* report_ = nullptr;
 };
 
 } // namespace provixm::gui

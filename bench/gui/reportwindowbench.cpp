@@ -1,0 +1,174 @@
+// The report window offscreen: the template list built from a folder of 50 templates as the
+// window is shown, the preview of a 100-point protocol of three places opened (pages laid out in
+// the preview dialog), and the template designer's preview rendered again after a keystroke on
+// that protocol (the pause after typing included, and the render alone).
+// Run by hand: provixm-bench-reportwindow [runs]
+#include "app/provixmapp.h"
+#include "benchsupport.h"
+#include "data/dbfile.h"
+#include "data/settingsaccessor.h"
+#include "designer/templatedesigner.h"
+#include "execution/standcontroller.h"
+#include "reports/demoreportdata.h"
+#include "reports/dialogprotocoloutput.h"
+#include "reports/protocoltemplate.h"
+#include "reports/tfinitreport.h"
+#include "session/session.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace provixm;
+
+namespace {
+
+void report(const char* what, std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    std::printf("%-62s median %7.1f ms  min %7.1f ms  max %7.1f ms  (%zu runs)\n", what,
+                v[v.size() / 2], v.front(), v.back(), v.size());
+}
+
+double ms(const QElapsedTimer& t) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    gui::ProvixmApp::UseDecimalPoint();
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    QApplication qapp(argc, argv);
+
+    // 50 templates: the three shipped ones copied over and over, with other names.
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("Report"));
+    const QStringList shipped{QStringLiteral("protocol.html"),
+                              QStringLiteral("group_protocol.html"),
+                              QStringLiteral("manual_protocol.html")};
+    for (int i = 0; i < 50; ++i)
+        QFile::copy(QStringLiteral(PROVIXM_REPORT_DIR "/") + shipped[i % 3],
+                    dir.filePath(QStringLiteral("Report/t%1_%2")
+                                     .arg(i, 2, 10, QLatin1Char('0'))
+                                     .arg(shipped[i % 3])));
+    QString error;
+    const QString db = dir.filePath(QStringLiteral("ProvixMDB.sqlite"));
+    if (!data::DbFile::Init(db, true, &error)) {
+        std::fprintf(stderr, "database: %s\n", qPrintable(error));
+        return 1;
+    }
+    QDir::setCurrent(dir.path());
+    data::SettingsAccessor settings(dir.filePath(QStringLiteral("settings.ini")));
+    gui::ProvixmApp::Options options;
+    options.databaseFile = db;
+    options.settings = &settings;
+    gui::ProvixmApp app(options);
+    if (!app.Create())
+        return 1;
+    session::Session& s = app.Controller().Session();
+    s.SetWorkingMode(session::WorkingMode::AutoVerification);
+    s.Stend.ChannelInUse = {true, true, true};
+    s.RBMeasureCH.SetChecked(true);
+    gui::TFInitReport* window = app.ReportWindow();
+    reports::ReportControl& control = window->Control();
+    const reports::ReportData data = reports::DemoReportData::Automatic(100);
+    control.hooks().BuildReportData = [&data](reports::ReportData& d) {
+        d = data;
+        return true;
+    };
+    control.hooks().AutoInc = [] { return false; };
+
+    std::vector<double> list;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        window->show();
+        list.push_back(ms(t));
+        window->hide();
+        QApplication::processEvents();
+    }
+    report("template list of 50 templates (window shown)", list);
+    std::printf("  templates offered: %lld\n", qlonglong(control.templates().size()));
+
+    window->show();
+    for (int n = 1; n <= 3; ++n)
+        control.setMeterNumber(n, QStringLiteral("N%1").arg(n));
+    control.setSelectedIndex(
+        int(control.templates().indexOf(QStringLiteral("t01_group_protocol.html"))));
+    for (const QString& name :
+         {QStringLiteral("t00_protocol.html"), QStringLiteral("t01_group_protocol.html")}) {
+        control.setSelectedIndex(int(control.templates().indexOf(name)));
+        std::vector<double> preview;
+        int pages = 0;
+        for (int i = 0; i < std::max(3, runs / 2); ++i) {
+            QElapsedTimer t;
+            window->Output().setPreviewShown([&](QPrintPreviewDialog& dialog) {
+                QTimer::singleShot(0, &dialog, [&] {
+                    auto* w = dialog.findChild<QPrintPreviewWidget*>();
+                    bench::WaitFor([w] { return w && w->pageCount() > 0; }, 20000);
+                    preview.push_back(ms(t));
+                    pages = w ? w->pageCount() : 0;
+                    dialog.reject();
+                });
+            });
+            t.start();
+            control.Preview();
+        }
+        const QString what = QStringLiteral("preview of 100 points x 3 places, %1").arg(name);
+        report(qPrintable(what), preview);
+        std::printf("  pages: %d\n", pages);
+    }
+
+    gui::TemplateDesigner designer(window->Folder(),
+                                   [] { return reports::DemoReportData::All(100); });
+    designer.Open(QStringLiteral("t00_protocol.html"));
+    designer.show();
+    if (!QTest::qWaitForWindowExposed(&designer))
+        return 1;
+    auto* editor = designer.findChild<QPlainTextEdit*>(QStringLiteral("Editor"));
+    editor->moveCursor(QTextCursor::End);
+    std::vector<double> key;
+    std::vector<double> render;
+    for (int i = 0; i < runs; ++i) {
+        bool rendered = false;
+        const auto c = QObject::connect(&designer, &gui::TemplateDesigner::previewRendered,
+                                        [&rendered] { rendered = true; });
+        QElapsedTimer t;
+        t.start();
+        QTest::keyClick(editor, Qt::Key_X);
+        bench::WaitFor([&rendered] { return rendered; }, 5000);
+        key.push_back(ms(t));
+        QObject::disconnect(c);
+        QElapsedTimer r;
+        r.start();
+        designer.RenderNow();
+        render.push_back(ms(r));
+    }
+    std::vector<double> mustache;
+    const reports::ReportData all = reports::DemoReportData::All(100);
+    for (int i = 0; i < runs; ++i) {
+        reports::ProtocolTemplate t;
+        t.setText(designer.Text());
+        QElapsedTimer r;
+        r.start();
+        const auto html = t.render(all);
+        mustache.push_back(ms(r));
+    }
+    report("designer preview after a keystroke (wait included)", key);
+    report("  of which the template rendered to HTML", mustache);
+    report("designer preview render alone", render);
+    designer.findChild<QPlainTextEdit*>(QStringLiteral("Editor"))->document()->setModified(false);
+    window->hide();
+    return 0;
+}

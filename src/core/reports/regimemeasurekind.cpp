@@ -1,0 +1,15 @@
+#include "reports/regimemeasurekind.h"
+
+#include "session/session.h"
+
+namespace provixm::reports {
+
+MeasureKind MeasureKindOf(const session::Session& session) {
+    if (session.RBMeasureCH.Checked())
+        return MeasureKind::MeterError;
+    if (session.RBMeasureP.Checked())
+        return MeasureKind::ConverterError;
+    return MeasureKind::None;
+}
+
+} // namespace provixm::reports

@@ -1,0 +1,292 @@
+#include "designer/templatedesigner.h"
+
+#include "designer/fieldpalette.h"
+#include "designer/templatehighlighter.h"
+#include "reports/protocoltemplate.h"
+#include "reports/templatesyntax.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <exception>
+
+// The shipped samples live in a static library: their resource is registered by hand, once.
+static void initSampleResources() {
+    Q_INIT_RESOURCE(samples);
+}
+
+namespace provixm::gui {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Дизайнер отчетов");
+const QString kSamples = QStringLiteral(":/samples/");
+
+} // namespace
+
+TemplateDesigner::TemplateDesigner(const reports::TemplateFolder& folder,
+                                   std::function<reports::ReportData()> data, QWidget* parent)
+    : QDialog(parent), folder_(folder), data_(std::move(data)) {
+    setObjectName(QStringLiteral("FDesigner"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    resize(1200, 800);
+
+    palette_ = new FieldPalette(this);
+    editor_ = new QPlainTextEdit(this);
+    editor_->setObjectName(QStringLiteral("Editor"));
+    editor_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    editor_->setTabStopDistance(4 * editor_->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+    new TemplateHighlighter(editor_->document());
+    preview_ = new QTextBrowser(this);
+    preview_->setObjectName(QStringLiteral("Preview"));
+    preview_->setOpenLinks(false);
+    QFont serif(QStringLiteral("DejaVu Serif"));
+    serif.setPointSizeF(10);
+    preview_->document()->setDefaultFont(serif);
+    // Lines break as on the A4 page body (180 mm at 96 dpi), not at the pane's edge.
+    preview_->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    preview_->setLineWrapColumnOrWidth(680);
+    error_ = new QLabel(this);
+    error_->setObjectName(QStringLiteral("LError"));
+    error_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    error_->setStyleSheet(QStringLiteral("color: #b00000; padding: 2px 4px;"));
+
+    auto* split = new QSplitter(this);
+    split->addWidget(palette_);
+    split->addWidget(editor_);
+    split->addWidget(preview_);
+    split->setSizes({300, 480, 420});
+
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("DesignerBar"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(bar);
+    layout->addWidget(split, 1);
+    layout->addWidget(error_);
+
+    const auto add = [this, bar](const char* name, const QString& text, auto slot) {
+        QAction* a = bar->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    add("ASave", QStringLiteral("Сохранить"), [this] { Save(); })->setShortcut(QKeySequence::Save);
+    add("ASaveAs", QStringLiteral("Сохранить как…"), [this] { AskSaveAs(); });
+    add("ANewFromSample", QStringLiteral("Новый из образца…"), [this] { AskSample(); });
+    bar->addSeparator();
+    add("AInsert", QStringLiteral("Вставить из палитры"),
+        [this] { Insert(palette_->InsertText()); });
+
+    connect(palette_, &FieldPalette::insertRequested, this, &TemplateDesigner::Insert);
+    delay_.setSingleShot(true);
+    delay_.setInterval(PreviewDelayMs);
+    connect(&delay_, &QTimer::timeout, this, &TemplateDesigner::RenderNow);
+    connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
+        if (!delay_.isActive())
+            delay_.start();
+    });
+    connect(editor_->document(), &QTextDocument::modificationChanged, this,
+            &TemplateDesigner::ShowTitle);
+}
+
+QStringList TemplateDesigner::Samples() {
+    static const bool registered = (initSampleResources(), true);
+    Q_UNUSED(registered);
+    return QDir(kSamples).entryList(QDir::Files, QDir::Name);
+}
+
+void TemplateDesigner::Open(const QString& fileName) {
+    reports::ProtocolTemplate t;
+    const bool found = !fileName.isEmpty() && t.load(folder_.path(fileName));
+    fileName_ = found ? fileName : QString();
+    editor_->setPlainText(t.text());
+    editor_->document()->setModified(false);
+    ShowTitle();
+    RenderNow();
+}
+
+bool TemplateDesigner::NewFromSample(const QString& sample) {
+    if (!Samples().contains(sample))
+        return false;
+    QFile file(kSamples + sample);
+    if (sample.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return false;
+    fileName_.clear();
+    editor_->setPlainText(QString::fromUtf8(file.readAll()));
+    // Not yet in the folder: it has to be saved under a name of its own.
+    editor_->document()->setModified(true);
+    ShowTitle();
+    RenderNow();
+    return true;
+}
+
+bool TemplateDesigner::Modified() const {
+    return editor_->document()->isModified();
+}
+
+QString TemplateDesigner::Text() const {
+    return editor_->toPlainText();
+}
+
+QString TemplateDesigner::ErrorText() const {
+    return error_->text();
+}
+
+bool TemplateDesigner::Save() {
+    if (fileName_.isEmpty())
+        return AskSaveAs();
+    return SaveAs(fileName_);
+}
+
+bool TemplateDesigner::SaveAs(const QString& fileName) {
+    QString name = fileName.trimmed();
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name.startsWith(QLatin1Char('.')))
+        return false;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".html");
+    QDir().mkpath(folder_.ReportDir());
+    QSaveFile file(folder_.path(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(Text().toUtf8()) < 0 || !file.commit()) {
+        QMessageBox::warning(this, kTitle,
+                             QStringLiteral("Не удалось записать файл %1").arg(folder_.path(name)));
+        return false;
+    }
+    fileName_ = name;
+    editor_->document()->setModified(false);
+    ShowTitle();
+    return true;
+}
+
+bool TemplateDesigner::AskSaveAs() {
+    bool ok = false;
+    const QString name = QInputDialog::getText(
+        this, QStringLiteral("Сохранить как"),
+        QStringLiteral("Имя файла шаблона в папке %1:")
+            .arg(QDir::toNativeSeparators(folder_.ReportDir())),
+        QLineEdit::Normal, fileName_.isEmpty() ? QStringLiteral("protocol_new.html") : fileName_,
+        &ok);
+    if (!ok || name.trimmed().isEmpty())
+        return false;
+    QString target = name.trimmed();
+    if (QFileInfo(target).suffix().isEmpty())
+        target += QStringLiteral(".html");
+    if (target != fileName_ && QFileInfo::exists(folder_.path(target)) &&
+        QMessageBox::question(this, kTitle,
+                              QStringLiteral("Файл %1 уже есть. Заменить его?").arg(target)) !=
+            QMessageBox::Yes)
+        return false;
+    if (SaveAs(target))
+        return true;
+    QMessageBox::warning(this, kTitle, QStringLiteral("Недопустимое имя файла: %1").arg(name));
+    return false;
+}
+
+void TemplateDesigner::AskSample() {
+    bool ok = false;
+    const QString sample =
+        QInputDialog::getItem(this, QStringLiteral("Новый из образца"), QStringLiteral("Образец:"),
+                              Samples(), 0, false, &ok);
+    if (ok)
+        NewFromSample(sample);
+}
+
+void TemplateDesigner::Insert(const QString& text) {
+    if (text.isEmpty())
+        return;
+    QTextCursor cursor = editor_->textCursor();
+    cursor.insertText(text);
+    // A section is inserted with an empty line inside it, where the cursor is put.
+    const qsizetype inner = text.indexOf(QStringLiteral("\n\n"));
+    if (inner >= 0)
+        cursor.movePosition(QTextCursor::Left, QTextCursor::MoveAnchor,
+                            int(text.size() - inner - 1));
+    editor_->setTextCursor(cursor);
+    editor_->setFocus();
+}
+
+void TemplateDesigner::RenderNow() {
+    delay_.stop();
+    const QString text = Text();
+    if (const auto fault = reports::TemplateSyntax::Check(text)) {
+        error_->setText(fault->line > 0 ? QStringLiteral("Строка %1, позиция %2: %3")
+                                              .arg(fault->line)
+                                              .arg(fault->column)
+                                              .arg(fault->message)
+                                        : QStringLiteral("Ошибка шаблона: %1").arg(fault->message));
+        MarkError(fault->line);
+        emit previewRendered();
+        return;
+    }
+    MarkError(0);
+    std::optional<QString> html;
+    try {
+        if (!cached_ && data_) {
+            cache_ = data_();
+            cached_ = true;
+        }
+        reports::ProtocolTemplate t;
+        t.setText(text);
+        html = t.render(cache_);
+    } catch (const std::exception&) {
+        html.reset();
+    }
+    if (!html) {
+        error_->setText(QStringLiteral("Протокол по этому шаблону не формируется"));
+    } else {
+        error_->clear();
+        previewHtml_ = *html;
+        // The preview keeps its place while the operator types.
+        const int scroll = preview_->verticalScrollBar()->value();
+        preview_->setHtml(previewHtml_);
+        preview_->verticalScrollBar()->setValue(scroll);
+    }
+    emit previewRendered();
+}
+
+void TemplateDesigner::MarkError(int line) {
+    QList<QTextEdit::ExtraSelection> marks;
+    if (line > 0) {
+        QTextEdit::ExtraSelection mark;
+        mark.format.setBackground(QColor(0xff, 0xd0, 0xd0));
+        mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+        mark.cursor = QTextCursor(editor_->document()->findBlockByNumber(line - 1));
+        marks.append(mark);
+    }
+    editor_->setExtraSelections(marks);
+}
+
+void TemplateDesigner::ShowTitle() {
+    const QString name = fileName_.isEmpty() ? QStringLiteral("новый шаблон") : fileName_;
+    setWindowTitle(QStringLiteral("%1 — %2%3")
+                       .arg(kTitle, name, Modified() ? QStringLiteral(" *") : QString()));
+}
+
+void TemplateDesigner::reject() {
+    if (Modified()) {
+        const auto answer = QMessageBox::question(
+            this, kTitle, QStringLiteral("Сохранить изменения шаблона?"),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !Save()))
+            return;
+    }
+    QDialog::reject();
+}
+
+} // namespace provixm::gui

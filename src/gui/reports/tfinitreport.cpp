@@ -1,0 +1,217 @@
+#include "reports/tfinitreport.h"
+
+#include "binding/binding.h"
+#include "designer/templatedesigner.h"
+#include "execution/standcontroller.h"
+#include "reports/designerdata.h"
+#include "reports/regimemeasurekind.h"
+#include "reports/reporticons.h"
+#include "reports/tfprotocolsetup.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace provixm::gui {
+
+namespace {
+
+QFrame* panel(const char* name, QWidget* parent) {
+    auto* p = named(new QFrame(parent), name);
+    p->setFrameShape(QFrame::StyledPanel);
+    p->setFrameShadow(QFrame::Raised);
+    return p;
+}
+
+} // namespace
+
+TFInitReport::TFInitReport(execution::StandController& c, const QString& workingDir,
+                           QWidget* parent)
+    : QDialog(parent), c_(c), folder_(workingDir), output_(this),
+      control_(c.Session(), folder_, c.Settings(), output_, this),
+      assembly_(c.Session(), c.Data()) {
+    setObjectName(QStringLiteral("FInitReport"));
+    setWindowTitle(QStringLiteral("Работа с данными"));
+    setModal(true);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    assembly_.Install(control_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(BuildToolBar());
+    layout->addWidget(BuildNumbers());
+    layout->addWidget(BuildTemplates());
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(&control_, &reports::ReportControl::stateChanged, this, &TFInitReport::Mirror);
+    Mirror();
+}
+
+QToolButton* TFInitReport::button(const char* name, QAction* action, const QString& hint) {
+    auto* b = named(new QToolButton, name);
+    b->setDefaultAction(action);
+    b->setToolTip(hint);
+    b->setIconSize(QSize(32, 32));
+    b->setAutoRaise(true);
+    return b;
+}
+
+QWidget* TFInitReport::BuildToolBar() {
+    const auto action = [this](const char* name, const QIcon& icon, const QString& hint) {
+        auto* a = named(new QAction(icon, hint, this), name);
+        a->setToolTip(hint);
+        addAction(a);
+        return a;
+    };
+    APrint_ = action("APrint", ReportIcons::Print(), QStringLiteral("Печать"));
+    APreeView_ =
+        action("APreeView", ReportIcons::Preview(), QStringLiteral("Предварительный просмотр"));
+    ADesign_ = action("ADesign", ReportIcons::Design(), QStringLiteral("Дезайнер отчетов"));
+    ADateInBase_ =
+        action("ADateInBase", ReportIcons::Save(), QStringLiteral("Сохранить в базу данных"));
+    ASelectAll_ = action("ASelectAll", ReportIcons::SelectAll(), QStringLiteral("Отметить все"));
+    ADeSelectAll_ = action("ADeSelectAll", ReportIcons::DeSelectAll(), QString());
+    BindEnabled(ADateInBase_, c_.Session().ADateInBase);
+
+    connect(APrint_, &QAction::triggered, this, [this] { control_.Print(); });
+    connect(APreeView_, &QAction::triggered, this, [this] { control_.Preview(); });
+    connect(ADesign_, &QAction::triggered, this, &TFInitReport::OpenDesigner);
+    connect(ADateInBase_, &QAction::triggered, this, [this] { control_.DateInBase(); });
+    connect(ASelectAll_, &QAction::triggered, this, [this] { control_.SelectAll(); });
+    connect(ADeSelectAll_, &QAction::triggered, this, [this] { control_.DeSelectAll(); });
+
+    QFrame* bar = panel("Panel2", this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(2);
+    row->addWidget(button("SpeedButton2", APrint_, QStringLiteral("Печать")));
+    row->addWidget(button("SpeedButton3", APreeView_, QStringLiteral("Предварительный просмотр")));
+    row->addWidget(button("SpeedButton4", ADesign_, QStringLiteral("Дизайнер отчетов")));
+    SpeedButton7_ = button("SpeedButton7", ADateInBase_, QStringLiteral("Сохранить в базу данных"));
+    row->addWidget(SpeedButton7_);
+    row->addStretch(1);
+    SpeedButton6_ = button("SpeedButton6", ASelectAll_, QStringLiteral("Отметить все"));
+    SpeedButton5_ = button("SpeedButton5", ADeSelectAll_, QString());
+    row->addWidget(SpeedButton6_);
+    row->addWidget(SpeedButton5_);
+    auto* setup =
+        new QAction(ReportIcons::ProtocolData(), QStringLiteral("Данные для протокола"), this);
+    connect(setup, &QAction::triggered, this, &TFInitReport::OpenProtocolSetup);
+    row->addWidget(button("SpeedButton8", setup, QStringLiteral("Данные для протокола")));
+    return bar;
+}
+
+QWidget* TFInitReport::BuildNumbers() {
+    QFrame* p = panel("Panel3", this);
+    auto* grid = new QGridLayout(p);
+    grid->setContentsMargins(8, 6, 8, 6);
+    grid->addWidget(named(new QLabel(QStringLiteral("Номера счетчиков"), p), "Label2"), 0, 0, 1, 2);
+    for (int n = 1; n <= 3; ++n) {
+        auto* edit = new QLineEdit(p);
+        edit->setObjectName(QStringLiteral("ENUM%1").arg(n));
+        edit->setMinimumWidth(180);
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, n](const QString& text) { control_.setMeterNumber(n, text); });
+        auto* box = new QCheckBox(QStringLiteral("Канал %1").arg(n), p);
+        box->setObjectName(QStringLiteral("CBnum%1").arg(n));
+        connect(box, &QCheckBox::clicked, this,
+                [this, n](bool on) { control_.setChannelChecked(n, on); });
+        ENUM_[n - 1] = edit;
+        ChannelBoxes_[n - 1] = box;
+        grid->addWidget(edit, n, 0);
+        grid->addWidget(box, n, 1);
+    }
+    grid->setColumnStretch(0, 1);
+    return p;
+}
+
+QWidget* TFInitReport::BuildTemplates() {
+    QFrame* p = panel("Panel1", this);
+    auto* grid = new QGridLayout(p);
+    grid->setContentsMargins(8, 6, 8, 6);
+    grid->addWidget(named(new QLabel(QStringLiteral("Шаблон отчета"), p), "Label1"), 0, 0, 1, 2);
+    CBReport_ = named(new QComboBox(p), "CBReport");
+    CBReport_->setEditable(false);
+    CBReport_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    CBReport_->setMinimumContentsLength(20);
+    connect(CBReport_, &QComboBox::activated, this,
+            [this](int index) { control_.setSelectedIndex(index); });
+    auto* refresh = named(new QToolButton(p), "SpeedButton1");
+    refresh->setIcon(ReportIcons::Refresh());
+    refresh->setToolTip(QStringLiteral("Обновить список"));
+    refresh->setAutoRaise(true);
+    connect(refresh, &QToolButton::clicked, this, [this] { control_.Refresh(); });
+    grid->addWidget(CBReport_, 1, 0);
+    grid->addWidget(refresh, 1, 1);
+    grid->setColumnStretch(0, 1);
+    return p;
+}
+
+void TFInitReport::Mirror() {
+    const bool boxes = control_.boxesVisible();
+    SpeedButton5_->setVisible(boxes);
+    SpeedButton6_->setVisible(boxes);
+    SpeedButton7_->setVisible(boxes);
+    for (int n = 1; n <= 3; ++n) {
+        QLineEdit* edit = ENUM_[n - 1];
+        QCheckBox* box = ChannelBoxes_[n - 1];
+        edit->setEnabled(control_.channelEnabled(n));
+        if (edit->text() != control_.meterNumber(n))
+            edit->setText(control_.meterNumber(n));
+        box->setVisible(boxes);
+        box->setEnabled(control_.channelEnabled(n));
+        box->setChecked(control_.channelChecked(n));
+    }
+    QStringList shown;
+    for (int i = 0; i < CBReport_->count(); ++i)
+        shown << CBReport_->itemText(i);
+    const QSignalBlocker block(CBReport_);
+    if (shown != control_.templates()) {
+        CBReport_->clear();
+        CBReport_->addItems(control_.templates());
+    }
+    CBReport_->setCurrentIndex(control_.selectedIndex());
+}
+
+void TFInitReport::showEvent(QShowEvent* event) {
+    control_.setMeasureKind(reports::MeasureKindOf(c_.Session()));
+    control_.FormShow();
+    QDialog::showEvent(event);
+    // The window opens in the middle of the screen, wherever the test window is.
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TFInitReport::done(int result) {
+    control_.FormClose();
+    QDialog::done(result);
+}
+
+void TFInitReport::OpenDesigner() {
+    TemplateDesigner designer(
+        folder_,
+        [this] {
+            return reports::DesignerData::For(c_.Session(), assembly_, control_.selection());
+        },
+        this);
+    designer.Open(control_.selectedTemplate());
+    emit designerOpened(&designer);
+    designer.exec();
+}
+
+void TFInitReport::OpenProtocolSetup() {
+    TFProtocolSetup dialog(c_.Data(), this);
+    dialog.exec();
+}
+
+} // namespace provixm::gui

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "reports/dialogprotocoloutput.h"
+#include "reports/reportassembly.h"
+#include "reports/reportcontrol.h"
+#include "reports/templatefolder.h"
+
+#include <QDialog>
+#include <array>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QToolButton;
+
+namespace provixm::execution {
+class StandController;
+}
+
+namespace provixm::gui {
+
+// "Работа с данными": the meter numbers and channels of a finished test, the template choice,
+// and print, preview, designer, save to archive and protocol data. The decisions are the core's
+// ReportControl; the window mirrors it and forwards the operator's actions.
+class TFInitReport : public QDialog {
+    Q_OBJECT
+public:
+    // The template folder is `workingDir` + "/Report/", fixed here.
+    TFInitReport(execution::StandController& c, const QString& workingDir,
+                 QWidget* parent = nullptr);
+
+    reports::ReportControl& Control() { return control_; }
+    DialogProtocolOutput& Output() { return output_; }
+    const reports::TemplateFolder& Folder() const { return folder_; }
+
+    void done(int result) override;
+
+signals:
+    // The designer was opened on the selected template (tests drive it from here).
+    void designerOpened(QDialog* designer);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* BuildToolBar();
+    QWidget* BuildNumbers();
+    QWidget* BuildTemplates();
+    QToolButton* button(const char* name, QAction* action, const QString& hint);
+    // The widgets show the control's state.
+    void Mirror();
+    void OpenDesigner();
+    void OpenProtocolSetup();
+
+    execution::StandController& c_;
+    reports::TemplateFolder folder_;
+    DialogProtocolOutput output_;
+    reports::ReportControl control_;
+    reports::ReportAssembly assembly_;
+
+    QAction* APrint_ = nullptr;
+    QAction* APreeView_ = nullptr;
+    QAction* ADesign_ = nullptr;
+    QAction* ADateInBase_ = nullptr;
+    QAction* ASelectAll_ = nullptr;
+    QAction* ADeSelectAll_ = nullptr;
+    QToolButton* SpeedButton5_ = nullptr;
+    QToolButton* SpeedButton6_ = nullptr;
+    QToolButton* SpeedButton7_ = nullptr;
+    std::array<QLineEdit*, 3> ENUM_{};
+    std::array<QCheckBox*, 3> ChannelBoxes_{};
+    QComboBox* CBReport_ = nullptr;
+};
+
+} // namespace provixm::gui
