@@ -26,11 +26,11 @@ ToolRun Tool(const QStringList& args) {
 
 } // namespace
 
-using DbTool = LabArchiveTest;
+using LabDbTool = LabArchiveTest;
 
 // server-init runs any number of times and puts back what an older server table lacks, keeping
 // the rows; forward sends a stand's queue and says so by its exit code.
-TEST_F(DbTool, ServerInitRepeatsAndForwardEmptiesTheQueue) {
+TEST_F(LabDbTool, ServerInitRepeatsAndForwardEmptiesTheQueue) {
     const QString url = server.display();
     const QString file = MakeStand(QStringLiteral("stand-a"), 2, 3, 2);
     const ToolRun forward = Tool({"forward", file, url});
@@ -52,7 +52,7 @@ TEST_F(DbTool, ServerInitRepeatsAndForwardEmptiesTheQueue) {
     EXPECT_EQ(ServerScalar("SELECT count(*) FROM \"TMeasure\"").toInt(), 2);
 }
 
-TEST_F(DbTool, StandIdentityIsSetAndUsed) {
+TEST_F(LabDbTool, StandIdentityIsSetAndUsed) {
     const QString file = MakeStand(QStringLiteral("first-name"), 1, 1, 1);
     const ToolRun set = Tool({"stand-id", file, "Стенд 7"});
     EXPECT_EQ(set.code, 0) << set.err.toStdString();
@@ -67,7 +67,7 @@ TEST_F(DbTool, StandIdentityIsSetAndUsed) {
 
 // A server that cannot be reached and a URL with a password: nothing sent, nothing lost, and the
 // password is not repeated.
-TEST_F(DbTool, UnreachableServerAndPasswordInUrlKeepTheQueue) {
+TEST_F(LabDbTool, UnreachableServerAndPasswordInUrlKeepTheQueue) {
     const QString file = MakeStand(QStringLiteral("stand-b"), 2, 1, 1);
     ServerAddress closed = server;
     closed.port = 1;

@@ -26,10 +26,10 @@ ForwardResult WaitUntilForwarded(LabArchiveService& service, QSignalSpy& spy) {
 
 } // namespace
 
-using Forwarding = LabArchiveTest;
+using LabForwarding = LabArchiveTest;
 
 // Both stands' workers send at once; the same local keys from two stands are two tests each.
-TEST_F(Forwarding, TwoStandsForwardingAtOnceArriveOnceEach) {
+TEST_F(LabForwarding, TwoStandsForwardingAtOnceArriveOnceEach) {
     const QString first = MakeStand(QStringLiteral("stand-north"), 6);
     const QString second = MakeStand(QStringLiteral("stand-south"), 6);
     LabArchiveService a(first, server, 60000);
@@ -72,7 +72,7 @@ TEST_F(Forwarding, TwoStandsForwardingAtOnceArriveOnceEach) {
 }
 
 // What arrives is what the stand archived, column by column.
-TEST_F(Forwarding, ValuesArriveAsArchived) {
+TEST_F(LabForwarding, ValuesArriveAsArchived) {
     const QString file = MakeStand(QStringLiteral("stand-values"), 1, 2, 2);
     const ForwardResult r = ForwardOnce(file, server);
     ASSERT_EQ(r.sent, 1) << r.error.toStdString();
@@ -93,7 +93,7 @@ TEST_F(Forwarding, ValuesArriveAsArchived) {
 
 // The server goes down after the third test of a batch and comes back: the rest stays queued,
 // the next round sends it, and every test is there once.
-TEST_F(Forwarding, ServerStoppedMidBatchEverythingArrivesOnce) {
+TEST_F(LabForwarding, ServerStoppedMidBatchEverythingArrivesOnce) {
     const QString file = MakeStand(QStringLiteral("stand-restart"), 8, 3, 5);
     int sentBeforeStop = 0;
     const ForwardResult cut = ForwardOnce(file, server, [&](qint64) {
@@ -128,7 +128,7 @@ TEST_F(Forwarding, ServerStoppedMidBatchEverythingArrivesOnce) {
 
 // The server committed but the stand never learnt it (its acknowledgement was lost): the repeat
 // finds the tests there and only marks them sent.
-TEST_F(Forwarding, RepeatAfterLostAcknowledgementAddsNothing) {
+TEST_F(LabForwarding, RepeatAfterLostAcknowledgementAddsNothing) {
     const QString file = MakeStand(QStringLiteral("stand-repeat"), 3, 3, 4);
     ASSERT_EQ(ForwardOnce(file, server).sent, 3);
     ASSERT_TRUE(LocalExec(file, "UPDATE TLabOutbox SET PState = 0, PSent = NULL"));
@@ -145,7 +145,7 @@ TEST_F(Forwarding, RepeatAfterLostAcknowledgementAddsNothing) {
 
 // A test whose meter number is too long for the server's column is refused as a whole, its
 // reason kept in the queue; the tests around it still go, and the refused one is not retried.
-TEST_F(Forwarding, TooLongValueRefusedWithReasonOthersSent) {
+TEST_F(LabForwarding, TooLongValueRefusedWithReasonOthersSent) {
     const QString file = MakeStand(QStringLiteral("stand-long"), 3, 3, 4);
     ASSERT_TRUE(LocalExec(file, "UPDATE TPositionCH SET PNumber = '12345678901234567890' "
                                 "WHERE PSecIndex = 2 AND PPositionCh = 3"));
@@ -173,7 +173,7 @@ TEST_F(Forwarding, TooLongValueRefusedWithReasonOthersSent) {
 
 // A wrong password in the password file: the round says the login was refused, without the
 // password, and the queue is untouched; with the right file everything goes.
-TEST_F(Forwarding, WrongPasswordReportedClearlyNothingLost) {
+TEST_F(LabForwarding, WrongPasswordReportedClearlyNothingLost) {
     const QString file = MakeStand(QStringLiteral("stand-login"), 2, 3, 3);
     const QString secret = QStringLiteral("not-the-password-4711");
     const QString passFile = dir.filePath("wrong.pgpass");
@@ -205,7 +205,7 @@ TEST_F(Forwarding, WrongPasswordReportedClearlyNothingLost) {
 }
 
 // A save made while the worker runs is sent by the next round asked for.
-TEST_F(Forwarding, SaveWhileRunningIsSentOnRequest) {
+TEST_F(LabForwarding, SaveWhileRunningIsSentOnRequest) {
     const QString file = MakeStand(QStringLiteral("stand-live"), 1, 3, 3);
     LabArchiveService service(file, server, 60000);
     QSignalSpy spy(&service, &LabArchiveService::forwarded);

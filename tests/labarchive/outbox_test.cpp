@@ -15,7 +15,7 @@ namespace provixm::labarchive::test {
 namespace {
 
 // A stand's file made with the nine tables only, as files made before the outbox are.
-class StandFile : public ::testing::Test {
+class LabOutboxFile : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -49,7 +49,7 @@ protected:
 
 } // namespace
 
-TEST_F(StandFile, SaveQueuesTheTestAndOnlyAddsTables) {
+TEST_F(LabOutboxFile, SaveQueuesTheTestAndOnlyAddsTables) {
     const QString before = NineTables();
     ASSERT_FALSE(before.isEmpty());
     EXPECT_EQ(Scalar("SELECT count(*) FROM sqlite_master WHERE name LIKE 'TLab%'").toInt(), 0);
@@ -67,7 +67,7 @@ TEST_F(StandFile, SaveQueuesTheTestAndOnlyAddsTables) {
 }
 
 // The queue entry is part of the archive step: a save that fails leaves neither rows nor entry.
-TEST_F(StandFile, FailedSaveQueuesNothing) {
+TEST_F(LabOutboxFile, FailedSaveQueuesNothing) {
     QString error;
     ASSERT_TRUE(ArchiveTests(db, 1, 3, 4, &error)) << error.toStdString();
     QSqlQuery q(db);
@@ -77,7 +77,7 @@ TEST_F(StandFile, FailedSaveQueuesNothing) {
     EXPECT_EQ(Scalar("SELECT count(*) FROM TLabOutbox").toInt(), 1);
 }
 
-TEST_F(StandFile, StandIdentityDefaultsToHostNameAndIsKept) {
+TEST_F(LabOutboxFile, StandIdentityDefaultsToHostNameAndIsKept) {
     EXPECT_EQ(LabOutbox::StandIdentity(db),
               QSysInfo::machineHostName().left(LabOutbox::StandLength));
     QString error;
@@ -91,7 +91,7 @@ TEST_F(StandFile, StandIdentityDefaultsToHostNameAndIsKept) {
     }
 }
 
-TEST_F(StandFile, StatesAreKeptWithTheirReasons) {
+TEST_F(LabOutboxFile, StatesAreKeptWithTheirReasons) {
     QString error;
     ASSERT_TRUE(ArchiveTests(db, 3, 1, 1, &error)) << error.toStdString();
     const QList<OutboxEntry> all = LabOutbox::Queued(db);
