@@ -220,4 +220,25 @@ TEST_F(LabForwarding, SaveWhileRunningIsSentOnRequest) {
     EXPECT_EQ(ServerScalar("SELECT count(*) FROM \"TMeasure\"").toInt(), 3);
 }
 
+// The worker keeps its connection between rounds; after a server restart the first round asked
+// for opens a new one and sends, without waiting for the next tick.
+TEST_F(LabForwarding, WorkerReconnectsAfterServerRestart) {
+    const QString file = MakeStand(QStringLiteral("stand-reconnect"), 1, 3, 3);
+    LabArchiveService service(file, server, 3600 * 1000);
+    QSignalSpy spy(&service, &LabArchiveService::forwarded);
+    service.Start();
+    ASSERT_EQ(WaitUntilForwarded(service, spy).queued, 0);
+
+    ASSERT_TRUE(ServerControl(QStringLiteral("stop")));
+    ASSERT_TRUE(ServerControl(QStringLiteral("start")));
+    ASSERT_TRUE(ArchiveMore(file, 2, 3, 3));
+    spy.clear();
+    service.ForwardNow();
+    ASSERT_TRUE(spy.wait(kWaitMs));
+    const ForwardResult r = spy.at(0).at(0).value<ForwardResult>();
+    EXPECT_EQ(r.sent, 2) << r.error.toStdString();
+    EXPECT_EQ(r.queued, 0);
+    EXPECT_EQ(ServerScalar("SELECT count(*) FROM \"TMeasure\"").toInt(), 3);
+}
+
 } // namespace provixm::labarchive::test

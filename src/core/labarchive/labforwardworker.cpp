@@ -81,15 +81,22 @@ void LabForwardWorker::Round() {
         emit roundDone(result);
         return;
     }
-    if (!OpenServer(&error)) {
-        result.error = error;
-        emit roundDone(result);
-        return;
+    // A connection kept from an earlier round may have been dropped by a server restart since:
+    // then one fresh connection is tried at once instead of waiting for the next tick.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const bool fresh = !serverOpen_;
+        if (!OpenServer(&error)) {
+            result.error = error;
+            break;
+        }
+        forwarder_->setOnSent([this](qint64 measure) { emit testSent(measure); });
+        result = forwarder_->Forward();
+        const bool lost = forwarder_->serverLost();
+        if (lost)
+            CloseServer();
+        if (!lost || fresh || result.sent > 0)
+            break;
     }
-    forwarder_->setOnSent([this](qint64 measure) { emit testSent(measure); });
-    result = forwarder_->Forward();
-    if (forwarder_->serverLost())
-        CloseServer();
     emit roundDone(result);
 }
 

@@ -77,7 +77,13 @@ bool LabOutbox::Ensure(QSqlDatabase& db, QString* error) {
 }
 
 bool LabOutbox::Queue(QSqlDatabase& db, qint64 measure, QString* error) {
+    // The host name becomes the stand's identity with its first queued test, so that a later
+    // change of the host name does not make the stand's tests look new to the server.
     return Ensure(db, error) &&
+           Run(db,
+               QStringLiteral("INSERT INTO TLabStand (PStand) SELECT ? WHERE NOT EXISTS "
+                              "(SELECT 1 FROM TLabStand)"),
+               {QSysInfo::machineHostName().left(StandLength)}, error) &&
            Run(db,
                QStringLiteral("INSERT INTO TLabOutbox (PMeasure, PState, PQueued, PAttempts) "
                               "VALUES (?, ?, ?, 0)"),

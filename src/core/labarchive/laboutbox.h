@@ -30,7 +30,8 @@ public:
     // Adds the outbox tables when they are missing; false with the engine's message.
     static bool Ensure(QSqlDatabase& db, QString* error);
 
-    // Queues archived test `measure`; meant to run inside the transaction that archives it.
+    // Queues archived test `measure`; meant to run inside the transaction that archives it. The
+    // first one keeps the host name as the stand identity when none has been set.
     static bool Queue(QSqlDatabase& db, qint64 measure, QString* error);
 
     // The stand identity kept in the file, or the host name when none has been set.
