@@ -47,7 +47,7 @@ Figures Summary(std::vector<double> ms) {
 
 void Print(QTextStream& out, const char* what, const std::vector<double>& ms) {
     const Figures f = Summary(ms);
-    out << QStringLiteral("%1: %2 saves, mean %3 ms, median %4 ms, 95%% %5 ms\n")
+    out << QStringLiteral("%1: %2 saves, mean %3 ms, median %4 ms, 95th percentile %5 ms\n")
                .arg(QLatin1String(what))
                .arg(ms.size())
                .arg(f.mean, 0, 'f', 2)

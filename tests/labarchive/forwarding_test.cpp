@@ -32,6 +32,9 @@ using LabForwarding = LabArchiveTest;
 TEST_F(LabForwarding, TwoStandsForwardingAtOnceArriveOnceEach) {
     const QString first = MakeStand(QStringLiteral("stand-north"), 6);
     const QString second = MakeStand(QStringLiteral("stand-south"), 6);
+    // Entries that do not know where their rows start are read by their links instead.
+    ASSERT_TRUE(
+        LocalExec(first, "UPDATE TLabOutbox SET PPositionsAfter = NULL, PResultsAfter = NULL"));
     LabArchiveService a(first, server, 60000);
     LabArchiveService b(second, server, 60000);
     QSignalSpy spyA(&a, &LabArchiveService::forwarded);

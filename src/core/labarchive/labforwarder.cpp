@@ -88,6 +88,36 @@ std::vector<LocalRow> ReadLocal(QSqlDatabase& db, const data::TableDef& def, con
     return rows;
 }
 
+int IndexOf(const data::TableDef& def, const char* name);
+
+// The rows that follow key `after` in key order, as long as their link column `link` satisfies
+// `belongs`: the run of one test's rows, read without searching the whole table.
+std::vector<LocalRow> ReadRun(QSqlDatabase& db, const data::TableDef& def, const char* link,
+                              qint64 after, const std::function<bool(qint64)>& belongs) {
+    QStringList columns;
+    for (const auto& c : def.columns)
+        columns << Quoted(c.name);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT %1 FROM \"%2\" WHERE \"PIndex\" > ? ORDER BY \"PIndex\"")
+                  .arg(columns.join(QLatin1Char(',')), QLatin1String(def.name)));
+    q.addBindValue(after);
+    if (!q.exec())
+        throw LocalFailure(data::DbConnection::EngineMessage(q.lastError()));
+    const int linkAt = IndexOf(def, link);
+    std::vector<LocalRow> rows;
+    while (q.next()) {
+        if (!belongs(q.value(linkAt).toLongLong()))
+            break;
+        LocalRow r;
+        for (int i = 0; i < int(def.columns.size()); ++i)
+            r.values << ServerValue(def.columns[i], q.value(i));
+        rows.push_back(std::move(r));
+    }
+    q.finish();
+    return rows;
+}
+
 int IndexOf(const data::TableDef& def, const char* name) {
     for (int i = 0; i < int(def.columns.size()); ++i)
         if (QLatin1String(def.columns[i].name) == QLatin1String(name))
@@ -161,7 +191,7 @@ ForwardResult LabForwarder::Forward() {
     int done = 0;
     for (const OutboxEntry& e : queue) {
         QString reason;
-        const Outcome o = ForwardOne(stand, e.measure, &reason);
+        const Outcome o = ForwardOne(stand, e, &reason);
         QString localError;
         if (o == Outcome::Unreachable) {
             LabOutbox::NoteAttempt(local_, e.id, reason, &localError);
@@ -187,7 +217,7 @@ ForwardResult LabForwarder::Forward() {
     return result;
 }
 
-LabForwarder::Outcome LabForwarder::ForwardOne(const QString& stand, qint64 measure,
+LabForwarder::Outcome LabForwarder::ForwardOne(const QString& stand, const OutboxEntry& entry,
                                                QString* reason) {
     if (!server_.transaction()) {
         serverLost_ = true;
@@ -198,7 +228,7 @@ LabForwarder::Outcome LabForwarder::ForwardOne(const QString& stand, qint64 meas
         return Outcome::Unreachable;
     }
     try {
-        WriteTest(stand, measure);
+        WriteTest(stand, entry);
         if (!server_.commit())
             throw ServerFailure(server_.lastError());
         return Outcome::Sent;
@@ -221,7 +251,8 @@ LabForwarder::Outcome LabForwarder::ForwardOne(const QString& stand, qint64 meas
 }
 
 // Writes one test inside the open server transaction, unless it is there already.
-void LabForwarder::WriteTest(const QString& stand, qint64 measure) {
+void LabForwarder::WriteTest(const QString& stand, const OutboxEntry& entry) {
+    const qint64 measure = entry.measure;
     QSqlQuery& exists = Statement(
         QStringLiteral("SELECT 1 FROM \"TMeasure\" WHERE \"PStand\" = ? AND \"PLocalIndex\" = ?"));
     exists.bindValue(0, stand);
@@ -274,10 +305,26 @@ void LabForwarder::WriteTest(const QString& stand, qint64 measure) {
 
     const int posSec = IndexOf(pos, "PSecIndex");
     const int resSec = IndexOf(res, "PSecIndex");
-    for (const LocalRow& p : ReadLocal(local_, pos, "PSecIndex", measure)) {
+    const int posKey = IndexOf(pos, "PIndex");
+    const std::vector<LocalRow> positions =
+        entry.positionsAfter.isNull()
+            ? ReadLocal(local_, pos, "PSecIndex", measure)
+            : ReadRun(local_, pos, "PSecIndex", entry.positionsAfter.toLongLong(),
+                      [measure](qint64 k) { return k == measure; });
+    std::map<qint64, std::vector<LocalRow>> resultsOf;
+    if (!entry.resultsAfter.isNull()) {
+        for (const LocalRow& p : positions)
+            resultsOf[p.values[posKey].toLongLong()];
+        for (LocalRow& r : ReadRun(local_, res, "PSecIndex", entry.resultsAfter.toLongLong(),
+                                   [&](qint64 k) { return resultsOf.count(k) > 0; }))
+            resultsOf[r.values[resSec].toLongLong()].push_back(std::move(r));
+    }
+    for (const LocalRow& p : positions) {
         const QVariant positionKey = insertOne(pos, p, {{posSec, measureKey}});
-        const auto results =
-            ReadLocal(local_, res, "PSecIndex", p.values[IndexOf(pos, "PIndex")].toLongLong());
+        const qint64 localPosition = p.values[posKey].toLongLong();
+        const auto results = entry.resultsAfter.isNull()
+                                 ? ReadLocal(local_, res, "PSecIndex", localPosition)
+                                 : resultsOf[localPosition];
         for (size_t from = 0; from < results.size(); from += kRowsPerInsert) {
             const int n = int(std::min<size_t>(kRowsPerInsert, results.size() - from));
             QSqlQuery& q = Statement(InsertSql(res, n, false));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "labarchive/laboutbox.h"
+
 #include <QMetaType>
 #include <QSqlDatabase>
 #include <QString>
@@ -45,8 +47,8 @@ public:
 
 private:
     enum class Outcome { Sent, Refused, Unreachable };
-    Outcome ForwardOne(const QString& stand, qint64 measure, QString* reason);
-    void WriteTest(const QString& stand, qint64 measure);
+    Outcome ForwardOne(const QString& stand, const OutboxEntry& entry, QString* reason);
+    void WriteTest(const QString& stand, const OutboxEntry& entry);
     QSqlQuery& Statement(const QString& sql);
 
     QSqlDatabase local_;

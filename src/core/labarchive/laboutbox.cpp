@@ -14,7 +14,8 @@ namespace {
 const char* const kCreateOutbox =
     "CREATE TABLE IF NOT EXISTS \"TLabOutbox\" (\"PIndex\" INTEGER PRIMARY KEY AUTOINCREMENT, "
     "\"PMeasure\" INTEGER NOT NULL, \"PState\" INTEGER NOT NULL, \"PReason\" TEXT, "
-    "\"PQueued\" TEXT, \"PSent\" TEXT, \"PAttempts\" INTEGER NOT NULL DEFAULT 0)";
+    "\"PQueued\" TEXT, \"PSent\" TEXT, \"PAttempts\" INTEGER NOT NULL DEFAULT 0, "
+    "\"PPositionsAfter\" INTEGER, \"PResultsAfter\" INTEGER)";
 const char* const kCreateStand = "CREATE TABLE IF NOT EXISTS \"TLabStand\" (\"PIndex\" INTEGER "
                                  "PRIMARY KEY AUTOINCREMENT, \"PStand\" TEXT NOT NULL)";
 
@@ -64,6 +65,8 @@ QList<OutboxEntry> Select(QSqlDatabase& db, const QString& where) {
         e.attempts = q.value(4).toInt();
         e.queued = q.value(5).toString();
         e.sent = q.value(6).toString();
+        e.positionsAfter = q.value(7);
+        e.resultsAfter = q.value(8);
         out << e;
     }
     return out;
@@ -85,8 +88,10 @@ bool LabOutbox::Queue(QSqlDatabase& db, qint64 measure, QString* error) {
                               "(SELECT 1 FROM TLabStand)"),
                {QSysInfo::machineHostName().left(StandLength)}, error) &&
            Run(db,
-               QStringLiteral("INSERT INTO TLabOutbox (PMeasure, PState, PQueued, PAttempts) "
-                              "VALUES (?, ?, ?, 0)"),
+               QStringLiteral("INSERT INTO TLabOutbox (PMeasure, PState, PQueued, PAttempts, "
+                              "PPositionsAfter, PResultsAfter) VALUES (?, ?, ?, 0, "
+                              "(SELECT coalesce(max(PIndex), 0) FROM TPositionCH), "
+                              "(SELECT coalesce(max(PIndex), 0) FROM TResult))"),
                {measure, int(OutboxState::Queued), Now()}, error);
 }
 

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 namespace provixm::labarchive {
 
@@ -18,6 +19,10 @@ struct OutboxEntry {
     int attempts = 0;
     QString queued; // ISO-8601 moment of queueing
     QString sent;   // ISO-8601 moment the server acknowledged it
+    // The last TPositionCH and TResult keys before the test was written: its rows follow them,
+    // one run each, as the test is written in one transaction. Null for an entry without them.
+    QVariant positionsAfter;
+    QVariant resultsAfter;
 };
 
 // The stand's outbox in its own database file: the tests waiting for the laboratory archive and
