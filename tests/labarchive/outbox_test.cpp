@@ -64,6 +64,12 @@ TEST_F(LabOutboxFile, SaveQueuesTheTestAndOnlyAddsTables) {
     EXPECT_EQ(queued[0].measure, Scalar("SELECT min(PIndex) FROM TMeasure").toLongLong());
     EXPECT_EQ(queued[1].measure, Scalar("SELECT max(PIndex) FROM TMeasure").toLongLong());
     EXPECT_FALSE(queued[0].queued.isEmpty());
+    // Each entry knows after which keys its places and results were written.
+    EXPECT_EQ(queued[0].positionsAfter.toLongLong(), 0);
+    EXPECT_EQ(queued[0].resultsAfter.toLongLong(), 0);
+    EXPECT_EQ(queued[1].positionsAfter.toLongLong(), 3);
+    EXPECT_EQ(queued[1].resultsAfter.toLongLong(), 3 * 4);
+    EXPECT_FALSE(queued[1].resultsAfter.isNull());
 }
 
 // The queue entry is part of the archive step: a save that fails leaves neither rows nor entry.

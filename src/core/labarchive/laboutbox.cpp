@@ -52,8 +52,8 @@ QList<OutboxEntry> Select(QSqlDatabase& db, const QString& where) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(
-            QStringLiteral("SELECT PIndex, PMeasure, PState, PReason, PAttempts, PQueued, PSent "
-                           "FROM TLabOutbox %1 ORDER BY PIndex")
+            QStringLiteral("SELECT PIndex, PMeasure, PState, PReason, PAttempts, PQueued, PSent, "
+                           "PPositionsAfter, PResultsAfter FROM TLabOutbox %1 ORDER BY PIndex")
                 .arg(where)))
         return out;
     while (q.next()) {
