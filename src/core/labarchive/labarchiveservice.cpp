@@ -41,8 +41,10 @@ LabArchiveService* LabArchiveService::StartFromSettings(const data::SettingsAcce
 }
 
 void LabArchiveService::Start() {
+    // The lowest priority: forwarding takes the processor only when the operator's thread and
+    // the stand link leave it idle.
     if (!started_)
-        thread_.start();
+        thread_.start(QThread::IdlePriority);
     started_ = true;
     QMetaObject::invokeMethod(worker_, &LabForwardWorker::Start, Qt::QueuedConnection);
 }
