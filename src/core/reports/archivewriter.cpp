@@ -1,6 +1,7 @@
 #include "reports/archivewriter.h"
 
 #include "data/dbconnection.h"
+#include "labarchive/laboutbox.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -58,6 +59,7 @@ class Failure {
 public:
     explicit Failure(const QSqlQuery& q)
         : text_(data::DbConnection::EngineMessage(q.lastError())) {}
+    explicit Failure(QString text) : text_(std::move(text)) {}
     const QString& text() const { return text_; }
 
 private:
@@ -98,6 +100,9 @@ void WriteTest(QSqlDatabase& db, const ReportData& data) {
             measure, {date.isValid() ? QVariant(date.toString(Qt::ISODate))
                                      : QVariant(QMetaType::fromType<QString>()),
                       Stored(tip->value(t, "PPointerTip")), Stored(tip->value(t, "PPointerTest"))});
+        QString queueError;
+        if (!labarchive::LabOutbox::Queue(db, measureKey, &queueError))
+            throw Failure(queueError);
         if (!par)
             continue;
         for (int p : data.detailRows(*par, t)) {

@@ -8,8 +8,9 @@
 namespace provixm::reports {
 
 // WriteArchive: copies "Тип", "Параметры" and "Результаты" into TMeasure, TPositionCH and
-// TResult, each child row carrying the key its parent row was just given. The whole test is
-// written in one transaction: a failure leaves nothing of it, so it can be saved again.
+// TResult, each child row carrying the key its parent row was just given, and queues the test
+// for the laboratory archive. The whole test is written in one transaction: a failure leaves
+// nothing of it, neither rows nor queue entry, so it can be saved again.
 class ArchiveWriter {
 public:
     // Archive column widths the report texts must fit.

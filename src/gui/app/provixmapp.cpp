@@ -3,6 +3,7 @@
 #include "app/aboutbox.h"
 #include "app/tfmain.h"
 #include "execution/tftest.h"
+#include "labarchive/labarchiveservice.h"
 #include "link/tfport.h"
 #include "reports/tfinitreport.h"
 #include "reports/tfinput.h"
@@ -40,6 +41,9 @@ ProvixmApp::~ProvixmApp() {
 bool ProvixmApp::Create() {
     if (!controller_->OpenDatabase(options_.databaseFile))
         return false;
+    // Archived tests go on to the laboratory archive from a thread of their own, when one is set.
+    labarchive::LabArchiveService::StartFromSettings(controller_->Settings(),
+                                                     options_.databaseFile, this);
     main_ = std::make_unique<TFMain>(*controller_);
     main_->setWindowIcon(ProgramIcons::Program());
     port_ = std::make_unique<TFPort>(*controller_, main_.get());

@@ -1,0 +1,163 @@
+// Forwards a stand's archive of many tests to a laboratory archive server and prints the
+// throughput, and the stand's own archive save times before, while and after the forwarder runs.
+#include "archivedtests.h"
+#include "data/dbconnection.h"
+#include "data/dbfile.h"
+#include "labarchive/labarchiveservice.h"
+#include "labarchive/laboutbox.h"
+#include "labarchive/serveraddress.h"
+#include "labarchive/serverschema.h"
+#include "reports/archivewriter.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <QUuid>
+#include <algorithm>
+#include <vector>
+
+using namespace provixm;
+using namespace provixm::labarchive;
+
+namespace {
+
+constexpr int kPlaces = 3;
+constexpr int kPoints = 100;
+constexpr int kSample = 300;
+
+struct Figures {
+    double mean = 0, median = 0, p95 = 0;
+};
+
+Figures Summary(std::vector<double> ms) {
+    Figures f;
+    if (ms.empty())
+        return f;
+    std::sort(ms.begin(), ms.end());
+    for (double v : ms)
+        f.mean += v;
+    f.mean /= double(ms.size());
+    f.median = ms[ms.size() / 2];
+    f.p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+    return f;
+}
+
+void Print(QTextStream& out, const char* what, const std::vector<double>& ms) {
+    const Figures f = Summary(ms);
+    out << QStringLiteral("%1: %2 saves, mean %3 ms, median %4 ms, 95th percentile %5 ms\n")
+               .arg(QLatin1String(what))
+               .arg(ms.size())
+               .arg(f.mean, 0, 'f', 2)
+               .arg(f.median, 0, 'f', 2)
+               .arg(f.p95, 0, 'f', 2);
+    out.flush();
+}
+
+double TimedSave(QSqlDatabase& db, const reports::ReportData& data) {
+    QElapsedTimer t;
+    t.start();
+    QString error;
+    if (!reports::ArchiveWriter::Write(db, data, &error))
+        qFatal("archive save failed: %s", qPrintable(error));
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const int tests = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
+    const QString url = qEnvironmentVariable("PROVIXM_LABARCHIVE_URL");
+    if (url.isEmpty() || tests <= kSample) {
+        out << "usage: PROVIXM_LABARCHIVE_URL=postgresql://user@host:port/db "
+               "provixm-bench-labarchive [TESTS > 300]\n(bench/labarchive/run starts a private "
+               "server and sets it)\n";
+        return 2;
+    }
+    QString error;
+    ServerAddress admin;
+    if (!ServerAddress::FromUrl(url, &admin, &error))
+        qFatal("%s", qPrintable(error));
+    ServerAddress server = admin;
+    server.database =
+        QStringLiteral("provixm_bench_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    {
+        if (!admin.Open("admin", &error))
+            qFatal("%s", qPrintable(error));
+        QSqlQuery q(QSqlDatabase::database("admin"));
+        q.exec("CREATE DATABASE " + server.database);
+        q.finish();
+        data::DbConnection::Close("admin");
+        if (!server.Open("schema", &error))
+            qFatal("%s", qPrintable(error));
+        QSqlDatabase db = QSqlDatabase::database("schema");
+        if (!ServerSchema::Init(db, &error))
+            qFatal("%s", qPrintable(error));
+    }
+    data::DbConnection::Close("schema");
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("ProvixMDB.sqlite");
+    if (!data::DbFile::Init(file, true, &error) || !data::DbConnection::Open(file, "stand", &error))
+        qFatal("%s", qPrintable(error));
+    QSqlDatabase db = QSqlDatabase::database("stand");
+    const reports::ReportData data = test::FinishedTest(kPlaces, kPoints, "B");
+
+    out << QStringLiteral("%1 archived tests of %2 points on %3 places, server %4\n")
+               .arg(tests)
+               .arg(kPoints)
+               .arg(kPlaces)
+               .arg(server.display());
+    out.flush();
+    std::vector<double> before;
+    for (int i = 0; i < tests; ++i) {
+        const double ms = TimedSave(db, data);
+        if (i >= tests - kSample)
+            before.push_back(ms);
+    }
+    Print(out, "archive save, forwarder not running", before);
+
+    // The forwarder sends the whole queue in one round while the stand keeps saving, one test
+    // every 20 ms, on this thread.
+    LabArchiveService service(file, server, 3600 * 1000);
+    std::vector<double> during;
+    ForwardResult first;
+    double roundSec = 0;
+    QElapsedTimer clock;
+    QTimer saver;
+    saver.setInterval(20);
+    QObject::connect(&saver, &QTimer::timeout, [&] {
+        if (int(during.size()) < kSample)
+            during.push_back(TimedSave(db, data));
+    });
+    QObject::connect(&service, &LabArchiveService::forwarded, [&](const ForwardResult& r) {
+        first = r;
+        roundSec = double(clock.nsecsElapsed()) / 1e9;
+        saver.stop();
+        app.quit();
+    });
+    clock.start();
+    service.Start();
+    saver.start();
+    app.exec();
+    if (!first.error.isEmpty())
+        qFatal("forwarding stopped: %s", qPrintable(first.error));
+    out << QStringLiteral("forwarded %1 tests (%2 result rows) in %3 s: %4 tests/s\n")
+               .arg(first.sent)
+               .arg(qint64(first.sent) * kPlaces * kPoints)
+               .arg(roundSec, 0, 'f', 1)
+               .arg(first.sent / roundSec, 0, 'f', 1);
+    Print(out, "archive save, forwarder running", during);
+
+    std::vector<double> after;
+    for (int i = 0; i < kSample; ++i)
+        after.push_back(TimedSave(db, data));
+    Print(out, "archive save, forwarder idle again", after);
+    db = QSqlDatabase();
+    data::DbConnection::Close("stand");
+    return 0;
+}

@@ -1,0 +1,89 @@
+#include "labfixture.h"
+
+#include <QProcess>
+
+namespace provixm::labarchive::test {
+
+namespace {
+
+struct ToolRun {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun Tool(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(PROVIXM_DB_TOOL), args);
+    ToolRun r;
+    if (!p.waitForFinished(120000))
+        return r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+} // namespace
+
+using LabDbTool = LabArchiveTest;
+
+// server-init runs any number of times and puts back what an older server table lacks, keeping
+// the rows; forward sends a stand's queue and says so by its exit code.
+TEST_F(LabDbTool, ServerInitRepeatsAndForwardEmptiesTheQueue) {
+    const QString url = server.display();
+    const QString file = MakeStand(QStringLiteral("stand-a"), 2, 3, 2);
+    const ToolRun forward = Tool({"forward", file, url});
+    EXPECT_EQ(forward.code, 0) << forward.err.toStdString();
+    EXPECT_EQ(LocalScalar(file, "SELECT count(*) FROM TLabOutbox WHERE PState = 0").toInt(), 0);
+
+    ASSERT_TRUE(ServerExec("ALTER TABLE \"TResult\" DROP COLUMN \"PDiapason\""));
+    for (int i = 0; i < 2; ++i) {
+        const ToolRun init = Tool({"server-init", url});
+        EXPECT_EQ(init.code, 0) << init.err.toStdString();
+        EXPECT_TRUE(init.err.isEmpty()) << init.err.toStdString();
+    }
+    EXPECT_EQ(ServerScalar("SELECT count(*) FROM information_schema.columns WHERE table_name = "
+                           "'TResult' AND column_name = 'PDiapason'")
+                  .toInt(),
+              1);
+    EXPECT_EQ(ServerScalar("SELECT count(*) FROM \"TResult\"").toInt(), 2 * 3 * 2);
+    EXPECT_EQ(Tool({"forward", file, url}).code, 0);
+    EXPECT_EQ(ServerScalar("SELECT count(*) FROM \"TMeasure\"").toInt(), 2);
+}
+
+TEST_F(LabDbTool, StandIdentityIsSetAndUsed) {
+    const QString file = MakeStand(QStringLiteral("first-name"), 1, 1, 1);
+    const ToolRun set = Tool({"stand-id", file, "Стенд 7"});
+    EXPECT_EQ(set.code, 0) << set.err.toStdString();
+    EXPECT_EQ(Tool({"stand-id", file}).out.trimmed(), QStringLiteral("Стенд 7"));
+    ASSERT_EQ(Tool({"forward", file, server.display()}).code, 0);
+    EXPECT_EQ(ServerScalar("SELECT \"PStand\" FROM \"TMeasure\"").toString(),
+              QStringLiteral("Стенд 7"));
+    const ToolRun queue = Tool({"queue", file});
+    EXPECT_EQ(queue.code, 0);
+    EXPECT_TRUE(queue.out.contains("0 queued, 1 sent, 0 failed")) << queue.out.toStdString();
+}
+
+// A server that cannot be reached and a URL with a password: nothing sent, nothing lost, and the
+// password is not repeated.
+TEST_F(LabDbTool, UnreachableServerAndPasswordInUrlKeepTheQueue) {
+    const QString file = MakeStand(QStringLiteral("stand-b"), 2, 1, 1);
+    ServerAddress closed = server;
+    closed.port = 1;
+    const ToolRun unreachable = Tool({"forward", file, closed.display()});
+    EXPECT_EQ(unreachable.code, 1);
+    EXPECT_TRUE(unreachable.err.contains("cannot reach")) << unreachable.err.toStdString();
+
+    const QString withPassword = QStringLiteral("postgresql://%1:s3cret-word@%2:%3/%4")
+                                     .arg(server.user, server.host)
+                                     .arg(server.port)
+                                     .arg(server.database);
+    const ToolRun refused = Tool({"forward", file, withPassword});
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_TRUE(refused.err.contains("password file")) << refused.err.toStdString();
+    EXPECT_FALSE(refused.err.contains("s3cret-word"));
+    EXPECT_EQ(LocalScalar(file, "SELECT count(*) FROM TLabOutbox WHERE PState = 0").toInt(), 2);
+}
+
+} // namespace provixm::labarchive::test
