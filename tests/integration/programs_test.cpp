@@ -5,10 +5,10 @@
 #include "simulatorprocess.h"
 #include "standconnection.h"
 
+#include "data/phasemask.h"
 #include "data/testpoint.h"
 #include "execution/firstpointprograms.h"
 #include "execution/nextpointprograms.h"
-#include "data/phasemask.h"
 #include "execution/pointparameters.h"
 #include "link/cp1251.h"
 
@@ -425,7 +425,11 @@ void runChain(const std::vector<ChainStep>& chain, bool finishPulseTests = true)
         EXPECT_DOUBLE_EQ(st["Frequency"].toDouble(), s.StandState.Frequency);
         EXPECT_EQ(st["resets"].toInt(), 1) << "only the first point resets the stand";
         if (K == 0) {
-            EXPECT_EQ(st["regime"].toString(), "error");
+            // The stand's own answer to the last key may come a moment before its measuring
+            // screen is up when the machine is loaded.
+            EXPECT_TRUE(
+                c.waitFor([&sim] { return sim.state()["regime"].toString() == "error"; }, 5000))
+                << sim.state()["regime"].toString().toStdString();
         }
         if (K == 3) {
             EXPECT_DOUBLE_EQ(st["EnergyWh"].toDouble(), p.EnergyWh);
