@@ -1,8 +1,8 @@
 #include "app/toolicons.h"
+#include "resources/drawnicon.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <functional>
 
 namespace provixm::gui {
@@ -15,19 +15,11 @@ const QColor kAccent(0x2e, 0x8b, 0x57);
 
 // Draws at 64 px with a disabled variant in grey; Qt scales for the 32 px buttons and 16 px menus.
 QIcon draw(const std::function<void(QPainter&, const QColor&, const QColor&)>& paint) {
-    QIcon icon;
-    for (const bool enabled : {true, false}) {
-        QPixmap pixmap(kSize, kSize);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
+    return DrawnIcon(kSize, [&](QPainter& p, bool enabled) {
         const QColor ink = enabled ? kInk : QColor(0xa0, 0xa0, 0xa0);
         const QColor accent = enabled ? kAccent : QColor(0xb8, 0xb8, 0xb8);
         paint(p, ink, accent);
-        p.end();
-        icon.addPixmap(pixmap, enabled ? QIcon::Normal : QIcon::Disabled);
-    }
-    return icon;
+    });
 }
 
 } // namespace

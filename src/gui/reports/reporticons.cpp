@@ -1,8 +1,8 @@
 #include "reports/reporticons.h"
+#include "resources/drawnicon.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <functional>
 
 namespace provixm::gui {
@@ -14,20 +14,12 @@ const QColor kInk(0x1f, 0x4e, 0x79);
 
 // Drawn at 48 px with a grey disabled variant; `fill` is the icon's own colour.
 QIcon draw(const QColor& fill, const std::function<void(QPainter&, const QColor&)>& paint) {
-    QIcon icon;
-    for (const bool enabled : {true, false}) {
-        QPixmap pixmap(kSize, kSize);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
+    return DrawnIcon(kSize, [&](QPainter& p, bool enabled) {
         const QColor ink = enabled ? kInk : QColor(0xa0, 0xa0, 0xa0);
         p.setPen(QPen(ink, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(enabled ? fill : QColor(0xd0, 0xd0, 0xd0));
         paint(p, ink);
-        p.end();
-        icon.addPixmap(pixmap, enabled ? QIcon::Normal : QIcon::Disabled);
-    }
-    return icon;
+    });
 }
 
 // A sheet with a folded corner and text lines.
