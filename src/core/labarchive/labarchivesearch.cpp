@@ -36,11 +36,16 @@ QString tipColumns() {
     return quoted.join(QStringLiteral(", "));
 }
 
-// The server's booleans as the file's 0 and 1, so that a reprint shows the same texts.
+// The server's values as the file gives them (booleans as 0 and 1, nulls without a type), so
+// that a reprint shows the same texts.
 QSqlRecord asInFile(QSqlRecord r) {
-    for (int i = 0; i < r.count(); ++i)
-        if (r.value(i).typeId() == QMetaType::Bool)
-            r.setValue(i, r.value(i).toBool() ? 1 : 0);
+    for (int i = 0; i < r.count(); ++i) {
+        const QVariant v = r.value(i);
+        if (v.isNull())
+            r.setValue(i, QVariant());
+        else if (v.typeId() == QMetaType::Bool)
+            r.setValue(i, v.toBool() ? 1 : 0);
+    }
     return r;
 }
 
