@@ -4,8 +4,8 @@
 #include "labarchive/labarchivesearch.h"
 #include "labfixture.h"
 
-#include <QSqlQuery>
 #include <QSet>
+#include <QSqlQuery>
 
 namespace provixm::labarchive::test {
 
@@ -131,20 +131,17 @@ TEST_F(LabSearch, FiltersByStandDateNumberAndVerdict) {
         {"pattern characters taken literally", with([](auto& f) { f.Archive.Number = "M_"; }), 0,
          0},
         {"unfit meter", with([](auto& f) { f.Archive.Total = 2; }), 3, 0},
-        {"number and verdict of one meter",
-         with([](auto& f) {
+        {"number and verdict of one meter", with([](auto& f) {
              f.Archive.Number = "M2-2";
              f.Archive.Total = 2;
          }),
          1, 0},
-        {"number and verdict of different meters",
-         with([](auto& f) {
+        {"number and verdict of different meters", with([](auto& f) {
              f.Archive.Number = "M2-1";
              f.Archive.Total = 2;
          }),
          0, 0},
-        {"stand and verdict",
-         with([](auto& f) {
+        {"stand and verdict", with([](auto& f) {
              f.Stand = "stand-south";
              f.Archive.Total = 2;
          }),
@@ -202,10 +199,10 @@ TEST_F(LabSearch, ATestOpensToItsPlacesAndPointsAndReprintsAsInItsFile) {
             for (int p = 0; p < places->size(); ++p) {
                 const catalog::ArchivePlace& a = (*places)[p];
                 const catalog::ArchivePlace& b = (*localPlaces)[p];
-                EXPECT_EQ(std::tie(a.PPositionCh, a.PNumber, a.PSensitivity, a.PSamochod,
-                                   a.PSchDev, a.PSchDevS, a.PTotal),
-                          std::tie(b.PPositionCh, b.PNumber, b.PSensitivity, b.PSamochod,
-                                   b.PSchDev, b.PSchDevS, b.PTotal));
+                EXPECT_EQ(std::tie(a.PPositionCh, a.PNumber, a.PSensitivity, a.PSamochod, a.PSchDev,
+                                   a.PSchDevS, a.PTotal),
+                          std::tie(b.PPositionCh, b.PNumber, b.PSensitivity, b.PSamochod, b.PSchDev,
+                                   b.PSchDevS, b.PTotal));
                 const auto results = lab().Results(a.PIndex, &error);
                 const auto localResults = local.Results(b.PIndex, &error);
                 ASSERT_TRUE(results && localResults) << error.toStdString();
@@ -213,12 +210,11 @@ TEST_F(LabSearch, ATestOpensToItsPlacesAndPointsAndReprintsAsInItsFile) {
                 for (int r = 0; r < results->size(); ++r) {
                     const catalog::ArchiveResult& x = (*results)[r];
                     const catalog::ArchiveResult& y = (*localResults)[r];
-                    EXPECT_EQ(std::tie(x.PPointNumber, x.PPersentU, x.PPersentI, x.PKM,
-                                       x.PMeasure, x.PSKOMeasure, x.PCountMeasure, x.PAngle,
-                                       x.PPhaseUB, x.PPhaseIB),
-                              std::tie(y.PPointNumber, y.PPersentU, y.PPersentI, y.PKM,
-                                       y.PMeasure, y.PSKOMeasure, y.PCountMeasure, y.PAngle,
-                                       y.PPhaseUB, y.PPhaseIB));
+                    EXPECT_EQ(
+                        std::tie(x.PPointNumber, x.PPersentU, x.PPersentI, x.PKM, x.PMeasure,
+                                 x.PSKOMeasure, x.PCountMeasure, x.PAngle, x.PPhaseUB, x.PPhaseIB),
+                        std::tie(y.PPointNumber, y.PPersentU, y.PPersentI, y.PKM, y.PMeasure,
+                                 y.PSKOMeasure, y.PCountMeasure, y.PAngle, y.PPhaseUB, y.PPhaseIB));
                 }
             }
 

@@ -13,8 +13,8 @@
 #include "session/operatorinterface.h"
 #include "session/rgb.h"
 
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileDialog>
@@ -141,10 +141,9 @@ ArchivePage::ArchivePage(const QString& connection, const QString& workingDir,
     fl->addWidget(stand_, 2, 6);
     fl->setColumnStretch(6, 1);
 
-    tests_ = grid("GridMeasure",
-                  {QStringLiteral("Дата"), QStringLiteral("Тип"), QStringLiteral("Программа"),
-                   QStringLiteral("Номера счетчиков"), QStringLiteral("Итог"),
-                   QStringLiteral("Стенд")});
+    tests_ = grid("GridMeasure", {QStringLiteral("Дата"), QStringLiteral("Тип"),
+                                  QStringLiteral("Программа"), QStringLiteral("Номера счетчиков"),
+                                  QStringLiteral("Итог"), QStringLiteral("Стенд")});
     tests_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     placesGrid_ =
         grid("GridPlaces", {QStringLiteral("Место"), QStringLiteral("Номер"),
@@ -292,7 +291,7 @@ void ArchivePage::showSource() {
 }
 
 std::optional<QVector<catalog::ArchivePlace>> ArchivePage::readPlaces(qint64 measure,
-                                                                     QString* error) const {
+                                                                      QString* error) const {
     if (source_ == Source::LabArchive)
         return labarchive::LabArchiveSearch(QSqlDatabase::database(serverConnection_))
             .Places(measure, error);
@@ -300,7 +299,7 @@ std::optional<QVector<catalog::ArchivePlace>> ArchivePage::readPlaces(qint64 mea
 }
 
 std::optional<QVector<catalog::ArchiveResult>> ArchivePage::readResults(qint64 place,
-                                                                       QString* error) const {
+                                                                        QString* error) const {
     if (source_ == Source::LabArchive)
         return labarchive::LabArchiveSearch(QSqlDatabase::database(serverConnection_))
             .Results(place, error);
@@ -328,8 +327,9 @@ void ArchivePage::refreshChoices() {
             QComboBox* box;
             std::optional<QStringList> texts;
         };
-        for (const Choice& c : {Choice{stand_, lab.Stands(&error)}, Choice{tip_, lab.TipNames(&error)},
-                          Choice{test_, lab.TestNames(&error)}}) {
+        for (const Choice& c :
+             {Choice{stand_, lab.Stands(&error)}, Choice{tip_, lab.TipNames(&error)},
+              Choice{test_, lab.TestNames(&error)}}) {
             const QString chosen = c.box->currentData().toString();
             c.box->clear();
             c.box->addItem(QStringLiteral("Все"), QString());
@@ -539,12 +539,11 @@ std::optional<QString> ArchivePage::protocolHtml() {
     }
     reports::ReportData data;
     QString error;
-    const bool built =
-        source_ == Source::LabArchive
-            ? labarchive::LabArchiveSearch(QSqlDatabase::database(serverConnection_))
-                  .Reprint(test, QSqlDatabase::database(connection_), data, &error)
-            : catalog::ArchiveReprint::Build(QSqlDatabase::database(connection_), test, data,
-                                             &error);
+    const bool built = source_ == Source::LabArchive
+                           ? labarchive::LabArchiveSearch(QSqlDatabase::database(serverConnection_))
+                                 .Reprint(test, QSqlDatabase::database(connection_), data, &error)
+                           : catalog::ArchiveReprint::Build(QSqlDatabase::database(connection_),
+                                                            test, data, &error);
     if (!built) {
         ui_.showError(error, kErrorCaption);
         return std::nullopt;

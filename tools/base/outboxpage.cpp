@@ -33,10 +33,10 @@ OutboxPage::OutboxPage(const QString& connection, QWidget* parent)
     stand_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     counts_ = named(new QLabel, "LOutboxCounts");
     grid_ = named(new QTableWidget(0, 7), "GridOutbox");
-    grid_->setHorizontalHeaderLabels(
-        {QStringLiteral("№"), QStringLiteral("Испытание"), QStringLiteral("Поставлено"),
-         QStringLiteral("Состояние"), QStringLiteral("Попыток"), QStringLiteral("Отправлено"),
-         QStringLiteral("Причина")});
+    grid_->setHorizontalHeaderLabels({QStringLiteral("№"), QStringLiteral("Испытание"),
+                                      QStringLiteral("Поставлено"), QStringLiteral("Состояние"),
+                                      QStringLiteral("Попыток"), QStringLiteral("Отправлено"),
+                                      QStringLiteral("Причина")});
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->verticalHeader()->hide();
@@ -78,9 +78,12 @@ void OutboxPage::refresh() {
     for (int r = 0; r < entries_.size(); ++r) {
         const labarchive::OutboxEntry& e = entries_[r];
         ++counts[int(e.state)];
-        const QStringList texts{QString::number(e.id),      QString::number(e.measure),
-                                moment(e.queued),           StateText(e.state),
-                                QString::number(e.attempts), moment(e.sent),
+        const QStringList texts{QString::number(e.id),
+                                QString::number(e.measure),
+                                moment(e.queued),
+                                StateText(e.state),
+                                QString::number(e.attempts),
+                                moment(e.sent),
                                 e.reason};
         for (int c = 0; c < texts.size(); ++c) {
             auto* item = new QTableWidgetItem(texts[c]);

@@ -19,9 +19,9 @@ struct ArchivedRows {
     QVariant PPointerTip; // the type's key as the stand knows it
     std::optional<qint64> TestKey;
     std::optional<data::TipRecord> Tip;
-    std::optional<TestProgram> Program;     // its points place the sub-tests in the group table
-    QVector<QSqlRecord> Places;             // ordered by PPositionCh
-    QVector<QVector<QSqlRecord>> Results;   // one list per place, in archive order
+    std::optional<TestProgram> Program;   // its points place the sub-tests in the group table
+    QVector<QSqlRecord> Places;           // ordered by PPositionCh
+    QVector<QVector<QSqlRecord>> Results; // one list per place, in archive order
     std::optional<data::ProtocolRow> Protocol;
 };
 

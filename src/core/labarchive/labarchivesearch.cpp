@@ -14,8 +14,8 @@ namespace {
 
 bool fail(const QSqlError& e, QString* error) {
     if (error)
-        *error = e.databaseText().trimmed().isEmpty() ? e.text().trimmed()
-                                                      : e.databaseText().trimmed();
+        *error =
+            e.databaseText().trimmed().isEmpty() ? e.text().trimmed() : e.databaseText().trimmed();
     return false;
 }
 
@@ -152,7 +152,7 @@ std::optional<QVector<LabArchiveEntry>> LabArchiveSearch::Find(const LabArchiveF
 }
 
 std::optional<QVector<catalog::ArchivePlace>> LabArchiveSearch::Places(qint64 measure,
-                                                                      QString* error) const {
+                                                                       QString* error) const {
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT \"PIndex\", \"PPositionCh\", \"PNumber\", \"PSensitivity\", "
@@ -181,7 +181,7 @@ std::optional<QVector<catalog::ArchivePlace>> LabArchiveSearch::Places(qint64 me
 }
 
 std::optional<QVector<catalog::ArchiveResult>> LabArchiveSearch::Results(qint64 place,
-                                                                        QString* error) const {
+                                                                         QString* error) const {
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral(
