@@ -9,6 +9,7 @@
 #include "basewindow.h"
 #include "data/dbconnection.h"
 #include "data/dbfile.h"
+#include "dialogshots.h"
 #include "labarchive/labforwarder.h"
 #include "labarchive/laboutbox.h"
 #include "labarchive/serverschema.h"
@@ -216,6 +217,7 @@ private slots:
         }
         QCOMPARE(find<QLabel>("LOutboxCounts")->text(),
                  QStringLiteral("В очереди: 1   Отправлено: 1   Не принято: 1"));
+        gui::test::SaveShot(*window_, QStringLiteral("base-outbox"));
         QCOMPARE(ui_.errors, QStringList());
     }
 
@@ -282,6 +284,7 @@ private slots:
         QCOMPARE(places->rowCount(), 1);
         QCOMPARE(places->item(0, 1)->text(), QStringLiteral("M1-1"));
         QCOMPARE(find<QTableWidget>("GridResults")->rowCount(), 2);
+        gui::test::SaveShot(*window_, QStringLiteral("base-labarchive"));
 
         QComboBox* templates = find<QComboBox>("CBTemplate");
         templates->setCurrentIndex(templates->findText(QStringLiteral("protocol.html")));
