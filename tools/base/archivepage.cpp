@@ -13,6 +13,7 @@
 #include "session/operatorinterface.h"
 #include "session/rgb.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -85,8 +86,16 @@ QColor colour(const session::Rgb& c) {
 
 ArchivePage::ArchivePage(const QString& connection, const QString& workingDir,
                          session::OperatorInterface& ui, QWidget* parent)
-    : QWidget(parent), connection_(connection), templateDir_(workingDir), ui_(ui) {
+    : QWidget(parent), connection_(connection), templateDir_(workingDir), ui_(ui),
+      serverConnection_(connection + QStringLiteral("-labarchive")) {
     setObjectName(QStringLiteral("ArchivePage"));
+
+    sourceChoice_ = named(new QComboBox, "CBSource");
+    sourceChoice_->addItem(QStringLiteral("База данных стенда"), int(Source::File));
+    sourceChoice_->addItem(QStringLiteral("Архив лаборатории"), int(Source::LabArchive));
+    stand_ = named(new QComboBox, "CBStand");
+    stand_->setMinimumContentsLength(12);
+    standLabel_ = new QLabel(QStringLiteral("Стенд"));
 
     fromOn_ = named(new QCheckBox(QStringLiteral("с")), "CBFrom");
     from_ = named(new QDateEdit(QDate::currentDate().addMonths(-1)), "DEFrom");
@@ -126,11 +135,15 @@ ArchivePage::ArchivePage(const QString& connection, const QString& workingDir,
     fl->addWidget(new QLabel(QStringLiteral("Итог")), 0, 7);
     fl->addWidget(total_, 0, 8);
     fl->addWidget(findButton, 1, 8);
+    fl->addWidget(new QLabel(QStringLiteral("Источник")), 2, 0);
+    fl->addWidget(sourceChoice_, 2, 1, 1, 4);
+    fl->addWidget(standLabel_, 2, 5);
+    fl->addWidget(stand_, 2, 6);
     fl->setColumnStretch(6, 1);
 
-    tests_ = grid("GridMeasure",
-                  {QStringLiteral("Дата"), QStringLiteral("Тип"), QStringLiteral("Программа"),
-                   QStringLiteral("Номера счетчиков"), QStringLiteral("Итог")});
+    tests_ = grid("GridMeasure", {QStringLiteral("Дата"), QStringLiteral("Тип"),
+                                  QStringLiteral("Программа"), QStringLiteral("Номера счетчиков"),
+                                  QStringLiteral("Итог"), QStringLiteral("Стенд")});
     tests_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     placesGrid_ =
         grid("GridPlaces", {QStringLiteral("Место"), QStringLiteral("Номер"),
@@ -154,8 +167,7 @@ ArchivePage::ArchivePage(const QString& connection, const QString& workingDir,
     auto* printButton = named(new QPushButton(QStringLiteral("Печать")), "BPrint");
     auto* pdfButton = named(new QPushButton(QStringLiteral("В PDF...")), "BPdf");
     auto* csvButton = named(new QPushButton(QStringLiteral("В CSV...")), "BCsv");
-    auto* deleteButton =
-        named(new QPushButton(QStringLiteral("Удалить испытание")), "BDeleteMeasure");
+    deleteButton_ = named(new QPushButton(QStringLiteral("Удалить испытание")), "BDeleteMeasure");
     auto* actions = new QHBoxLayout;
     actions->addWidget(new QLabel(QStringLiteral("Шаблон протокола")));
     actions->addWidget(template_);
@@ -167,7 +179,7 @@ ArchivePage::ArchivePage(const QString& connection, const QString& workingDir,
     actions->addStretch();
     actions->addWidget(found_);
     actions->addSpacing(24);
-    actions->addWidget(deleteButton);
+    actions->addWidget(deleteButton_);
 
     auto* lower = new QSplitter(Qt::Horizontal);
     lower->addWidget(placesGrid_);
@@ -204,13 +216,94 @@ ArchivePage::ArchivePage(const QString& connection, const QString& workingDir,
         if (!path.isEmpty())
             exportCsv(path);
     });
-    connect(deleteButton, &QPushButton::clicked, this, &ArchivePage::removeSelected);
+    connect(deleteButton_, &QPushButton::clicked, this, &ArchivePage::removeSelected);
+    connect(sourceChoice_, &QComboBox::activated, this,
+            [this](int index) { setSource(Source(sourceChoice_->itemData(index).toInt())); });
 
     QString error;
     if (!catalog::ArchiveSearch(QSqlDatabase::database(connection_)).EnsureIndexes(&error))
         ui_.showError(error, kErrorCaption);
     fillTemplates();
+    showSource();
     refresh();
+}
+
+ArchivePage::~ArchivePage() {
+    closeLabArchive();
+}
+
+void ArchivePage::setLabArchive(const labarchive::ServerAddress& server) {
+    server_ = server;
+}
+
+void ArchivePage::closeLabArchive() {
+    if (!QSqlDatabase::contains(serverConnection_))
+        return;
+    QSqlDatabase::database(serverConnection_, false).close();
+    QSqlDatabase::removeDatabase(serverConnection_);
+}
+
+bool ArchivePage::setSource(Source requested) {
+    Source source = requested;
+    if (source == Source::LabArchive) {
+        QString error;
+        bool opened = false;
+        if (server_.isEmpty()) {
+            error = QStringLiteral("сервер не задан в настройках программы");
+        } else {
+            closeLabArchive();
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            labarchive::ServerAddress server = server_;
+            // The window waits for the connection: a few seconds at most.
+            if (server.connectTimeoutSec <= 0 || server.connectTimeoutSec > 5)
+                server.connectTimeoutSec = 5;
+            opened = labarchive::LabArchiveSearch::Open(server, serverConnection_, &error);
+            QApplication::restoreOverrideCursor();
+        }
+        if (!opened) {
+            ui_.showError(QStringLiteral("Архив лаборатории недоступен: %1\n"
+                                         "Показан архив базы данных стенда.")
+                              .arg(error),
+                          kErrorCaption);
+            source = Source::File;
+        }
+    } else {
+        closeLabArchive();
+    }
+    source_ = source;
+    showSource();
+    refreshChoices();
+    find();
+    return source_ == requested;
+}
+
+void ArchivePage::showSource() {
+    const bool lab = source_ == Source::LabArchive;
+    {
+        const QSignalBlocker block(sourceChoice_);
+        sourceChoice_->setCurrentIndex(sourceChoice_->findData(int(source_)));
+    }
+    standLabel_->setVisible(lab);
+    stand_->setVisible(lab);
+    tests_->setColumnHidden(5, !lab);
+    // The laboratory archive is only read here.
+    deleteButton_->setVisible(!lab);
+}
+
+std::optional<QVector<catalog::ArchivePlace>> ArchivePage::readPlaces(qint64 measure,
+                                                                      QString* error) const {
+    if (source_ == Source::LabArchive)
+        return labarchive::LabArchiveSearch(QSqlDatabase::database(serverConnection_))
+            .Places(measure, error);
+    return catalog::ArchiveSearch(QSqlDatabase::database(connection_)).Places(measure, error);
+}
+
+std::optional<QVector<catalog::ArchiveResult>> ArchivePage::readResults(qint64 place,
+                                                                        QString* error) const {
+    if (source_ == Source::LabArchive)
+        return labarchive::LabArchiveSearch(QSqlDatabase::database(serverConnection_))
+            .Results(place, error);
+    return catalog::ArchiveSearch(QSqlDatabase::database(connection_)).Results(place, error);
 }
 
 void ArchivePage::fillTemplates() {
@@ -227,8 +320,28 @@ void ArchivePage::fillTemplates() {
 }
 
 void ArchivePage::refreshChoices() {
-    QSqlDatabase db = QSqlDatabase::database(connection_);
     QString error;
+    if (source_ == Source::LabArchive) {
+        const labarchive::LabArchiveSearch lab(QSqlDatabase::database(serverConnection_));
+        struct Choice {
+            QComboBox* box;
+            std::optional<QStringList> texts;
+        };
+        for (const Choice& c :
+             {Choice{stand_, lab.Stands(&error)}, Choice{tip_, lab.TipNames(&error)},
+              Choice{test_, lab.TestNames(&error)}}) {
+            const QString chosen = c.box->currentData().toString();
+            c.box->clear();
+            c.box->addItem(QStringLiteral("Все"), QString());
+            for (const QString& t : c.texts.value_or(QStringList()))
+                c.box->addItem(t, t);
+            c.box->setCurrentIndex(std::max(0, c.box->findData(chosen)));
+        }
+        if (!error.isEmpty())
+            ui_.showError(error, kErrorCaption);
+        return;
+    }
+    QSqlDatabase db = QSqlDatabase::database(connection_);
     const int tip = tip_->currentData().toInt();
     const int test = test_->currentData().toInt();
     tip_->clear();
@@ -279,16 +392,44 @@ catalog::ArchiveFilter ArchivePage::filter() const {
     return f;
 }
 
+labarchive::LabArchiveFilter ArchivePage::labFilter() const {
+    labarchive::LabArchiveFilter f;
+    f.Archive = filter();
+    f.Archive.Tip.reset();
+    f.Archive.Test.reset();
+    f.Stand = stand_->currentData().toString();
+    f.TipName = tip_->currentData().toString();
+    f.TestName = test_->currentData().toString();
+    return f;
+}
+
 bool ArchivePage::find() {
     QString error;
-    const auto list =
-        catalog::ArchiveSearch(QSqlDatabase::database(connection_)).Find(filter(), &error);
-    if (!list) {
-        ui_.showError(error, kErrorCaption);
-        return false;
+    QVector<catalog::ArchiveEntry> found;
+    QVector<QString> stands;
+    if (source_ == Source::LabArchive) {
+        const auto list = labarchive::LabArchiveSearch(QSqlDatabase::database(serverConnection_))
+                              .Find(labFilter(), &error);
+        if (!list) {
+            ui_.showError(error, kErrorCaption);
+            return false;
+        }
+        for (const labarchive::LabArchiveEntry& e : *list) {
+            found << e.Entry;
+            stands << e.Stand;
+        }
+    } else {
+        const auto list =
+            catalog::ArchiveSearch(QSqlDatabase::database(connection_)).Find(filter(), &error);
+        if (!list) {
+            ui_.showError(error, kErrorCaption);
+            return false;
+        }
+        found = *list;
     }
     const qint64 chosen = chosenTest();
-    entries_ = *list;
+    entries_ = found;
+    stands_ = stands;
     {
         const QSignalBlocker block(tests_);
         tests_->clearContents();
@@ -301,7 +442,7 @@ bool ArchivePage::find() {
                                 QStringLiteral("(удален)")),
                     deletedMark(e.TestName, e.TestName.isEmpty() || e.TestKept,
                                 QStringLiteral("(удалена)")),
-                    e.Numbers, catalog::ArchiveSearch::TotalText(e.Total)});
+                    e.Numbers, catalog::ArchiveSearch::TotalText(e.Total), stands_.value(r)});
             if (e.Total == 2)
                 tests_->item(r, 4)->setBackground(colour(session::kLightRed));
         }
@@ -338,8 +479,7 @@ void ArchivePage::chooseTest(int row) {
     if (row < 0 || row >= entries_.size())
         return;
     QString error;
-    const auto places = catalog::ArchiveSearch(QSqlDatabase::database(connection_))
-                            .Places(entries_[row].PIndex, &error);
+    const auto places = readPlaces(entries_[row].PIndex, &error);
     if (!places) {
         ui_.showError(error, kErrorCaption);
         return;
@@ -367,8 +507,7 @@ void ArchivePage::choosePlace(int row) {
     if (row < 0 || row >= places_.size())
         return;
     QString error;
-    const auto list = catalog::ArchiveSearch(QSqlDatabase::database(connection_))
-                          .Results(places_[row].PIndex, &error);
+    const auto list = readResults(places_[row].PIndex, &error);
     if (!list) {
         ui_.showError(error, kErrorCaption);
         return;
@@ -400,7 +539,12 @@ std::optional<QString> ArchivePage::protocolHtml() {
     }
     reports::ReportData data;
     QString error;
-    if (!catalog::ArchiveReprint::Build(QSqlDatabase::database(connection_), test, data, &error)) {
+    const bool built = source_ == Source::LabArchive
+                           ? labarchive::LabArchiveSearch(QSqlDatabase::database(serverConnection_))
+                                 .Reprint(test, QSqlDatabase::database(connection_), data, &error)
+                           : catalog::ArchiveReprint::Build(QSqlDatabase::database(connection_),
+                                                            test, data, &error);
+    if (!built) {
         ui_.showError(error, kErrorCaption);
         return std::nullopt;
     }
@@ -457,8 +601,10 @@ void ArchivePage::print() {
 
 bool ArchivePage::exportCsv(const QString& path) {
     QString error;
-    if (!catalog::ArchiveCsv::Write(catalog::ArchiveSearch(QSqlDatabase::database(connection_)),
-                                    entries_, path, &error)) {
+    const catalog::ArchiveCsv::Reader reader{
+        [this](qint64 measure, QString* e) { return readPlaces(measure, e); },
+        [this](qint64 place, QString* e) { return readResults(place, e); }};
+    if (!catalog::ArchiveCsv::Write(reader, entries_, path, &error)) {
         ui_.showError(error, kErrorCaption);
         return false;
     }
@@ -466,6 +612,8 @@ bool ArchivePage::exportCsv(const QString& path) {
 }
 
 bool ArchivePage::removeSelected() {
+    if (source_ != Source::File)
+        return false;
     QVector<qint64> keys;
     for (const QModelIndex& i : tests_->selectionModel()->selectedRows())
         keys << entries_[i.row()].PIndex;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "catalog/archivesearch.h"
+#include "labarchive/labarchivesearch.h"
+#include "labarchive/serveraddress.h"
 
 #include <QVector>
 #include <QWidget>
@@ -11,6 +13,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTableWidget;
 
 namespace provixm::session {
@@ -22,14 +25,28 @@ namespace provixm::base {
 // The archive browser: archived tests newest first under a filter (dates, type, program, meter
 // number, verdict); the chosen test's meters and each meter's error points; reprint of its
 // protocol from a template (preview, print, PDF), CSV export of the tests shown, and delete.
+// The source is the database file or, read-only, the laboratory archive of every stand, with a
+// stand column and filter; nothing is deleted there.
 class ArchivePage : public QWidget {
     Q_OBJECT
 public:
+    enum class Source { File = 0, LabArchive = 1 };
+
     // At most this many tests are listed; a narrower filter finds older ones.
     static constexpr int ListLimit = 1000;
 
     ArchivePage(const QString& connection, const QString& workingDir,
                 session::OperatorInterface& ui, QWidget* parent = nullptr);
+    ~ArchivePage() override;
+
+    // The laboratory archive's server as the program's settings name it.
+    void setLabArchive(const labarchive::ServerAddress& server);
+    // Switches the browser to `source` and searches there; a server that cannot be reached is
+    // reported and the file stays shown (false).
+    bool setSource(Source source);
+    Source source() const { return source_; }
+    // The stand of each listed test; empty for the file.
+    const QVector<QString>& stands() const { return stands_; }
 
     // Re-reads the filter choices and runs the search again.
     void refresh();
@@ -51,6 +68,11 @@ public:
 
 private:
     catalog::ArchiveFilter filter() const;
+    labarchive::LabArchiveFilter labFilter() const;
+    std::optional<QVector<catalog::ArchivePlace>> readPlaces(qint64 measure, QString* error) const;
+    std::optional<QVector<catalog::ArchiveResult>> readResults(qint64 place, QString* error) const;
+    void closeLabArchive();
+    void showSource();
     qint64 chosenTest() const;
     void fillTemplates();
 
@@ -59,6 +81,10 @@ private:
     session::OperatorInterface& ui_;
     QVector<catalog::ArchiveEntry> entries_;
     QVector<catalog::ArchivePlace> places_;
+    QVector<QString> stands_;
+    Source source_ = Source::File;
+    labarchive::ServerAddress server_;
+    QString serverConnection_;
 
     QCheckBox* fromOn_ = nullptr;
     QDateEdit* from_ = nullptr;
@@ -73,6 +99,10 @@ private:
     QTableWidget* placesGrid_ = nullptr;
     QTableWidget* results_ = nullptr;
     QComboBox* template_ = nullptr;
+    QComboBox* sourceChoice_ = nullptr;
+    QComboBox* stand_ = nullptr;
+    QLabel* standLabel_ = nullptr;
+    QPushButton* deleteButton_ = nullptr;
 };
 
 } // namespace provixm::base

@@ -2,6 +2,7 @@
 
 #include "archivepage.h"
 #include "binding/binding.h"
+#include "outboxpage.h"
 #include "programpage.h"
 #include "protocolpage.h"
 #include "tippage.h"
@@ -31,6 +32,8 @@ BaseWindow::BaseWindow(const QString& connection, const QString& workingDir,
     pages_->addTab(programs_, QStringLiteral("Программы испытаний"));
     pages_->addTab(protocol_, QStringLiteral("Данные для протокола"));
     pages_->addTab(archive_, QStringLiteral("Архив"));
+    outbox_ = new OutboxPage(connection);
+    pages_->addTab(outbox_, QStringLiteral("Отправка в архив лаборатории"));
     setCentralWidget(pages_);
 
     auto* update = named(new QAction(QStringLiteral("Обновить"), this), "AUpdate");
@@ -64,6 +67,7 @@ void BaseWindow::refresh() {
     programs_->refresh();
     protocol_->refresh();
     archive_->refresh();
+    outbox_->refresh();
 }
 
 } // namespace provixm::base

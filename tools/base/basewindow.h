@@ -11,13 +11,14 @@ class OperatorInterface;
 namespace provixm::base {
 
 class ArchivePage;
+class OutboxPage;
 class ProgramPage;
 class ProtocolPage;
 class TipPage;
 
-// The database editor's window: meter types, test programs, protocol data and the archive on
-// four pages over the database file the stand's program uses at the same time. "Обновить" (F5)
-// reads the file again on every page.
+// The database editor's window: meter types, test programs, protocol data, the archive and the
+// outbox to the laboratory archive on five pages over the database file the stand's program uses
+// at the same time. "Обновить" (F5) reads the file again on every page.
 class BaseWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -32,6 +33,7 @@ public:
     ProgramPage& programPage() { return *programs_; }
     ProtocolPage& protocolPage() { return *protocol_; }
     ArchivePage& archivePage() { return *archive_; }
+    OutboxPage& outboxPage() { return *outbox_; }
     QTabWidget& pages() { return *pages_; }
 
     void refresh();
@@ -42,6 +44,7 @@ private:
     ProgramPage* programs_ = nullptr;
     ProtocolPage* protocol_ = nullptr;
     ArchivePage* archive_ = nullptr;
+    OutboxPage* outbox_ = nullptr;
 };
 
 } // namespace provixm::base

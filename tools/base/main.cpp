@@ -1,7 +1,10 @@
 #include "app/dialogoperator.h"
+#include "archivepage.h"
 #include "basewindow.h"
 #include "data/dbconnection.h"
+#include "data/settingsaccessor.h"
 #include "data/tdm.h"
+#include "labarchive/labarchivesettings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,6 +35,9 @@ int main(int argc, char* argv[]) {
     {
         base::BaseWindow window(connection, QDir::currentPath(), ui);
         ui.SetOwner(&window);
+        // The laboratory archive is the one the stand's program forwards to.
+        window.archivePage().setLabArchive(
+            labarchive::LabArchiveSettings::Server(data::SettingsAccessor()));
         // The editor opens on the page and in the size it was left.
         QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
                            QStringLiteral("ProvixM v2.0"), QStringLiteral("provixm-base"));

@@ -57,8 +57,18 @@ QString ArchiveCsv::PulseCodeText(int code) {
                : results::Verdict::NotPerformedText();
 }
 
+ArchiveCsv::Reader ArchiveCsv::FromFile(const ArchiveSearch& archive) {
+    return {[&archive](qint64 measure, QString* error) { return archive.Places(measure, error); },
+            [&archive](qint64 place, QString* error) { return archive.Results(place, error); }};
+}
+
 bool ArchiveCsv::Build(const ArchiveSearch& archive, const QVector<ArchiveEntry>& tests,
                        QByteArray& csv, QString* error) {
+    return Build(FromFile(archive), tests, csv, error);
+}
+
+bool ArchiveCsv::Build(const Reader& archive, const QVector<ArchiveEntry>& tests, QByteArray& csv,
+                       QString* error) {
     QString text = QString(QChar(0xFEFF)) + line(Header());
     for (const ArchiveEntry& e : tests) {
         const auto places = archive.Places(e.PIndex, error);
@@ -92,6 +102,11 @@ bool ArchiveCsv::Build(const ArchiveSearch& archive, const QVector<ArchiveEntry>
 }
 
 bool ArchiveCsv::Write(const ArchiveSearch& archive, const QVector<ArchiveEntry>& tests,
+                       const QString& path, QString* error) {
+    return Write(FromFile(archive), tests, path, error);
+}
+
+bool ArchiveCsv::Write(const Reader& archive, const QVector<ArchiveEntry>& tests,
                        const QString& path, QString* error) {
     QByteArray csv;
     if (!Build(archive, tests, csv, error))

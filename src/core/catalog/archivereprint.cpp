@@ -64,6 +64,15 @@ void copy(reports::ReportDataset& d, int r, const QSqlRecord& rec, const QString
 bool ArchiveReprint::Build(QSqlDatabase db, qint64 measure, reports::ReportData& data,
                            QString* error) {
     data.clear();
+    ArchivedRows rows;
+    if (!Read(db, measure, rows, error))
+        return false;
+    FromRows(rows, data);
+    return true;
+}
+
+bool ArchiveReprint::Read(QSqlDatabase db, qint64 measure, ArchivedRows& rows, QString* error) {
+    rows = ArchivedRows();
     QSqlQuery m(db);
     m.prepare(
         QStringLiteral("select PDate, PPointerTip, PPointerTest from TMeasure where PIndex = ?"));
@@ -75,24 +84,78 @@ bool ArchiveReprint::Build(QSqlDatabase db, qint64 measure, reports::ReportData&
             *error = QStringLiteral("Испытание не найдено в архиве");
         return false;
     }
-
-    reports::ReportInput input;
-    input.Date = QDateTime::fromString(m.value(0).toString(), Qt::ISODate);
+    rows.PDate = QDateTime::fromString(m.value(0).toString(), Qt::ISODate);
+    rows.PPointerTip = m.value(1);
     if (!m.value(2).isNull())
-        input.TestKey = m.value(2).toLongLong();
+        rows.TestKey = m.value(2).toLongLong();
     const ArchiveCopies stored(db);
     QString tipError;
-    input.Tip = stored.Tip(m.value(1).toInt(), &tipError);
+    rows.Tip = stored.Tip(m.value(1).toInt(), &tipError);
     if (!tipError.isEmpty()) {
         if (error)
             *error = tipError;
         return false;
     }
+    if (rows.TestKey) {
+        QString ignored;
+        rows.Program = stored.Program(int(*rows.TestKey), &ignored);
+    }
+
+    QSqlQuery places(db);
+    places.prepare(QStringLiteral("select * from TPositionCH where PSecIndex = ? "
+                                  "order by PPositionCh, PIndex"));
+    places.addBindValue(measure);
+    if (!places.exec())
+        return fail(places, error);
+    QSqlQuery points(db);
+    points.prepare(QStringLiteral("select * from TResult where PSecIndex = ? order by PIndex"));
+    while (places.next()) {
+        rows.Places.append(places.record());
+        points.bindValue(0, places.value("PIndex"));
+        if (!points.exec())
+            return fail(points, error);
+        QVector<QSqlRecord>& results = rows.Results.emplace_back();
+        while (points.next())
+            results.append(points.record());
+    }
+    return ReadProtocol(db, rows.Protocol, error);
+}
+
+bool ArchiveReprint::ReadProtocol(QSqlDatabase db, std::optional<data::ProtocolRow>& protocol,
+                                  QString* error) {
+    protocol.reset();
+    QSqlQuery pr(db);
+    if (!pr.exec(QStringLiteral("select PIndex, AutoInc, NumProtocol, PrPoveritel, PovProizvel, "
+                                "NumUstanovki, SvidOPoverke, SvidFrom, SvidTo from TProtocol "
+                                "order by PIndex limit 1")))
+        return fail(pr, error);
+    if (pr.next()) {
+        data::ProtocolRow r;
+        r.PIndex = pr.value(0).toInt();
+        r.AutoInc = pr.value(1).toInt() != 0;
+        r.NumProtocol = pr.value(2).toInt();
+        r.PrPoveritel = pr.value(3).toString();
+        r.PovProizvel = pr.value(4).toString();
+        r.NumUstanovki = pr.value(5).toString();
+        r.SvidOPoverke = pr.value(6).toString();
+        r.SvidFrom = pr.value(7).toString();
+        r.SvidTo = pr.value(8).toString();
+        protocol = r;
+    }
+    return true;
+}
+
+void ArchiveReprint::FromRows(const ArchivedRows& archived, reports::ReportData& data) {
+    data.clear();
+    reports::ReportInput input;
+    input.Date = archived.PDate;
+    input.TestKey = archived.TestKey;
+    input.Tip = archived.Tip;
 
     reports::ReportDataset tip = reports::ReportSchema::Tip();
     const int t = reports::ReportBuilder::AddMeterTypeRow(input, tip, 20);
     if (!input.Tip) {
-        tip.setValue(t, "PPointerTip", m.value(1));
+        tip.setValue(t, "PPointerTip", archived.PPointerTip);
     } else {
         const data::TipRecord& r = *input.Tip;
         tip.setValue(t, "PIdentReductRate", r.PIdentReductRate);
@@ -113,21 +176,11 @@ bool ArchiveReprint::Build(QSqlDatabase db, qint64 measure, reports::ReportData&
     for (int n = 1; n <= 3; ++n)
         numbers.setValue(nr, QStringLiteral("PNum%1").arg(n), QStringLiteral("-"));
 
-    QSqlQuery places(db);
-    places.prepare(QStringLiteral("select * from TPositionCH where PSecIndex = ? "
-                                  "order by PPositionCh, PIndex"));
-    places.addBindValue(measure);
-    if (!places.exec())
-        return fail(places, error);
-    QSqlQuery points(db);
-    points.prepare(QStringLiteral("select * from TResult where PSecIndex = ? order by PIndex"));
-
     QVector<int> order; // error points in the order they first appear
     QMap<int, GroupPoint> groupPoints;
-    QVector<QSqlRecord> placeRows;
-    while (places.next()) {
-        const QSqlRecord p = places.record();
-        placeRows.append(p);
+    const QVector<QSqlRecord>& placeRows = archived.Places;
+    for (int pi = 0; pi < placeRows.size(); ++pi) {
+        const QSqlRecord& p = placeRows[pi];
         const int n = p.value("PPositionCh").toInt();
         const int row = par.appendRow();
         par.setValue(row, "PIndex", n);
@@ -152,11 +205,7 @@ bool ArchiveReprint::Build(QSqlDatabase db, qint64 measure, reports::ReportData&
         }
         numbers.setValue(nr, QStringLiteral("PNum%1").arg(n), p.value("PNumber").toString());
 
-        points.bindValue(0, p.value("PIndex"));
-        if (!points.exec())
-            return fail(points, error);
-        while (points.next()) {
-            const QSqlRecord e = points.record();
+        for (const QSqlRecord& e : archived.Results.value(pi)) {
             const int r = res.appendRow();
             res.setValue(r, "PIndex", res.rowCount());
             res.setValue(r, "PSecIndex", n);
@@ -220,14 +269,10 @@ bool ArchiveReprint::Build(QSqlDatabase db, qint64 measure, reports::ReportData&
     // The program's points by their own number (the archive's sub-test point), with their
     // running number in the test.
     QMap<int, std::pair<int, data::TestPoint>> programPoints;
-    if (input.TestKey) {
-        QString ignored;
-        if (const auto program = stored.Program(int(*input.TestKey), &ignored))
-            for (int i = 0; i < program->Points.size(); ++i)
-                if (!programPoints.contains(program->Points[i].PNumPoint1))
-                    programPoints.insert(program->Points[i].PNumPoint1,
-                                         {i + 1, program->Points[i]});
-    }
+    if (const auto& program = archived.Program)
+        for (int i = 0; i < program->Points.size(); ++i)
+            if (!programPoints.contains(program->Points[i].PNumPoint1))
+                programPoints.insert(program->Points[i].PNumPoint1, {i + 1, program->Points[i]});
     struct SubTest {
         const char* prefix;
         data::PointKind kind;
@@ -308,27 +353,7 @@ bool ArchiveReprint::Build(QSqlDatabase db, qint64 measure, reports::ReportData&
     data.add(numbers);
     data.add(group);
 
-    QSqlQuery pr(db);
-    if (!pr.exec(QStringLiteral("select PIndex, AutoInc, NumProtocol, PrPoveritel, PovProizvel, "
-                                "NumUstanovki, SvidOPoverke, SvidFrom, SvidTo from TProtocol "
-                                "order by PIndex limit 1")))
-        return fail(pr, error);
-    std::optional<data::ProtocolRow> protocol;
-    if (pr.next()) {
-        data::ProtocolRow r;
-        r.PIndex = pr.value(0).toInt();
-        r.AutoInc = pr.value(1).toInt() != 0;
-        r.NumProtocol = pr.value(2).toInt();
-        r.PrPoveritel = pr.value(3).toString();
-        r.PovProizvel = pr.value(4).toString();
-        r.NumUstanovki = pr.value(5).toString();
-        r.SvidOPoverke = pr.value(6).toString();
-        r.SvidFrom = pr.value(7).toString();
-        r.SvidTo = pr.value(8).toString();
-        protocol = r;
-    }
-    data.add(reports::ReportBuilder::ProtocolData(protocol));
-    return true;
+    data.add(reports::ReportBuilder::ProtocolData(archived.Protocol));
 }
 
 } // namespace provixm::catalog

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/archivedrows.h"
 #include "reports/reportdata.h"
 
 #include <QSqlDatabase>
@@ -17,6 +18,14 @@ public:
     // Replaces everything in `data`; false with the reason when the test is missing or the file
     // cannot be read.
     static bool Build(QSqlDatabase db, qint64 measure, reports::ReportData& data, QString* error);
+
+    // The rows of archived test `measure` in the file; false with the reason.
+    static bool Read(QSqlDatabase db, qint64 measure, ArchivedRows& rows, QString* error);
+    // The file's "Данные для протокола" row; none when the file has no such row.
+    static bool ReadProtocol(QSqlDatabase db, std::optional<data::ProtocolRow>& protocol,
+                             QString* error);
+    // The datasets from rows read wherever the test is kept; replaces everything in `data`.
+    static void FromRows(const ArchivedRows& rows, reports::ReportData& data);
 };
 
 } // namespace provixm::catalog

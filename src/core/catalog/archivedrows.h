@@ -1,0 +1,28 @@
+#pragma once
+
+#include "catalog/testprogram.h"
+#include "data/protocolrow.h"
+#include "data/tiprecord.h"
+
+#include <QDateTime>
+#include <QSqlRecord>
+#include <QVector>
+#include <optional>
+
+namespace provixm::catalog {
+
+// The rows one archived test's protocol is printed again from, wherever the test is kept: its
+// TMeasure date and pointers, the meter type and program it names, its TPositionCH rows by place
+// and each place's TResult rows, and the TProtocol row of the file.
+struct ArchivedRows {
+    QDateTime PDate;
+    QVariant PPointerTip; // the type's key as the stand knows it
+    std::optional<qint64> TestKey;
+    std::optional<data::TipRecord> Tip;
+    std::optional<TestProgram> Program;   // its points place the sub-tests in the group table
+    QVector<QSqlRecord> Places;           // ordered by PPositionCh
+    QVector<QVector<QSqlRecord>> Results; // one list per place, in archive order
+    std::optional<data::ProtocolRow> Protocol;
+};
+
+} // namespace provixm::catalog

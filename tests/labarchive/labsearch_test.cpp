@@ -1,0 +1,257 @@
+#include "catalog/archivereprint.h"
+#include "catalog/archivesearch.h"
+#include "data/dbconnection.h"
+#include "labarchive/labarchivesearch.h"
+#include "labfixture.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+namespace provixm::labarchive::test {
+
+namespace {
+
+const QString kServer = QStringLiteral("labsearch-server");
+const QString kNorthFile = QStringLiteral("labsearch-north");
+const QString kSouthFile = QStringLiteral("labsearch-south");
+
+// Two stands with the same local keys and meter numbers, both forwarded: the north one with
+// three tests of three meters (the second meter unfit), the south one with two tests of one fit
+// meter. The server is open for reading as the database editor opens it.
+class LabSearch : public LabArchiveTest {
+protected:
+    void SetUp() override {
+        LabArchiveTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        north = MakeStand(QStringLiteral("stand-north"), 3, 3, 4);
+        south = MakeStand(QStringLiteral("stand-south"), 2, 1, 3);
+        for (const QString& file : {north, south}) {
+            const ForwardResult r = ForwardOnce(file, server);
+            ASSERT_EQ(r.queued, 0) << r.error.toStdString();
+        }
+        QString error;
+        ASSERT_TRUE(LabArchiveSearch::Open(server, kServer, &error)) << error.toStdString();
+        ASSERT_TRUE(data::DbConnection::Open(north, kNorthFile, &error)) << error.toStdString();
+        ASSERT_TRUE(data::DbConnection::Open(south, kSouthFile, &error)) << error.toStdString();
+    }
+    void TearDown() override {
+        data::DbConnection::Close(kNorthFile);
+        data::DbConnection::Close(kSouthFile);
+        if (QSqlDatabase::contains(kServer)) {
+            QSqlDatabase::database(kServer, false).close();
+            QSqlDatabase::removeDatabase(kServer);
+        }
+        LabArchiveTest::TearDown();
+    }
+
+    LabArchiveSearch lab() const { return LabArchiveSearch(QSqlDatabase::database(kServer)); }
+    QVector<LabArchiveEntry> find(const LabArchiveFilter& filter) const {
+        QString error;
+        const auto found = lab().Find(filter, &error);
+        EXPECT_TRUE(found) << error.toStdString();
+        return found.value_or(QVector<LabArchiveEntry>());
+    }
+    static QString fileOf(const QString& stand) {
+        return stand == QLatin1String("stand-north") ? kNorthFile : kSouthFile;
+    }
+
+    QString north;
+    QString south;
+};
+
+void ExpectSameTexts(const reports::ReportData& local, const reports::ReportData& server) {
+    ASSERT_EQ(local.datasets().size(), server.datasets().size());
+    for (const reports::ReportDataset& l : local.datasets()) {
+        SCOPED_TRACE(l.name().toStdString());
+        const reports::ReportDataset* s = server.find(l.name());
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(l.rowCount(), s->rowCount());
+        ASSERT_EQ(l.fields().size(), s->fields().size());
+        for (int r = 0; r < l.rowCount(); ++r)
+            for (int f = 0; f < l.fields().size(); ++f)
+                EXPECT_EQ(l.text(r, f), s->text(r, f))
+                    << "row " << r << " field " << l.fields()[f].name.toStdString();
+    }
+}
+
+} // namespace
+
+TEST_F(LabSearch, ListsEveryStandNewestFirstWithTheStandOfEachTest) {
+    const QVector<LabArchiveEntry> all = find({});
+    ASSERT_EQ(all.size(), 5);
+    QSet<QPair<QString, qint64>> seen;
+    for (int i = 0; i < all.size(); ++i) {
+        seen.insert({all[i].Stand, all[i].LocalIndex});
+        if (i > 0) {
+            EXPECT_TRUE(all[i - 1].Entry.PDate > all[i].Entry.PDate ||
+                        (all[i - 1].Entry.PDate == all[i].Entry.PDate &&
+                         all[i - 1].Entry.PIndex > all[i].Entry.PIndex));
+        }
+    }
+    EXPECT_EQ(seen.size(), 5);
+    QString error;
+    EXPECT_EQ(lab().Stands(&error), QStringList({"stand-north", "stand-south"}));
+
+    // Each entry lists what its stand's file lists for the same test.
+    for (const LabArchiveEntry& e : all) {
+        SCOPED_TRACE(e.Stand.toStdString());
+        catalog::ArchiveFilter everything;
+        const auto local = catalog::ArchiveSearch(QSqlDatabase::database(fileOf(e.Stand)))
+                               .Find(everything, &error);
+        ASSERT_TRUE(local) << error.toStdString();
+        const auto same = std::find_if(local->cbegin(), local->cend(),
+                                       [&](const auto& l) { return l.PIndex == e.LocalIndex; });
+        ASSERT_NE(same, local->cend());
+        EXPECT_EQ(e.Entry.PDate, same->PDate);
+        EXPECT_EQ(e.Entry.Numbers, same->Numbers);
+        EXPECT_EQ(e.Entry.Total, same->Total);
+        EXPECT_EQ(e.Entry.TipName, same->TipName);
+        EXPECT_EQ(e.Entry.TestName, same->TestName);
+    }
+}
+
+TEST_F(LabSearch, FiltersByStandDateNumberAndVerdict) {
+    struct Case {
+        const char* name;
+        LabArchiveFilter filter;
+        int north;
+        int south;
+    };
+    auto with = [](auto change) {
+        LabArchiveFilter f;
+        change(f);
+        return f;
+    };
+    const Case cases[] = {
+        {"stand", with([](auto& f) { f.Stand = "stand-south"; }), 0, 2},
+        {"unknown stand", with([](auto& f) { f.Stand = "stand-east"; }), 0, 0},
+        {"number in any case", with([](auto& f) { f.Archive.Number = "m2-"; }), 1, 1},
+        {"number of one stand", with([](auto& f) { f.Archive.Number = "M3"; }), 1, 0},
+        {"pattern characters taken literally", with([](auto& f) { f.Archive.Number = "M_"; }), 0,
+         0},
+        {"unfit meter", with([](auto& f) { f.Archive.Total = 2; }), 3, 0},
+        {"number and verdict of one meter", with([](auto& f) {
+             f.Archive.Number = "M2-2";
+             f.Archive.Total = 2;
+         }),
+         1, 0},
+        {"number and verdict of different meters", with([](auto& f) {
+             f.Archive.Number = "M2-1";
+             f.Archive.Total = 2;
+         }),
+         0, 0},
+        {"stand and verdict", with([](auto& f) {
+             f.Stand = "stand-south";
+             f.Archive.Total = 2;
+         }),
+         0, 0},
+        {"day of the tests", with([](auto& f) {
+             f.Archive.From = QDate(2026, 3, 14);
+             f.Archive.To = QDate(2026, 3, 14);
+         }),
+         3, 2},
+        {"after the tests", with([](auto& f) { f.Archive.From = QDate(2026, 3, 15); }), 0, 0},
+        {"before the tests", with([](auto& f) { f.Archive.To = QDate(2026, 3, 13); }), 0, 0},
+        {"limit", with([](auto& f) { f.Archive.Limit = 2; }), -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QVector<LabArchiveEntry> found = find(c.filter);
+        if (c.north < 0) {
+            EXPECT_EQ(found.size(), 2);
+            continue;
+        }
+        int north = 0, south = 0;
+        for (const LabArchiveEntry& e : found)
+            ++(e.Stand == QLatin1String("stand-north") ? north : south);
+        EXPECT_EQ(north, c.north);
+        EXPECT_EQ(south, c.south);
+    }
+
+    // The type and the program are chosen by the names of the copies forwarded with the tests.
+    QString error;
+    const auto tips = lab().TipNames(&error);
+    const auto tests = lab().TestNames(&error);
+    ASSERT_TRUE(tips && tests) << error.toStdString();
+    ASSERT_EQ(tips->size(), 1);
+    ASSERT_EQ(tests->size(), 1);
+    EXPECT_EQ(find(with([&](auto& f) { f.TipName = tips->front(); })).size(), 5);
+    EXPECT_EQ(find(with([&](auto& f) { f.TestName = tests->front(); })).size(), 5);
+    EXPECT_TRUE(find(with([](auto& f) { f.TipName = "no such type"; })).isEmpty());
+}
+
+TEST_F(LabSearch, ATestOpensToItsPlacesAndPointsAndReprintsAsInItsFile) {
+    LabArchiveFilter southOnly;
+    southOnly.Stand = QStringLiteral("stand-south");
+    LabArchiveFilter northOnly;
+    northOnly.Stand = QStringLiteral("stand-north");
+    for (const LabArchiveFilter& filter : {northOnly, southOnly}) {
+        for (const LabArchiveEntry& e : find(filter)) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(e.Stand).arg(e.LocalIndex).toStdString());
+            const QSqlDatabase file = QSqlDatabase::database(fileOf(e.Stand));
+            const catalog::ArchiveSearch local(file);
+            QString error;
+            const auto places = lab().Places(e.Entry.PIndex, &error);
+            const auto localPlaces = local.Places(e.LocalIndex, &error);
+            ASSERT_TRUE(places && localPlaces) << error.toStdString();
+            ASSERT_EQ(places->size(), localPlaces->size());
+            for (int p = 0; p < places->size(); ++p) {
+                const catalog::ArchivePlace& a = (*places)[p];
+                const catalog::ArchivePlace& b = (*localPlaces)[p];
+                EXPECT_EQ(std::tie(a.PPositionCh, a.PNumber, a.PSensitivity, a.PSamochod, a.PSchDev,
+                                   a.PSchDevS, a.PTotal),
+                          std::tie(b.PPositionCh, b.PNumber, b.PSensitivity, b.PSamochod, b.PSchDev,
+                                   b.PSchDevS, b.PTotal));
+                const auto results = lab().Results(a.PIndex, &error);
+                const auto localResults = local.Results(b.PIndex, &error);
+                ASSERT_TRUE(results && localResults) << error.toStdString();
+                ASSERT_EQ(results->size(), localResults->size());
+                for (int r = 0; r < results->size(); ++r) {
+                    const catalog::ArchiveResult& x = (*results)[r];
+                    const catalog::ArchiveResult& y = (*localResults)[r];
+                    EXPECT_EQ(
+                        std::tie(x.PPointNumber, x.PPersentU, x.PPersentI, x.PKM, x.PMeasure,
+                                 x.PSKOMeasure, x.PCountMeasure, x.PAngle, x.PPhaseUB, x.PPhaseIB),
+                        std::tie(y.PPointNumber, y.PPersentU, y.PPersentI, y.PKM, y.PMeasure,
+                                 y.PSKOMeasure, y.PCountMeasure, y.PAngle, y.PPhaseUB, y.PPhaseIB));
+                }
+            }
+
+            reports::ReportData fromFile;
+            reports::ReportData fromServer;
+            ASSERT_TRUE(catalog::ArchiveReprint::Build(file, e.LocalIndex, fromFile, &error))
+                << error.toStdString();
+            ASSERT_TRUE(lab().Reprint(e.Entry.PIndex, file, fromServer, &error))
+                << error.toStdString();
+            ExpectSameTexts(fromFile, fromServer);
+        }
+    }
+    reports::ReportData none;
+    QString error;
+    EXPECT_FALSE(lab().Reprint(-1, QSqlDatabase::database(kNorthFile), none, &error));
+    EXPECT_EQ(error, QStringLiteral("Испытание не найдено в архиве"));
+}
+
+TEST_F(LabSearch, TheOpenedServerRefusesEveryWrite) {
+    QSqlQuery q(QSqlDatabase::database(kServer));
+    for (const char* sql : {"DELETE FROM \"TResult\"", "DELETE FROM \"TMeasure\"",
+                            "UPDATE \"TPositionCH\" SET \"PNumber\" = 'x'"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_FALSE(q.exec(QString::fromLatin1(sql)));
+    }
+    EXPECT_EQ(ServerScalar("SELECT count(*) FROM \"TMeasure\"").toInt(), 5);
+}
+
+TEST_F(LabSearch, AServerThatCannotBeReachedIsReportedAndLeavesNoConnection) {
+    ServerAddress nowhere = server;
+    nowhere.host = QStringLiteral("127.0.0.1");
+    nowhere.port = 1; // nothing listens there
+    nowhere.connectTimeoutSec = 2;
+    QString error;
+    EXPECT_FALSE(LabArchiveSearch::Open(nowhere, QStringLiteral("labsearch-nowhere"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QSqlDatabase::contains(QStringLiteral("labsearch-nowhere")));
+}
+
+} // namespace provixm::labarchive::test
