@@ -4,6 +4,7 @@
 #include "data/testbuf.h"
 #include "execution/cellcolours.h"
 #include "execution/programgrid.h"
+#include "link/conversions.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -14,11 +15,11 @@ namespace provixm::catalog {
 using C = PointColumn;
 using data::PointKind;
 
-namespace {
+// The editor's first columns are the program grid's, in its order.
+static_assert(int(C::PMode) == int(execution::ProgramColumn::PMode) &&
+              int(C::PMode) + 1 == execution::ProgramColumnCount);
 
-QString number(double v) {
-    return QLocale::c().toString(v, 'g', 10);
-}
+namespace {
 
 bool isPhase(C c) {
     switch (c) {
@@ -166,29 +167,9 @@ QString ProgramTable::Text(int row, PointColumn column) const {
     if (row < 0 || row >= rowCount() || Concealed(row, column) || isPhase(column))
         return {};
     const data::TestPoint& p = program_.Points[row];
+    if (int(column) < execution::ProgramColumnCount)
+        return execution::ProgramGrid::PointText(p, execution::ProgramColumn(int(column)));
     switch (column) {
-    case C::PNumPoint1:
-        return QString::number(p.PNumPoint1);
-    case C::PPersentU:
-        return QString::number(p.PPersentU);
-    case C::PPersentI:
-        return number(p.PPersentI);
-    case C::PKM:
-        return number(p.PKM);
-    case C::PLC:
-        return data::LoadCharacterText(p.PLC);
-    case C::PFrequency:
-        return number(p.PFrequency);
-    case C::PTimeS:
-        return QString::number(p.PTimeS);
-    case C::PMeasureMax:
-        return number(p.PMeasureMax);
-    case C::PMeasureMin:
-        return number(p.PMeasureMin);
-    case C::PCountMeasure:
-        return QString::number(p.PCountMeasure);
-    case C::PMode:
-        return data::PointKindText(data::ToNumber(p.PMode));
     case C::PU:
         return tip_ ? QLocale::c().toString(p.PPersentU * tip_->PUnom / 100.0, 'f', 2) : QString();
     case C::PI:
@@ -198,7 +179,7 @@ QString ProgramTable::Text(int row, PointColumn column) const {
         return a ? QLocale::c().toString(*a, 'f', 1) : QString();
     }
     case C::PEnergy:
-        return number(p.PEnergy);
+        return QString::fromLatin1(link::GeneralText(p.PEnergy));
     case C::PTarif:
         return p.PTarif;
     default:

@@ -134,7 +134,10 @@ bool ProgramGrid::ColumnVisible(ProgramColumn column) const {
 QString ProgramGrid::Text(int row, ProgramColumn column) const {
     if (row < 0 || row >= buf_.count())
         return {};
-    const data::TestPoint& p = buf_.rows()[row];
+    return PointText(buf_.rows()[row], column);
+}
+
+QString ProgramGrid::PointText(const data::TestPoint& p, ProgramColumn column) {
     switch (column) {
     case C::PNumPoint1:
         return QString::number(p.PNumPoint1);

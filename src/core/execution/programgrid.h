@@ -9,6 +9,7 @@
 namespace provixm::data {
 class TDM;
 class TestBuf;
+struct TestPoint;
 } // namespace provixm::data
 
 namespace provixm::execution {
@@ -65,6 +66,8 @@ public:
 
     // Text of a cell; empty for the phase columns, which are check boxes.
     QString Text(int row, ProgramColumn column) const;
+    // The text a program point shows in this column, wherever a program is listed.
+    static QString PointText(const data::TestPoint& p, ProgramColumn column);
     bool Concealed(int row, ProgramColumn column) const;
     // Background of a cell when the grid paints it itself (the "%I" cell); none otherwise.
     std::optional<session::Rgb> Background(int row, ProgramColumn column) const;
