@@ -24,6 +24,11 @@ struct ProgramCase {
     const char* regime;
 };
 
+// Names the case in test listings.
+void PrintTo(const ProgramCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SimulatedStand : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(SimulatedStand, FirstProgramDrainsAndResultsFollow) {

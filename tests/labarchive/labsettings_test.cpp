@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace provixm::labarchive::test {
 
@@ -18,6 +19,11 @@ struct UrlCase {
     const char* passFile;
     const char* refusal; // part of the message when refused
 };
+
+// Names the case in test listings.
+void PrintTo(const UrlCase& c, std::ostream* os) {
+    *os << c.url;
+}
 
 class LabServerUrl : public ::testing::TestWithParam<UrlCase> {};
 

@@ -16,6 +16,12 @@ struct ReadingsCase {
     std::optional<Readings> readings;
 };
 
+// Names the case in test listings.
+void PrintTo(const ReadingsCase& c, std::ostream* os) {
+    for (const QString& t : c.texts)
+        *os << '"' << t.toStdString() << "\" ";
+}
+
 class ReadingsRule : public ::testing::TestWithParam<ReadingsCase> {};
 
 TEST_P(ReadingsRule, ThreeNumbersOrNone) {

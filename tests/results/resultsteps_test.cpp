@@ -1,6 +1,7 @@
 #include "results/resultsteps.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace provixm::results {
 namespace {
@@ -9,6 +10,11 @@ struct FormatCase {
     long double value;
     const char* text;
 };
+
+// Names the case in test listings.
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.text;
+}
 
 class ResultFormatTest : public ::testing::TestWithParam<FormatCase> {};
 
@@ -77,6 +83,11 @@ struct ExtractCase {
     int from;
     std::optional<QByteArray> text;
 };
+
+// Names the case in test listings.
+void PrintTo(const ExtractCase& c, std::ostream* os) {
+    *os << c.payload;
+}
 
 class ExtractNumberTest : public ::testing::TestWithParam<ExtractCase> {};
 

@@ -17,6 +17,11 @@ struct ModeCase {
     bool fictive;
 };
 
+// Names the case in test listings.
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << c.caption;
+}
+
 class StandMode : public ResultsTest, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(StandMode, CaptionModesAndFictiveLoad) {
@@ -91,6 +96,11 @@ struct LabelCase {
     std::array<bool, 3> phases;
     const char* label;
 };
+
+// Names the case in test listings.
+void PrintTo(const LabelCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class PointLabel : public ::testing::TestWithParam<LabelCase> {};
 

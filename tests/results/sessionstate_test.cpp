@@ -19,6 +19,11 @@ struct FieldCase {
     std::function<void(Session&)> set;
 };
 
+// Names the case in test listings.
+void PrintTo(const FieldCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SessionFields : public ::testing::TestWithParam<FieldCase> {
 protected:
     RecordingOperator ui;

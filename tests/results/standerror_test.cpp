@@ -23,6 +23,11 @@ struct StopCase {
     const char* message;
 };
 
+// Names the case in test listings.
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.payload;
+}
+
 class StopReaction : public StandError, public ::testing::WithParamInterface<StopCase> {};
 
 TEST_P(StopReaction, StopsTheTestAndTellsWhy) {

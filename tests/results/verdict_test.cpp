@@ -36,6 +36,11 @@ struct PointCase {
     bool groupJudged, groupPassed;
 };
 
+// Names the case in test listings.
+void PrintTo(const PointCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class VerdictPoint : public ::testing::TestWithParam<PointCase> {};
 
 TEST_P(VerdictPoint, UnderBothRules) {
@@ -184,6 +189,11 @@ struct StoppedCase {
     bool sensitivity, creep, countingDevice;
     std::optional<bool> individualTotal, groupTotal;
 };
+
+// Names the case in test listings.
+void PrintTo(const StoppedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class VerdictStopped : public ::testing::TestWithParam<StoppedCase> {};
 

@@ -44,7 +44,8 @@ protected:
         if (!c->SelectTip(type))
             return false;
         c->Window().CBUseCh = places;
-        if (!c->Modes().AHandExecute() || !c->Modes().SelectRegime(session::RegimeFromNumber(regime)))
+        if (!c->Modes().AHandExecute() ||
+            !c->Modes().SelectRegime(session::RegimeFromNumber(regime)))
             return false;
         S().RGOutTelem = telemetry;
         return true;
@@ -69,6 +70,11 @@ struct RegimeCase {
     // The continue sends half the current; else it sends nothing new.
     bool changeOnContinue = true;
 };
+
+// Names the case in test listings.
+void PrintTo(const RegimeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ManualRegimes : public ManualRunTest, public ::testing::WithParamInterface<RegimeCase> {};
 
@@ -100,7 +106,8 @@ TEST_P(ManualRegimes, StartContinueStop) {
             return true;
         })) << TotalRows();
     } else {
-        ASSERT_TRUE(WaitUntil([&] { return S().ResultKind() == session::ResultKind::CounterFinished; }));
+        ASSERT_TRUE(
+            WaitUntil([&] { return S().ResultKind() == session::ResultKind::CounterFinished; }));
         EXPECT_FALSE(S().GridTest.Text(1, 0).isEmpty());
     }
     if (rc.standRegime) {
@@ -143,7 +150,8 @@ TEST_P(ManualRegimes, StartContinueStop) {
         // A continue is no new start: the stand is not reset.
         EXPECT_EQ(State()["resets"].toInt(), resets);
     } else {
-        ASSERT_TRUE(WaitUntil([&] { return S().ResultKind() == session::ResultKind::CounterFinished; }));
+        ASSERT_TRUE(
+            WaitUntil([&] { return S().ResultKind() == session::ResultKind::CounterFinished; }));
     }
 
     Run().AStopExecute();

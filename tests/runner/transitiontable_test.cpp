@@ -2,6 +2,7 @@
 #include "execution/transitiontable.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace provixm::execution {
 namespace {
@@ -12,6 +13,11 @@ struct Case {
     double percentI;
     int row;
 };
+
+// Names the case in test listings by its values.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << "R=" << c.resultKind << " K=" << c.pointMode << " I%=" << c.percentI << " row " << c.row;
+}
 
 class TransitionRowTest : public ::testing::TestWithParam<Case> {};
 
