@@ -21,11 +21,7 @@ struct CopyTable {
 const CopyTable kTables[] = {
     {"TArchiveTip", "TTip"}, {"TArchiveTest", "TTest"}, {"TArchiveTestPoint", "TTestPoint"}};
 
-bool fail(const QSqlQuery& q, QString* error) {
-    if (error)
-        *error = data::DbConnection::EngineMessage(q.lastError());
-    return false;
-}
+constexpr auto fail = &data::DbConnection::QueryFailed;
 
 // Every column of the system's table, PIndex first.
 QString allColumns(const char* source) {

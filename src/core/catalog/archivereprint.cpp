@@ -26,11 +26,7 @@ namespace {
 using results::Verdict;
 using results::VerdictRules;
 
-bool fail(const QSqlQuery& q, QString* error) {
-    if (error)
-        *error = data::DbConnection::EngineMessage(q.lastError());
-    return false;
-}
+constexpr auto fail = &data::DbConnection::QueryFailed;
 
 // The power factor and load character back from the archive's text ("0.5 L", "1", "0.8 C").
 void parsePowerFactor(const QString& text, double& km, int& lc) {

@@ -13,11 +13,7 @@ namespace provixm::catalog {
 
 namespace {
 
-bool fail(const QSqlQuery& q, QString* error) {
-    if (error)
-        *error = data::DbConnection::EngineMessage(q.lastError());
-    return false;
-}
+constexpr auto fail = &data::DbConnection::QueryFailed;
 
 // A LIKE pattern that finds `text` anywhere, its own % and _ taken literally.
 QString containing(const QString& text) {

@@ -14,11 +14,7 @@ namespace provixm::catalog {
 
 namespace {
 
-bool fail(const QSqlQuery& q, QString* error) {
-    if (error)
-        *error = data::DbConnection::EngineMessage(q.lastError());
-    return false;
-}
+constexpr auto fail = &data::DbConnection::QueryFailed;
 
 const QStringList kProtocolColumns = {"AutoInc",      "NumProtocol",  "PrPoveritel", "PovProizvel",
                                       "NumUstanovki", "SvidOPoverke", "SvidFrom",    "SvidTo"};

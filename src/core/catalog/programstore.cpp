@@ -12,11 +12,7 @@ namespace provixm::catalog {
 
 namespace {
 
-bool fail(const QSqlQuery& q, QString* error) {
-    if (error)
-        *error = data::DbConnection::EngineMessage(q.lastError());
-    return false;
-}
+constexpr auto fail = &data::DbConnection::QueryFailed;
 
 const char* const kPointColumns =
     "PNumPoint, PNumPoint1, PPersentU, PPhaseUA, PPhaseUB, PPhaseUC, PPersentI, PPhaseIA, "

@@ -21,42 +21,16 @@ static_assert(int(C::PMode) == int(execution::ProgramColumn::PMode) &&
 
 namespace {
 
+// The phase flag of a phase column, through the program grid's columns that come first.
+template <typename Point> auto phaseFlag(Point& p, C c) {
+    return int(c) < execution::ProgramColumnCount
+               ? execution::ProgramGrid::PhaseFlag(p, execution::ProgramColumn(int(c)))
+               : nullptr;
+}
+
 bool isPhase(C c) {
-    switch (c) {
-    case C::PPhaseUA:
-    case C::PPhaseUB:
-    case C::PPhaseUC:
-    case C::PPhaseIA:
-    case C::PPhaseIB:
-    case C::PPhaseIC:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool& phase(data::TestPoint& p, C c) {
-    switch (c) {
-    case C::PPhaseUA:
-        return p.PPhaseUA;
-    case C::PPhaseUB:
-        return p.PPhaseUB;
-    case C::PPhaseUC:
-        return p.PPhaseUC;
-    case C::PPhaseIA:
-        return p.PPhaseIA;
-    case C::PPhaseIB:
-        return p.PPhaseIB;
-    default:
-        return p.PPhaseIC;
-    }
-}
-
-bool phaseValue(const data::TestPoint& p, C c) {
-    const std::array<bool, 6> flags{p.PPhaseUA, p.PPhaseUB, p.PPhaseUC,
-                                    p.PPhaseIA, p.PPhaseIB, p.PPhaseIC};
-    const int first = int(c) < int(C::PPhaseIA) ? int(C::PPhaseUA) : int(C::PPhaseIA) - 3;
-    return flags[std::size_t(int(c) - first)];
+    static const data::TestPoint none{};
+    return phaseFlag(none, c) != nullptr;
 }
 
 bool calculated(C c) {
@@ -297,8 +271,8 @@ QVariant ProgramTable::data(const QModelIndex& index, int role) const {
     case Qt::EditRole:
         return Text(row, column);
     case Qt::CheckStateRole:
-        if (isPhase(column))
-            return phaseValue(program_.Points[row], column) ? Qt::Checked : Qt::Unchecked;
+        if (const bool* on = phaseFlag(program_.Points[row], column))
+            return *on ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::TextAlignmentRole:
         return column == C::PTarif ? QVariant() : QVariant(Qt::AlignCenter);
@@ -340,7 +314,7 @@ bool ProgramTable::setData(const QModelIndex& index, const QVariant& value, int 
     if (isPhase(column)) {
         if (role != Qt::CheckStateRole)
             return false;
-        phase(p, column) = value.toInt() == Qt::Checked;
+        *phaseFlag(p, column) = value.toInt() == Qt::Checked;
     } else if (role != Qt::EditRole || !setText(p, column, value.toString())) {
         return false;
     }

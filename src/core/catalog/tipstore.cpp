@@ -45,11 +45,7 @@ QLatin1String TipStore::Columns() {
 
 namespace {
 
-bool fail(const QSqlQuery& q, QString* error) {
-    if (error)
-        *error = data::DbConnection::EngineMessage(q.lastError());
-    return false;
-}
+constexpr auto fail = &data::DbConnection::QueryFailed;
 
 } // namespace
 

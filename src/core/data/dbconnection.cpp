@@ -111,6 +111,12 @@ QString DbConnection::EngineMessage(const QSqlError& e) {
     return e.databaseText().isEmpty() ? e.text() : e.databaseText();
 }
 
+bool DbConnection::QueryFailed(const QSqlQuery& q, QString* error) {
+    if (error)
+        *error = EngineMessage(q.lastError());
+    return false;
+}
+
 bool DbConnection::InTransaction(QSqlDatabase& db, const std::function<bool()>& steps,
                                  QString* error) {
     if (!db.transaction()) {

@@ -6,6 +6,8 @@
 
 class QSqlError;
 
+class QSqlQuery;
+
 namespace provixm::data {
 
 // Opens the shared database file the way every part of the system does: an existing file only
@@ -27,6 +29,8 @@ public:
 
     // The engine's part of an error, without the driver's wording.
     static QString EngineMessage(const QSqlError& e);
+    // A failed query's engine message into `error` (when given); false, so a step can end with it.
+    static bool QueryFailed(const QSqlQuery& q, QString* error);
 
     // What is written in one step is written in one transaction: begin, the steps, commit. A
     // step that fails (it sets `error` itself) or a failed begin or commit leaves nothing

@@ -44,39 +44,6 @@ QString number(double x) {
     return QString::fromLatin1(link::GeneralText(x));
 }
 
-bool isPhase(C c) {
-    switch (c) {
-    case C::PPhaseUA:
-    case C::PPhaseUB:
-    case C::PPhaseUC:
-    case C::PPhaseIA:
-    case C::PPhaseIB:
-    case C::PPhaseIC:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool phaseOn(const data::TestPoint& p, C c) {
-    switch (c) {
-    case C::PPhaseUA:
-        return p.PPhaseUA;
-    case C::PPhaseUB:
-        return p.PPhaseUB;
-    case C::PPhaseUC:
-        return p.PPhaseUC;
-    case C::PPhaseIA:
-        return p.PPhaseIA;
-    case C::PPhaseIB:
-        return p.PPhaseIB;
-    case C::PPhaseIC:
-        return p.PPhaseIC;
-    default:
-        return false;
-    }
-}
-
 quint32 rgbNumber(const session::Rgb& c) {
     return (quint32(c.r) << 16) | (quint32(c.g) << 8) | quint32(c.b);
 }
@@ -135,6 +102,29 @@ QString ProgramGrid::Text(int row, ProgramColumn column) const {
     if (row < 0 || row >= buf_.count())
         return {};
     return PointText(buf_.rows()[row], column);
+}
+
+bool* ProgramGrid::PhaseFlag(data::TestPoint& p, ProgramColumn column) {
+    switch (column) {
+    case C::PPhaseUA:
+        return &p.PPhaseUA;
+    case C::PPhaseUB:
+        return &p.PPhaseUB;
+    case C::PPhaseUC:
+        return &p.PPhaseUC;
+    case C::PPhaseIA:
+        return &p.PPhaseIA;
+    case C::PPhaseIB:
+        return &p.PPhaseIB;
+    case C::PPhaseIC:
+        return &p.PPhaseIC;
+    default:
+        return nullptr;
+    }
+}
+
+const bool* ProgramGrid::PhaseFlag(const data::TestPoint& p, ProgramColumn column) {
+    return PhaseFlag(const_cast<data::TestPoint&>(p), column);
 }
 
 QString ProgramGrid::PointText(const data::TestPoint& p, ProgramColumn column) {
@@ -229,9 +219,9 @@ QVariant ProgramGrid::data(const QModelIndex& index, int role) const {
             return buf_.rows()[row].PCountMeasure;
         return Text(row, column);
     case Qt::CheckStateRole:
-        if (!isPhase(column))
-            return {};
-        return int(phaseOn(buf_.rows()[row], column) ? Qt::Checked : Qt::Unchecked);
+        if (const bool* on = PhaseFlag(buf_.rows()[row], column))
+            return int(*on ? Qt::Checked : Qt::Unchecked);
+        return {};
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
     case BackgroundRgbRole:

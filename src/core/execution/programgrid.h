@@ -68,6 +68,9 @@ public:
     QString Text(int row, ProgramColumn column) const;
     // The text a program point shows in this column, wherever a program is listed.
     static QString PointText(const data::TestPoint& p, ProgramColumn column);
+    // The point's phase flag a phase column shows as a check box; none for the other columns.
+    static bool* PhaseFlag(data::TestPoint& p, ProgramColumn column);
+    static const bool* PhaseFlag(const data::TestPoint& p, ProgramColumn column);
     bool Concealed(int row, ProgramColumn column) const;
     // Background of a cell when the grid paints it itself (the "%I" cell); none otherwise.
     std::optional<session::Rgb> Background(int row, ProgramColumn column) const;
