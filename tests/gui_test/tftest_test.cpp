@@ -12,8 +12,10 @@
 #include "widgets/colourcellgrid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +26,10 @@
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
+#include <array>
+#include <cmath>
 
 using namespace provixm;
 using namespace provixm::gui;
@@ -67,6 +72,7 @@ private slots:
     void adjustmentNavigation();
     void manualRegimeFromTheManualPanel();
     void modalDialogLeavesTheLinkRunning();
+    void wholeVerificationWithEveryPointKind_data();
     void wholeVerificationWithEveryPointKind();
 };
 
@@ -363,8 +369,22 @@ void TFTestTest::modalDialogLeavesTheLinkRunning() {
     QTRY_VERIFY_WITH_TIMEOUT(t.Find<QAction>("AGo")->isEnabled(), 10000);
 }
 
+// The stand may answer faster than the program's own waits (the demo's simulator at 0.1 beside a
+// program at 1) or at the same pace: either way every point is measured at its own settings.
+void TFTestTest::wholeVerificationWithEveryPointKind_data() {
+    QTest::addColumn<double>("standScale");
+    QTest::newRow("stand at the program's pace") << TestWindowFixture::kScale;
+    QTest::newRow("stand ten times faster") << TestWindowFixture::kScale / 10;
+}
+
 void TFTestTest::wholeVerificationWithEveryPointKind() {
-    TestWindowFixture t({QStringLiteral("--errors"), QStringLiteral("1:0.2,2:-0.4,3:1.3")});
+    QFETCH(double, standScale);
+    // Every value carries its settings: (2 - |KM|) x I% x U% / 10^4 tenths of a percent more.
+    constexpr double kShift = 0.1;
+    const std::array<double, 3> errors{0.2, -0.4, 1.3};
+    TestWindowFixture t({QStringLiteral("--errors"), QStringLiteral("1:0.2,2:-0.4,3:1.3"),
+                         QStringLiteral("--time-scale"), QString::number(standScale),
+                         QStringLiteral("--settings-shift"), QString::number(kShift)});
     QVERIFY(t.Ready());
     // A short warm-up before the program.
     t.f.Find<QCheckBox>("CBProgon")->click();
@@ -393,6 +413,7 @@ void TFTestTest::wholeVerificationWithEveryPointKind() {
     QTRY_VERIFY_WITH_TIMEOUT(t.f.boxes.Texts().contains(QStringLiteral("Тест завершен")), 120000);
     QTRY_VERIFY_WITH_TIMEOUT(t.Find<QAction>("AGo")->isEnabled(), 10000);
     answerer.stop();
+    QVERIFY(!t.f.boxes.Texts().contains(QStringLiteral("Источник не отвечает !")));
 
     QCOMPARE(moments.size(), 2);
     // The warm-up ran first, then every point: the error points, sensitivity (8), creep (9) and
@@ -404,8 +425,58 @@ void TFTestTest::wholeVerificationWithEveryPointKind() {
     const session::PointRecord& counting = t.S().PointResults[10];
     QVERIFY(std::abs(double(counting.ValueResult[0])) < 0.01);
     QVERIFY(std::abs(double(counting.ValueResult[2]) - 2.0) < 0.01);
-    t.C().TestWindow().OpenReportWindow = [] {};
+    // Each error point's values were measured at that point's power factor, current and voltage.
+    for (const data::TestPoint& p : t.S().Points.Rows()) {
+        if (p.PMode != data::PointKind::Error)
+            continue;
+        const session::PointRecord& r = t.S().PointResults[p.PNumPoint1];
+        const double shift =
+            kShift * (2 - std::abs(p.PKM)) * p.PPersentI / 100 * p.PPersentU / 100;
+        for (int c = 1; c <= 3; ++c) {
+            const QString where = QStringLiteral("point %1 place %2").arg(p.PNumPoint1).arg(c);
+            QVERIFY2(r.PointDone, qPrintable(where));
+            QCOMPARE(r.CountResult[c - 1], p.PCountMeasure);
+            QVERIFY2(std::abs(double(r.MeanResult[c - 1]) - (errors[c - 1] + shift)) < 0.0011,
+                     qPrintable(where + QStringLiteral(": ") +
+                                QString::number(double(r.MeanResult[c - 1]))));
+        }
+    }
+
+    // Closing asks whether to archive; yes opens the report window, where the operator types the
+    // meter numbers and saves the test.
+    auto* report = t.f.Main()->findChild<QDialog*>(QStringLiteral("FInitReport"));
+    QVERIFY(report);
+    bool saved = false;
+    t.C().TestWindow().OpenReportWindow = [&] {
+        QTimer::singleShot(0, [&] {
+            for (int n = 1; n <= 3; ++n)
+                type(report->findChild<QLineEdit*>(QStringLiteral("ENUM%1").arg(n)),
+                     QStringLiteral("77%1").arg(n));
+            QTest::mouseClick(report->findChild<QToolButton*>(QStringLiteral("SpeedButton7")),
+                              Qt::LeftButton);
+            saved = t.S().ArchiveSaved();
+            report->reject();
+        });
+        report->exec();
+    };
     t.window->close();
+    QTRY_VERIFY(!t.window->isVisible());
+    QVERIFY(saved);
+    QSqlDatabase side = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "archive");
+    side.setDatabaseName(t.f.Db());
+    QVERIFY(side.open());
+    QSqlQuery q(side);
+    QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM TMeasure")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    QVERIFY(q.exec(QStringLiteral("SELECT PNumber FROM TPositionCH ORDER BY PPositionCh")));
+    QStringList numbers;
+    while (q.next())
+        numbers << q.value(0).toString();
+    QCOMPARE(numbers, (QStringList{"771", "772", "773"}));
+    q = QSqlQuery();
+    side.close();
+    side = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("archive"));
 }
 
 QTEST_MAIN(TFTestTest)

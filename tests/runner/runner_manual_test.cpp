@@ -76,6 +76,31 @@ TEST_F(RunnerManual, EnergyOutputsStartedAgainUntilTheCount) {
     EXPECT_EQ(Json(json)["outputs"].toInt(), 2);
 }
 
+// However the stand reports an output (its end alone, the end first after a restart, progress and
+// end in one read), every end counts once and the runner stops at the count.
+TEST_F(RunnerManual, EnergyOutputEndCountedInEveryMessageOrder) {
+    const QStringList orders[] = {
+        {"--energy-steps", "1"},
+        {"--energy-burst"},
+        {"--energy-steps", "2", "--energy-burst"},
+    };
+    for (const QStringList& order : orders) {
+        SCOPED_TRACE(order.join(' ').toStdString());
+        testsupport::SimulatorProcess stand(
+            QStringList{"--time-scale", QString::number(kScale)} + order);
+        ASSERT_TRUE(stand.ok());
+        const QString json = dir.filePath(QStringLiteral("energy.json"));
+        const RunnerProcess r = Run(Manual(
+            stand, "energy", {"--places", "1", "--count", "3", "--energy", "0.05", "--json", json}));
+        ASSERT_EQ(r.status, 0) << r.err.toStdString() << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("Выдача энергии 3 закончена")));
+        EXPECT_FALSE(r.out.contains(QStringLiteral("Выдача энергии 4")));
+        EXPECT_EQ(Json(json)["outputs"].toInt(), 3);
+        // The stop brought the stand back to its main screen.
+        EXPECT_EQ(stand.state()["regime"].toString(), "none");
+    }
+}
+
 // Without a count the measurement runs until Ctrl-C, which stops the stand as the stop button.
 TEST_F(RunnerManual, CtrlCStopsTheStandAndEnds) {
     testsupport::SimulatorProcess stand({"--time-scale", QString::number(kScale)});
@@ -101,6 +126,32 @@ TEST_F(RunnerManual, CtrlCStopsTheStandAndEnds) {
     EXPECT_GE(st["resets"].toInt(), 2);
 }
 
+// A stand that goes quiet in the middle of a manual measurement is watched as in a test: after
+// the reply timeout beyond its measuring period the runner stops the stand and says why.
+TEST_F(RunnerManual, SilentStandStopsTheMeasurement) {
+    // The stand measures for three seconds, then says nothing more.
+    testsupport::SimulatorProcess stand(
+        {"--time-scale", QString::number(kScale), "--silent-after", "3000"});
+    ASSERT_TRUE(stand.ok());
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(QStringLiteral(RUNNER_EXE),
+            Manual(stand, "meter-error", {"--places", "1", "--time", "1", "--reply-timeout", "2"}));
+    ASSERT_TRUE(p.waitForStarted(5000));
+    QString out;
+    ASSERT_TRUE(WaitUntil([&] {
+        out += QString::fromUtf8(p.readAllStandardOutput());
+        return out.contains(QStringLiteral("Место 1: №1 "));
+    })) << out.toStdString();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    out += QString::fromUtf8(p.readAllStandardOutput());
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 5) << err.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Установка не отвечает 2 с, остановка")))
+        << out.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("установка не ответила за 2 с"))) << err.toStdString();
+}
+
 TEST_F(RunnerManual, CurrentAboveTenAmperesDoesNotStart) {
     testsupport::SimulatorProcess stand({"--time-scale", QString::number(kScale)});
     ASSERT_TRUE(stand.ok());
@@ -120,6 +171,17 @@ TEST_F(RunnerManual, RefusedOptions) {
         {{"--manual"}, "--manual needs --regime"},
         {{"--regime", "power", "--program", "Короткая"}, "--regime is meter-error or converter"},
         {{"--manual", "--regime", "power", "--percent-i", "2000"}, "--percent-i takes"},
+        // Numbers that are not finite pass no range: the stand would receive 0.
+        {{"--manual", "--regime", "power", "--voltage", "nan"}, "--voltage takes"},
+        {{"--manual", "--regime", "power", "--current", "nan"}, "--current takes"},
+        {{"--manual", "--regime", "power", "--percent-u", "nan"}, "--percent-u takes"},
+        {{"--manual", "--regime", "power", "--percent-i", "nan"}, "--percent-i takes"},
+        {{"--manual", "--regime", "power", "--percent-i", "inf"}, "--percent-i takes"},
+        {{"--manual", "--regime", "power", "--km", "nan"}, "--km takes"},
+        {{"--manual", "--regime", "power", "--frequency", "-inf"}, "--frequency takes"},
+        {{"--manual", "--regime", "meter-error", "--limits", "nan,-1"}, "--limits takes"},
+        {{"--manual", "--regime", "meter-error", "--limits", "1,nan"}, "--limits takes"},
+        {{"--manual", "--regime", "energy", "--energy", "nan"}, "--energy takes"},
         {{"--manual", "--regime", "meter-error", "--telemetry", "manual", "--time", "1500"},
          "--time takes a number from 1 to 1000"},
         {{"--manual", "--regime", "power", "--program", "Короткая"}, "--program is not for"},

@@ -1,5 +1,6 @@
 #include "handrun.h"
 
+#include "execution/resultsilence.h"
 #include "headlessrun.h"
 #include "link/linkidlewait.h"
 
@@ -40,9 +41,23 @@ HandRun::HandRun(RunOptions options, QTextStream& out, QTextStream& err, QObject
         connect(&s.RXchan(n), &session::ResultTable::rowAppended, this,
                 [this, n](int index) { RowAppended(n, index); });
     connect(&s, &session::Session::stateChanged, this, &HandRun::EnergyProgress);
+    connect(&s, &session::Session::fieldChanged, this, &HandRun::ResultKindChanged);
     execution::RunControl& run = controller_->Run();
     connect(&run, &execution::RunControl::stopped, this, [this] { stopping_ = true; });
     connect(&run, &execution::RunControl::stopSequenceDone, this, &HandRun::StopDone);
+    replyWatch_ = std::make_unique<ReplyWatch>(
+        controller_->Link(), options_.ReplyTimeoutSeconds, [this]() -> std::optional<int> {
+            const session::Session& ss = controller_->Session();
+            const std::optional<int> nominal = execution::LongestResultSilenceMs(ss);
+            return nominal ? std::optional<int>(ss.Time.ms(*nominal)) : std::nullopt;
+        });
+    connect(replyWatch_.get(), &ReplyWatch::replyOverdue, this, &HandRun::ReplyOverdue);
+    // A value in a channel table or a changed live cell (a running amount) is progress.
+    for (int n = 1; n <= 3; ++n)
+        connect(&s.RXchan(n), &session::ResultTable::rowAppended, replyWatch_.get(),
+                &ReplyWatch::NoteProgress);
+    connect(&s.GridTest, &session::CellGrid::cellChanged, replyWatch_.get(),
+            &ReplyWatch::NoteProgress);
     connect(&controller_->Link(), &link::StandLink::portLost, this, [this] {
         Finish(HeadlessRun::NoStand,
                QStringLiteral("связь с установкой потеряна: порт %1 недоступен").arg(options_.Port));
@@ -131,6 +146,15 @@ void HandRun::StandAnswered() {
     c.Run().AGoExecute();
     if (!s.AStop.Enabled())
         return Finish(HeadlessRun::NotStarted, QStringLiteral("измерение не запущено"));
+    replyWatch_->Start();
+}
+
+void HandRun::ReplyOverdue(int seconds) {
+    if (ended_ || stopping_ || !controller_->Session().AStop.Enabled())
+        return;
+    stopReason_ = QStringLiteral("установка не ответила за %1 с: измерение остановлено").arg(seconds);
+    Print(QStringLiteral("Установка не отвечает %1 с, остановка").arg(seconds));
+    controller_->Run().AStopExecute();
 }
 
 void HandRun::RowAppended(int channel, int index) {
@@ -156,23 +180,29 @@ void HandRun::EnergyProgress() {
         lastEnergy_ = shown;
         Print(QStringLiteral("Место 1: %1 кВт*ч").arg(shown));
     }
-    const bool ended = s.ResultKind() == session::ResultKind::CounterFinished;
-    if (ended && !outputEnded_) {
-        ++outputs_;
-        Print(QStringLiteral("Выдача энергии %1 закончена").arg(outputs_));
-        if (CountReached()) {
-            outputEnded_ = ended;
-            EndMeasurement();
-            return;
-        }
-        // The next amount, as the operator's "Начать/Продолжить тест" starts it; the press
-        // waits for the end of the message being handled.
-        QTimer::singleShot(0, this, [this] {
-            if (!stopping_ && !ended_ && controller_->Session().AGo.Enabled())
-                controller_->Run().AGoExecute();
-        });
+}
+
+// Every entry into the finished state is one output's end, whether the stand reported progress
+// before it or not; it is taken once the message that ended the output has been handled.
+void HandRun::ResultKindChanged(session::SessionField field) {
+    if (field != session::SessionField::ResultKind || options_.Regime != session::Regime::Energy ||
+        controller_->Session().ResultKind() != session::ResultKind::CounterFinished)
+        return;
+    QTimer::singleShot(0, this, &HandRun::OutputEnded);
+}
+
+void HandRun::OutputEnded() {
+    if (!started_ || stopping_ || ended_ || reached_)
+        return;
+    ++outputs_;
+    Print(QStringLiteral("Выдача энергии %1 закончена").arg(outputs_));
+    if (CountReached()) {
+        EndMeasurement();
+        return;
     }
-    outputEnded_ = ended;
+    // The next amount, as the operator's "Начать/Продолжить тест" starts it.
+    if (controller_->Session().AGo.Enabled())
+        controller_->Run().AGoExecute();
 }
 
 bool HandRun::CountReached() const {
@@ -223,10 +253,13 @@ void HandRun::Abort() {
 void HandRun::StopDone() {
     if (!started_ || ended_)
         return;
-    // Without a count the operator's stop is the measurement's end.
-    const int status = reached_ || !options_.Count ? HeadlessRun::Finished : HeadlessRun::Stopped;
+    // Without a count the operator's stop is the measurement's end; a silent stand's never is.
+    const int status = stopReason_.isEmpty() && (reached_ || !options_.Count)
+                           ? HeadlessRun::Finished
+                           : HeadlessRun::Stopped;
+    const QString why = stopReason_.isEmpty() ? QStringLiteral("измерение остановлено") : stopReason_;
     link::StandLink& link = controller_->Link();
-    auto end = [this, status] { Finish(status, QStringLiteral("измерение остановлено")); };
+    auto end = [this, status, why] { Finish(status, why); };
     link::WhenLinkIdle(this, link, 1000, end);
 }
 
@@ -254,6 +287,7 @@ void HandRun::Finish(int status, const QString& why) {
         return;
     ended_ = true;
     modeTimeout_.stop();
+    replyWatch_->Stop();
     const session::Session& s = controller_->Session();
     if (!options_.Json.isEmpty() && started_) {
         QJsonObject json{{"mode", "manual"},

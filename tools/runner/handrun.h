@@ -1,6 +1,7 @@
 #pragma once
 
 #include "execution/standcontroller.h"
+#include "replywatch.h"
 #include "runoptions.h"
 #include "terminaloperator.h"
 
@@ -42,10 +43,15 @@ private:
     bool WriteHand();
     void RowAppended(int channel, int index);
     void EnergyProgress();
+    void ResultKindChanged(session::SessionField field);
+    // The stand reported the end of an energy output.
+    void OutputEnded();
     // Every place in use has the asked number of results.
     bool CountReached() const;
     void EndMeasurement();
     void StopDone();
+    // The stand has not answered, or not measured, for the reply timeout: the measurement stops.
+    void ReplyOverdue(int seconds);
     void Finish(int status, const QString& why);
 
     RunOptions options_;
@@ -54,12 +60,13 @@ private:
     TerminalOperator operator_;
     std::unique_ptr<execution::StandController> controller_;
     QTimer modeTimeout_;
+    std::unique_ptr<ReplyWatch> replyWatch_;
+    QString stopReason_;
     bool started_ = false;
     bool stopping_ = false;
     bool reached_ = false;
     bool ended_ = false;
     int outputs_ = 0;
-    bool outputEnded_ = false;
     QString lastEnergy_;
 };
 

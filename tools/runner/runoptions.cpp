@@ -7,6 +7,7 @@
 
 #include <QCommandLineParser>
 #include <QLocale>
+#include <cmath>
 
 namespace provixm::runner {
 
@@ -14,10 +15,11 @@ namespace {
 
 constexpr int kArchiveNumberLength = reports::ArchiveWriter::NumberLength;
 
+// A finite decimal number: "nan" and "inf", which every range check would let through, are not.
 std::optional<double> number(const QString& text) {
     bool ok = false;
     const double v = QLocale::c().toDouble(text.trimmed(), &ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
+    return ok && std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
 }
 
 std::optional<std::array<double, 3>> triple(const QString& text) {

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSocketNotifier>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
@@ -84,6 +85,12 @@ int main(int argc, char* argv[]) {
     opt("mode-byte", "First byte of the type-12 mode report.", "C", "7");
     opt("errors", "Meter error per place, e.g. 1:0.2,2:-0.5,3:0.4.", "LIST");
     opt("scatter", "Standard deviation added to every error, %.", "X", "0");
+    opt("settings-shift",
+        "Added to every error times (2 - |KM|) x I%/100 x U%/100, so values show their settings.",
+        "X", "0");
+    opt("energy-steps", "Reports of an energy output; the last is its end (1: the end alone).",
+        "N", "5");
+    opt("energy-burst", "Send all reports of an energy output at once.");
     opt("places", "Places that hold a meter and report.", "LIST", "1,2,3");
     opt("place-error", "An error code a place reports instead of its value, e.g. 2:8.", "LIST");
     opt("sens-pulse", "Places that pulse in the sensitivity test.", "LIST", "1,2,3");
@@ -115,6 +122,13 @@ int main(int argc, char* argv[]) {
     o.Results.Scatter = p.value("scatter").toDouble(&ok);
     if (!ok || o.Results.Scatter < 0)
         fail("--scatter expects a non-negative number");
+    o.Results.SettingsShift = p.value("settings-shift").toDouble(&ok);
+    if (!ok || !std::isfinite(o.Results.SettingsShift))
+        fail("--settings-shift expects a number");
+    o.Results.EnergySteps = p.value("energy-steps").toInt(&ok);
+    if (!ok || o.Results.EnergySteps < 1)
+        fail("--energy-steps expects a positive integer");
+    o.Results.EnergyBurst = p.isSet("energy-burst");
     o.Results.Places = placeSet(p.value("places"), "places");
     const auto codes = placeNumbers(p.value("place-error"), "place-error");
     for (int i = 1; i <= 3; ++i)

@@ -46,7 +46,14 @@ QByteArray ResultGenerator::powerText(double value) {
     return t;
 }
 
-QList<QByteArray> ResultGenerator::errorTexts(bool placeOneOnly) {
+double ResultGenerator::settingsShift(const StandView& view) const {
+    return config_.SettingsShift * (2 - std::abs(view.Km)) * view.PercentI / 100 * view.PercentU /
+           100;
+}
+
+QList<QByteArray> ResultGenerator::errorTexts(const StandView& view) {
+    const bool placeOneOnly = view.Telemetry == 1;
+    const double shift = settingsShift(view);
     QList<QByteArray> texts;
     for (int place = 1; place <= 3; ++place) {
         if (!config_.Places[place] || (placeOneOnly && place != 1))
@@ -55,7 +62,7 @@ QList<QByteArray> ResultGenerator::errorTexts(bool placeOneOnly) {
         if (config_.PlaceErrorCode[place] != 0)
             texts.append("ERR" + QByteArray::number(config_.PlaceErrorCode[place]) + " " + marker);
         else
-            texts.append(marker + " " + errorText(error(place)));
+            texts.append(marker + " " + errorText(error(place) + shift));
     }
     return texts;
 }
@@ -83,9 +90,9 @@ QList<QByteArray> ResultGenerator::pulseTexts(int step, bool creep) const {
     return texts;
 }
 
-QByteArray ResultGenerator::energyText(int step, double energyWh) {
-    const double done = energyWh * std::min(step, kEnergySteps) / kEnergySteps;
-    return (step >= kEnergySteps ? "E" : "=") + QByteArray::number(done, 'f', 1);
+QByteArray ResultGenerator::energyText(int step, int steps, double energyWh) {
+    const double done = energyWh * std::min(step, steps) / steps;
+    return (step >= steps ? "E" : "=") + QByteArray::number(done, 'f', 1);
 }
 
 } // namespace provixm::standsim

@@ -21,6 +21,13 @@ public:
         std::array<bool, 4> SensitivityPulse{false, true, true, true};
         std::array<bool, 4> CreepPulse{false, false, false, false};
         double Scatter = 0; // standard deviation added to every error, %
+        // Added to every error times (2 − |KM|) × I% / 100 × U% / 100, so that a value tells the
+        // settings it was measured at.
+        double SettingsShift = 0;
+        // The energy output's reports: how many (the last one is the end), and all of them in one
+        // measuring period instead of one per period.
+        int EnergySteps = 5;
+        bool EnergyBurst = false;
         uint64_t Seed = 1;
     };
 
@@ -33,16 +40,17 @@ public:
     // The active power the source delivers, W (the calibrator and power meter reading).
     double power(const StandView& view);
 
-    // The result lines of one measuring period of error measurement, one per place; with the
-    // high-frequency output only place 1 reports.
-    QList<QByteArray> errorTexts(bool placeOneOnly);
+    // The result lines of one measuring period of error measurement at the stand's settings,
+    // one per place; with the high-frequency output only place 1 reports.
+    QList<QByteArray> errorTexts(const StandView& view);
+    // What the settings add to every error (SettingsShift).
+    double settingsShift(const StandView& view) const;
     // Sensitivity and creep tests report in four steps: two intermediate markers, the pulses,
     // and the end message naming channel 3.
     static constexpr int kPulseSteps = 4;
     QList<QByteArray> pulseTexts(int step, bool creep) const;
-    // The energy goes out in five steps; the last line begins with "E" and gives the total.
-    static constexpr int kEnergySteps = 5;
-    static QByteArray energyText(int step, double energyWh);
+    // The energy goes out in `steps` steps; the last line begins with "E" and gives the total.
+    static QByteArray energyText(int step, int steps, double energyWh);
 
     // Number texts as the stand's display writes them.
     static QByteArray errorText(double value);

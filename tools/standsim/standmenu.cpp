@@ -709,7 +709,7 @@ void StandMenu::tick(QList<StandMessage>& out) {
 }
 
 void StandMenu::tickErrors(QList<StandMessage>& out) {
-    for (const QByteArray& t : results_.errorTexts(v_.Telemetry == 1))
+    for (const QByteArray& t : results_.errorTexts(v_))
         out.append({kResultType, t});
 }
 
@@ -722,9 +722,12 @@ void StandMenu::tickPulses(QList<StandMessage>& out, bool creep) {
 }
 
 void StandMenu::tickEnergy(QList<StandMessage>& out) {
-    ++step_;
-    out.append({kResultType, ResultGenerator::energyText(step_, v_.EnergyWh)});
-    if (step_ >= ResultGenerator::kEnergySteps)
+    const int steps = std::max(1, results_.config().EnergySteps);
+    do {
+        ++step_;
+        out.append({kResultType, ResultGenerator::energyText(step_, steps, v_.EnergyWh)});
+    } while (results_.config().EnergyBurst && step_ < steps);
+    if (step_ >= steps)
         enter(Screen::EnergyDone, out);
 }
 

@@ -42,7 +42,7 @@ const std::array<ModeKey, 8>& modeKeys() {
 } // namespace
 
 MessageRules::MessageRules(session::Session& session, link::StandLink& link, QObject* parent)
-    : QObject(parent), session_(session) {
+    : QObject(parent), session_(session), link_(link) {
     using link::StandLink;
     // The link emits these in its order: the message, its result, then its acknowledgement.
     connect(&link, &StandLink::messageReceived, this,
@@ -78,8 +78,14 @@ void MessageRules::UpdateFlags(const QByteArray& payload) {
 }
 
 void MessageRules::PassResult(const QByteArray& payload) {
-    if (session_.TestRunning() || session_.WorkingMode() == WorkingMode::Manual)
-        emit resultReceived(payload);
+    if (!session_.TestRunning() && session_.WorkingMode() != WorkingMode::Manual)
+        return;
+    // A stand quicker than the program goes on measuring at the old settings while a point's
+    // steps are still going out: such a value belongs to no point. Only an idle link (every step
+    // sent and answered, no pause running) lets results through.
+    if (!link_.isIdle())
+        return;
+    emit resultReceived(payload);
 }
 
 void MessageRules::ApplyModeKey(const QByteArray& key) {

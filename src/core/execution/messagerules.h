@@ -14,7 +14,8 @@ namespace provixm::execution {
 
 // What every stand message means for the run, taken from the link's signals in the link's
 // order: the flags SceiActive and SpsMode from each message before its result is passed on;
-// a result only while a test runs or in manual mode; then the acknowledged reply key, which
+// a result only while a test runs or in manual mode, and only once the point's command program
+// has gone out and been answered; then the acknowledged reply key, which
 // selects the result kind and asks the test window to go on. Also the link's reset of the
 // stand state and its messages to the operator.
 class MessageRules : public QObject {
@@ -38,6 +39,7 @@ private:
     void ResetStandState();
 
     session::Session& session_;
+    link::StandLink& link_;
 };
 
 } // namespace provixm::execution

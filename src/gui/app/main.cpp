@@ -1,6 +1,7 @@
 // provixm: the operator's program of the test stand.
 #include "app/provixmapp.h"
 #include "app/singleinstance.h"
+#include "app/startoptions.h"
 #include "app/tfmain.h"
 #include "execution/processend.h"
 #include "execution/standcontroller.h"
@@ -8,6 +9,7 @@
 #include "reports_render/runtimedir.h"
 
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char* argv[]) {
     using provixm::gui::ProvixmApp;
@@ -16,6 +18,14 @@ int main(int argc, char* argv[]) {
     // A session without its runtime folder gets a private one, not Qt's warning.
     provixm::reports_render::EnsureRuntimeDirectory();
     QApplication app(argc, argv);
+    QString why;
+    const std::optional<provixm::gui::StartOptions> options =
+        provixm::gui::StartOptions::Parse(QApplication::arguments(), &why);
+    if (!options) {
+        fprintf(stderr, "provixm: %s\n%s", qPrintable(why),
+                qPrintable(provixm::gui::StartOptions::Usage()));
+        return 2;
+    }
     SingleInstance instance;
     if (!instance.TryLock()) {
         SingleInstance::ShowRefusal();
@@ -27,6 +37,7 @@ int main(int argc, char* argv[]) {
         return 1;
     // Ended from outside (a signal, the session closing): the stand is brought back first.
     provixm::execution::StandController& c = provixm.Controller();
+    c.Session().Time.factor = options->TimeScale;
     provixm::execution::ProcessEnd end(c.Session(), c.Run(), c.Link(), [&provixm] {
         provixm.MainWindow()->close();
         QCoreApplication::quit();
