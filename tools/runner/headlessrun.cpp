@@ -1,5 +1,11 @@
 #include "headlessrun.h"
 
+#include "execution/runjournal.h"
+#include "results/restoredpoint.h"
+
+#include <QJsonArray>
+#include <QSqlDatabase>
+
 #include "outputpaths.h"
 #include "progressline.h"
 #include "runsummary.h"
@@ -65,6 +71,13 @@ HeadlessRun::HeadlessRun(RunOptions options, QTextStream& out, QTextStream& err,
                 if (const auto line = standErrors_.Record(controller_->Session(), code, channel))
                     Print(*line);
             });
+    // A journal that cannot be written costs the test nothing but its continuation after a crash.
+    connect(&controller_->Journal(), &execution::RunJournal::writeFailed, this,
+            [this](const QString& why) {
+                if (!journalWarned_)
+                    Print(QStringLiteral("Журнал теста не записан: %1").arg(why));
+                journalWarned_ = true;
+            });
     // The total time is kept here: the stop sets the clock back to 0.
     connect(&controller_->Session().LTime, &session::TextState::textChanged, this, [this] {
         elapsed_ = std::max(elapsed_, controller_->Run().Clocks().ElapsedSeconds());
@@ -97,6 +110,8 @@ void HeadlessRun::Start() {
                                 .arg(options_.Db, problems.join(QStringLiteral("; "))));
     if (!c.OpenDatabase(options_.Db))
         return Fail(NoData, QStringLiteral("не удалось открыть базу данных ") + options_.Db);
+    if (!TakeJournal())
+        return;
     if (!c.SelectTip(options_.Type))
         return Fail(NoData, QStringLiteral("нет типа прибора ") + options_.Type);
     if (!c.SelectTest(options_.Program))
@@ -126,6 +141,135 @@ void HeadlessRun::Start() {
             StandAnswered();
     });
     modeTimeout_.start(kModeReportMs);
+}
+
+bool HeadlessRun::TakeJournal() {
+    execution::StandController& c = *controller_;
+    QSqlDatabase db = c.Data().database();
+    const std::optional<data::RunJournalStore::Header> unfinished =
+        data::RunJournalStore::Unfinished(db);
+    if (options_.DiscardJournal) {
+        QString error;
+        if (!data::RunJournalStore::Close(db, data::RunJournalStore::State::Abandoned, &error)) {
+            Fail(NoData, QStringLiteral("журнал не закрыт: ") + error);
+            return false;
+        }
+        Print(unfinished ? QStringLiteral("Незавершенный тест от %1 закрыт без продолжения")
+                               .arg(unfinished->Started.toLocalTime().toString(
+                                   QStringLiteral("dd.MM.yyyy hh:mm")))
+                         : QStringLiteral("Незавершенного теста нет"));
+        Finish(Finished, QString());
+        return false;
+    }
+    if (!unfinished && !options_.Resume)
+        return true;
+    if (!unfinished) {
+        Fail(NotStarted, QStringLiteral("в базе данных %1 нет незавершенного теста для "
+                                        "продолжения")
+                             .arg(options_.Db));
+        return false;
+    }
+    const QJsonObject& setup = unfinished->Setup;
+    const QJsonObject type = setup.value(QStringLiteral("type")).toObject();
+    if (!options_.Resume) {
+        // The stand may still be energised by the test that was cut off: it is reset first.
+        const QString why =
+            QStringLiteral("в базе данных есть незавершенный тест (%1, %2, начат %3): продолжите "
+                           "его с --resume или закройте с --discard-journal")
+                .arg(type.value(QStringLiteral("PTip")).toString(),
+                     setup.value(QStringLiteral("programName")).toString(),
+                     unfinished->Started.toLocalTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")));
+        if (!c.Connect(options_.Port)) {
+            Fail(NotStarted, why);
+            return false;
+        }
+        link::WhenLinkIdle(this, c.Link(), 1000, [this, why] { Fail(NotStarted, why); });
+        return false;
+    }
+    // The options that name the test must name the journal's.
+    const QString typeKey = QString::number(type.value(QStringLiteral("PIndex")).toInteger());
+    const QString programKey =
+        QString::number(setup.value(QStringLiteral("programKey")).toInteger());
+    std::array<bool, 3> places{};
+    const QJsonArray journalPlaces = setup.value(QStringLiteral("places")).toArray();
+    for (int i = 0; i < 3 && i < journalPlaces.size(); ++i)
+        places[i] = journalPlaces[i].toBool();
+    if ((!options_.Type.isEmpty() && options_.Type != typeKey &&
+         options_.Type != type.value(QStringLiteral("PTip")).toString()) ||
+        (!options_.Program.isEmpty() && options_.Program != programKey &&
+         options_.Program != setup.value(QStringLiteral("programName")).toString()) ||
+        (options_.PlacesGiven && options_.Places != places)) {
+        Fail(BadOptions, QStringLiteral("незавершенный тест: %1, %2; --type, --program и --places "
+                                        "должны называть его")
+                             .arg(type.value(QStringLiteral("PTip")).toString(),
+                                  setup.value(QStringLiteral("programName")).toString()));
+        return false;
+    }
+    options_.Type = typeKey;
+    options_.Program = programKey;
+    options_.Places = places;
+    // The warm-up is not run again unless asked for; the delay and output stay the test's.
+    if (!options_.WarmUpGiven)
+        options_.WarmUp = false;
+    if (!options_.DelaySeconds && setup.value(QStringLiteral("delay")).isDouble())
+        options_.DelaySeconds = setup.value(QStringLiteral("delay")).toInt();
+    options_.Telemetry = setup.value(QStringLiteral("telemetry")).toInt();
+    if (setup.value(QStringLiteral("regime")).isDouble())
+        options_.Regime = session::RegimeFromNumber(setup.value(QStringLiteral("regime")).toInt());
+    resumed_ = unfinished;
+    return true;
+}
+
+std::optional<int> HeadlessRun::ContinueFromJournal() {
+    execution::StandController& c = *controller_;
+    session::Session& s = c.Session();
+    const QJsonObject& setup = resumed_->Setup;
+    if (execution::RunJournal::TypeJson(s) != setup.value(QStringLiteral("type")).toObject()) {
+        Fail(NotStarted, QStringLiteral("тип прибора %1 изменен после начала теста: продолжить "
+                                        "нельзя, закройте тест с --discard-journal")
+                             .arg(s.Stend.TypeName));
+        return std::nullopt;
+    }
+    if (execution::RunJournal::PointsJson(s.Points.Rows()) !=
+        setup.value(QStringLiteral("points")).toArray()) {
+        Fail(NotStarted, QStringLiteral("программа испытаний %1 изменена после начала теста: "
+                                        "продолжить нельзя, закройте тест с --discard-journal")
+                             .arg(c.Data().CurrentTestName()));
+        return std::nullopt;
+    }
+    QSqlDatabase db = c.Data().database();
+    const QMap<int, data::RunJournalStore::PointState> points =
+        data::RunJournalStore::Points(db, resumed_->Key);
+    // The first point not finished is measured again from its first value.
+    int row = -1;
+    for (int i = 0; i < s.Points.Rows().size(); ++i) {
+        const data::TestPoint& p = s.Points.Rows()[i];
+        if (p.PMode == data::PointKind::WarmUp)
+            continue;
+        const auto it = points.constFind(p.PNumPoint1);
+        if (it != points.constEnd() && it->Done) {
+            restored_.insert(p.PNumPoint1, execution::RunJournal::RecordFromJson(it->Record));
+        } else if (row < 0) {
+            row = i;
+        }
+    }
+    // Every point was finished but the test not archived: its last point is measured again.
+    if (row < 0) {
+        row = int(s.Points.Rows().size()) - 1;
+        restored_.remove(s.Points.Rows()[row].PNumPoint1);
+    }
+    if (setup.value(QStringLiteral("readings")).isArray()) {
+        const QJsonArray r = setup.value(QStringLiteral("readings")).toArray();
+        s.SetMeterReadings({r[0].toDouble(), r[1].toDouble(), r[2].toDouble()});
+    }
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QString error;
+    data::RunJournalStore::NoteResumed(db, resumed_->Key, resumed_->LastWrite, now, &error);
+    c.Journal().ContinueNext(*resumed_);
+    Print(QStringLiteral("Продолжение теста, прерванного %1, с точки %2")
+              .arg(resumed_->LastWrite.toLocalTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")))
+              .arg(s.Points.Rows()[row].PNumPoint1));
+    return row;
 }
 
 bool HeadlessRun::PrepareProtocols() {
@@ -183,7 +327,21 @@ void HeadlessRun::StandAnswered() {
     s.RGOutTelem = options_.Telemetry;
     Print(QStringLiteral("%1: %2, программа %3")
               .arg(c.Window().Caption.Text(), s.Stend.TypeName, c.Data().CurrentTestName()));
-    c.Run().AGoExecute();
+    if (resumed_) {
+        const std::optional<int> row = ContinueFromJournal();
+        if (!row)
+            return;
+        c.Run().ResumeFrom(*row);
+        for (const data::TestPoint& p : s.Points.Rows()) {
+            const auto it = restored_.constFind(p.PNumPoint1);
+            if (it != restored_.constEnd() && p.PNumPoint1 < s.Points.Current()->PNumPoint1) {
+                c.Journal().NoteRestored(p.PNumPoint1, *it);
+                results::ShowRestoredPoint(s, p, *it);
+            }
+        }
+    } else {
+        c.Run().AGoExecute();
+    }
     if (!s.AStop.Enabled() && !finished_ && !c.Run().Stopping())
         return Fail(NotStarted, QStringLiteral("тест не запущен"));
     progress_.start(kProgressMs);
@@ -292,6 +450,15 @@ void HeadlessRun::Finish(int status, const QString& why) {
             failure = QStringLiteral("архив или протокол не записаны");
     } else if (started_ && reportAsked) {
         Print(QStringLiteral("Тест не завершен: в архив не сохранено, протокол не напечатан"));
+    }
+    // A test ended without an archive asked for, or stopped by the operator, is not continued
+    // later; one cut off by a silent stand or a lost line, or whose archive failed, can be.
+    if (controller_->Journal().Active() && !s.ArchiveSaved() &&
+        ((finished_ && !options_.Archive) || operatorStop_)) {
+        QSqlDatabase db = controller_->Data().database();
+        QString error;
+        data::RunJournalStore::Close(db, data::RunJournalStore::State::Abandoned, &error);
+        controller_->Journal().Ended();
     }
     if (jsonFailed) {
         err_ << "provixm-run: не удалось записать " << options_.Json << "\n";

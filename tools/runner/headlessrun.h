@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/runjournalstore.h"
 #include "execution/standcontroller.h"
 #include "replywatch.h"
 #include "runoptions.h"
@@ -62,6 +63,11 @@ private:
     void Finish(int status, const QString& why);
     // The protocol templates found, readable and fitting the regime; false after Fail().
     bool PrepareProtocols();
+    // The run journal's part of the start: a test found unfinished is refused or taken over.
+    bool TakeJournal();
+    // After the mode has loaded the program: the journal's type and program still hold, the
+    // finished points are taken over; the row to continue at.
+    std::optional<int> ContinueFromJournal();
     // Archive, then the protocols, of the finished test; the first failure ends it.
     int Report();
 
@@ -80,6 +86,10 @@ private:
     QString lastLine_;
     bool progressShown_ = false;
     bool started_ = false;
+    // The unfinished test being continued.
+    std::optional<data::RunJournalStore::Header> resumed_;
+    QMap<int, session::PointRecord> restored_;
+    bool journalWarned_ = false;
     bool finished_ = false;
     bool operatorStop_ = false;
     // Why the program stopped the test by itself; empty for the operator's stop.

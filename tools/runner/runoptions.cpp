@@ -22,16 +22,17 @@ std::optional<double> number(const QString& text) {
     return ok && std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
 }
 
+// Three numbers; one that is not finite is kept, for the field check to name its field.
 std::optional<std::array<double, 3>> triple(const QString& text) {
     const QStringList parts = text.split(QLatin1Char(','));
     if (parts.size() != 3)
         return std::nullopt;
     std::array<double, 3> out{};
     for (int i = 0; i < 3; ++i) {
-        const auto v = number(parts[i]);
-        if (!v)
+        bool ok = false;
+        out[i] = QLocale::c().toDouble(parts[i].trimmed(), &ok);
+        if (!ok)
             return std::nullopt;
-        out[i] = *v;
     }
     return out;
 }
@@ -145,6 +146,8 @@ QString RunOptions::Usage() {
         "                   [--time-scale X] [--reply-timeout SECONDS] [--json FILE]\n"
         "                   [--numbers N1,N2,N3] [--archive] "
         "[--protocol TEMPLATE --pdf FILE]...\n"
+        "       provixm-run --port DEVICE --resume [the options above]\n"
+        "       provixm-run --discard-journal [--db FILE]\n"
         "       provixm-run --port DEVICE --type TYPE --places 1,2,3 --manual\n"
         "                   --regime power|meter-error|converter|calibrator|energy [--count N]\n"
         "                   [--voltage V] [--current A] [--percent-u P] [--percent-i P]\n"
@@ -164,7 +167,8 @@ std::optional<RunOptions> RunOptions::Parse(const QStringList& arguments, QStrin
         "protocol",       "pdf",       "reply-timeout"};
     for (const QString& name : valued + kManualValued)
         p.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
-    for (const char* flag : {"help", "archive", "manual", "external-sync", "fictive"})
+    for (const char* flag :
+         {"help", "archive", "manual", "external-sync", "fictive", "resume", "discard-journal"})
         p.addOption(QCommandLineOption(QString::fromLatin1(flag)));
     auto fail = [error](const QString& why) {
         if (error)
@@ -180,10 +184,20 @@ std::optional<RunOptions> RunOptions::Parse(const QStringList& arguments, QStrin
 
     RunOptions o;
     o.Manual = p.isSet(QStringLiteral("manual"));
+    o.Resume = p.isSet(QStringLiteral("resume"));
+    if (p.isSet(QStringLiteral("discard-journal"))) {
+        o.DiscardJournal = true;
+        if (p.isSet(QStringLiteral("db")))
+            o.Db = p.value(QStringLiteral("db"));
+        return o;
+    }
+    if (o.Resume && o.Manual)
+        return fail(QStringLiteral("--resume continues an automatic verification, not --manual"));
+    // A continued test takes its type, program and places from its journal.
     for (const char* required : {"port", "type", "places"})
-        if (!p.isSet(QString::fromLatin1(required)))
+        if (!p.isSet(QString::fromLatin1(required)) && (!o.Resume || qstrcmp(required, "port") == 0))
             return fail(QStringLiteral("--%1 is required").arg(QLatin1String(required)));
-    if (!o.Manual && !p.isSet(QStringLiteral("program")))
+    if (!o.Manual && !o.Resume && !p.isSet(QStringLiteral("program")))
         return fail(QStringLiteral("--program is required"));
     if (o.Manual) {
         for (const char* program : {"program", "warmup", "readings-before", "readings-after",
@@ -198,7 +212,11 @@ std::optional<RunOptions> RunOptions::Parse(const QStringList& arguments, QStrin
     o.Port = p.value(QStringLiteral("port"));
     o.Type = p.value(QStringLiteral("type"));
     o.Program = p.value(QStringLiteral("program"));
-    for (const QString& place : p.value(QStringLiteral("places")).split(QLatin1Char(','))) {
+    o.PlacesGiven = p.isSet(QStringLiteral("places"));
+    o.WarmUpGiven = p.isSet(QStringLiteral("warmup"));
+    for (const QString& place : o.PlacesGiven ? p.value(QStringLiteral("places"))
+                                                    .split(QLatin1Char(','))
+                                              : QStringList{}) {
         bool ok = false;
         const int n = place.trimmed().toInt(&ok);
         if (!ok || n < 1 || n > 3)

@@ -45,6 +45,14 @@ struct RunOptions {
     };
     std::vector<Protocol> Protocols;
 
+    // Continue the test the database's run journal shows unfinished (--resume), or end that
+    // journal without continuing (--discard-journal).
+    bool Resume = false;
+    bool DiscardJournal = false;
+    // --places and --warmup were given (a continued test otherwise keeps its journal's).
+    bool PlacesGiven = false;
+    bool WarmUpGiven = false;
+
     // Manual mode (--manual): the source and the regime's choices as the manual panel holds them.
     bool Manual = false;
     // Results per place in use after which the measurement ends; none: until Ctrl-C.

@@ -42,6 +42,8 @@ public:
     void DataModuleDestroy();
 
     QSqlDatabase database() const;
+    // The database file as it was opened.
+    const QString& DatabaseFile() const { return fileName_; }
 
     Dataset& ADOTipStend1() { return tip_; }
     Dataset& ADOTest1() { return test_; }

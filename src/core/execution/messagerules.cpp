@@ -82,8 +82,9 @@ void MessageRules::PassResult(const QByteArray& payload) {
         return;
     // A stand quicker than the program goes on measuring at the old settings while a point's
     // steps are still going out: such a value belongs to no point. Only an idle link (every step
-    // sent and answered, no pause running) lets results through.
-    if (!link_.isIdle())
+    // sent and answered, no pause running) lets results through, or the message that answers
+    // the last step.
+    if (!link_.isIdle() && !link_.AnswersLastCommand(payload))
         return;
     emit resultReceived(payload);
 }

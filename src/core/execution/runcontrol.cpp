@@ -83,7 +83,16 @@ PointParameters RunControl::Parameters(const RegimeChoices& choices) {
 void RunControl::MarkStarted() {
     session_.AStop.SetEnabled(true);
     session_.AGo.SetEnabled(false);
+    const bool first = !started_;
     started_ = true;
+    if (first)
+        emit testStarted();
+}
+
+void RunControl::ResumeFrom(int rowIndex) {
+    startRow_ = rowIndex;
+    AGoExecute();
+    startRow_ = 0;
 }
 
 void RunControl::AGoExecute() {
@@ -130,7 +139,7 @@ void RunControl::AGoExecute() {
     }
 
     if (mode == WorkingMode::AutoVerification && !s.AStop.Enabled()) {
-        rows_.MoveTo(0);
+        rows_.MoveTo(startRow_);
         s.ClearPointTable();
     }
     if (!s.Points.Current())

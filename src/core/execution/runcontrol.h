@@ -35,6 +35,9 @@ public:
 
     // AGo "Начать/Продолжить тест": starts the test or sends the selected point.
     void AGoExecute();
+    // Starts an automatic verification at the row `rowIndex` of the point table instead of its
+    // first point (a test continued from its run journal).
+    void ResumeFrom(int rowIndex);
     // AStop "Закончить тест"; the stand's part of the stop runs on afterwards.
     void AStopExecute() override;
     // The port lost its line: a running test or stop ends at once; nothing is sent.
@@ -73,6 +76,8 @@ public:
     RunClocks& Clocks() { return clocks_; }
 
 signals:
+    // A test's first point has been sent: the test runs from now on.
+    void testStarted();
     // An automatic verification has ended by itself ("Тест завершен").
     void testFinished();
     // The stop has begun; the stand is being brought back.
@@ -112,6 +117,8 @@ private:
     ManualRun manual_;
 
     bool started_ = false;
+    // The row an automatic verification starts at when it is continued.
+    int startRow_ = 0;
     bool sameAdditionalTest_ = false;
     // The point to go back to after a refusal, remembered by the navigation actions.
     int savedIndex_ = 0;

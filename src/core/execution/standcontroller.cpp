@@ -19,7 +19,7 @@ StandController::StandController(session::OperatorInterface& ui,
       dispatcher_(session_, link_, run_), modes_(session_, tdm_, window_, rows_),
       testWindow_(session_, tdm_, window_, modes_, run_, settings_),
       mainWindowLife_(session_, tdm_, link_, mainWindow_, window_, settings_),
-      hand_(session_, tdm_), fictive_(session_, tdm_) {
+      hand_(session_, tdm_), fictive_(session_, tdm_), journal_(session_, tdm_, window_) {
     port_.SetStandDefaults();
     using link::StandLink;
     connect(&rules_, &MessageRules::resultReceived, &dispatcher_,
@@ -37,6 +37,19 @@ StandController::StandController(session::OperatorInterface& ui,
     connect(&rules_, &MessageRules::countdownRequested, &run_, &RunControl::StartCountdown);
     connect(&link_, &StandLink::standResetDone, &run_, &RunControl::RestartAfterReset);
     connect(&rules_, &MessageRules::lineLost, &run_, &RunControl::StopLineLost);
+    // A test of working mode 1 or 2 is journaled from its start until it is archived or the
+    // operator declines to archive it.
+    connect(&run_, &RunControl::testStarted, &journal_, &RunJournal::TestStarted);
+    connect(&testWindow_, &TestWindowLifecycle::closedUnarchived, this, [this] {
+        QSqlDatabase db = tdm_.database();
+        QString error;
+        data::RunJournalStore::Close(db, data::RunJournalStore::State::Abandoned, &error);
+        journal_.Ended();
+    });
+    connect(&session_, &session::Session::fieldChanged, this, [this](session::SessionField f) {
+        if (f == session::SessionField::ArchiveSaved && session_.ArchiveSaved())
+            journal_.Ended();
+    });
 }
 
 StandController::~StandController() = default;

@@ -10,6 +10,7 @@
 #include "execution/modesetup.h"
 #include "execution/pointrows.h"
 #include "execution/runcontrol.h"
+#include "execution/runjournal.h"
 #include "execution/testwindowlifecycle.h"
 #include "execution/testwindowstate.h"
 #include "link/standlink.h"
@@ -51,6 +52,7 @@ public:
     MainWindowState& MainWindow() { return mainWindow_; }
     MainWindowLifecycle& MainWindowLife() { return mainWindowLife_; }
     HandEditor& Hand() { return hand_; }
+    RunJournal& Journal() { return journal_; }
 
     // Opens the database file and its start-up datasets; false after the operator was told.
     bool OpenDatabase(const QString& fileName = data::TDM::FileName);
@@ -86,6 +88,7 @@ private:
     MainWindowLifecycle mainWindowLife_;
     HandEditor hand_;
     FictiveBinding fictive_;
+    RunJournal journal_;
 };
 
 } // namespace provixm::execution

@@ -77,12 +77,17 @@ void TestWindowLifecycle::FormShow() {
 
 void TestWindowLifecycle::FormClose() {
     session::Session& s = session_;
-    if (s.WorkingMode() != session::WorkingMode::Manual && s.AReport.Enabled() &&
-        !s.ArchiveSaved() &&
+    const bool offered = s.WorkingMode() != session::WorkingMode::Manual && s.AReport.Enabled() &&
+                         !s.ArchiveSaved();
+    const bool journaled = s.WorkingMode() == session::WorkingMode::Adjustment ||
+                           s.WorkingMode() == session::WorkingMode::AutoVerification;
+    if (offered &&
         s.ui().askYesNo(QStringLiteral("Сохранить данные в архив?"),
                         QStringLiteral("Подтверждение"), session::MessageIcon::Question) &&
         OpenReportWindow)
         OpenReportWindow();
+    if (journaled && !s.ArchiveSaved())
+        emit closedUnarchived();
     s.SetArchiveSaved(false);
     s.LTime.SetText(QStringLiteral("0:00"));
     s.LTimeDec.SetText(QStringLiteral("0:00"));

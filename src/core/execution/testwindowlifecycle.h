@@ -51,6 +51,8 @@ public:
 signals:
     void shown();
     void closed();
+    // A test of working mode 1 or 2 was closed without being archived: it is not continued.
+    void closedUnarchived();
 
 private:
     void SaveSettings();

@@ -101,6 +101,11 @@ bool StandLink::isIdle() const {
     return queue_.CurrentCommand().isEmpty() && queue_.isEmpty() && !blocked();
 }
 
+bool StandLink::AnswersLastCommand(const QByteArray& payload) const {
+    const QByteArray& key = queue_.AwaitedKey();
+    return queue_.isEmpty() && !blocked() && !key.isEmpty() && payload.contains(key);
+}
+
 bool StandLink::blocked() const {
     return writing_ || !writes_.empty() || activeSequences_ > 0;
 }

@@ -52,6 +52,8 @@ public:
     // Nothing current, the queue empty, nothing being written and no pause running.
     bool isIdle() const;
     bool isErrorPending() const { return errorPending_; }
+    // The message answers the only command still outstanding: the link is idle after it.
+    bool AnswersLastCommand(const QByteArray& payload) const;
     StandPort& port() const { return port_; }
 
 signals:

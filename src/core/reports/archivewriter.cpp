@@ -1,6 +1,7 @@
 #include "reports/archivewriter.h"
 
 #include "data/dbconnection.h"
+#include "data/runjournalstore.h"
 #include "labarchive/laboutbox.h"
 
 #include <QDateTime>
@@ -156,12 +157,18 @@ QString ArchiveWriter::Check(const ReportData& data) {
     return {};
 }
 
-bool ArchiveWriter::Write(QSqlDatabase db, const ReportData& data, QString* error) {
+bool ArchiveWriter::Write(QSqlDatabase db, const ReportData& data, QString* error,
+                          bool closeJournal) {
     return data::DbConnection::InTransaction(
         db,
         [&] {
             try {
                 WriteTest(db, data);
+                // An archived test is not offered for continuation any more.
+                if (closeJournal &&
+                    !data::RunJournalStore::Close(db, data::RunJournalStore::State::Archived,
+                                                  error))
+                    return false;
                 return true;
             } catch (const Failure& f) {
                 if (error)

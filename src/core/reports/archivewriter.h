@@ -22,8 +22,9 @@ public:
     static QString Check(const ReportData& data);
 
     // Writes the test; false with the engine's message in `error` after a failure, in which
-    // case nothing was stored.
-    static bool Write(QSqlDatabase db, const ReportData& data, QString* error);
+    // case nothing was stored. With `closeJournal` the run journal of the test ends with it.
+    static bool Write(QSqlDatabase db, const ReportData& data, QString* error,
+                      bool closeJournal = false);
 };
 
 } // namespace provixm::reports

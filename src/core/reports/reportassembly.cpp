@@ -47,7 +47,9 @@ bool ReportAssembly::WriteArchive(const ReportData& data) {
         return false;
     }
     QString error;
-    if (!ArchiveWriter::Write(dm_.database(), data, &error)) {
+    const bool journaled = session_.WorkingMode() == session::WorkingMode::Adjustment ||
+                           session_.WorkingMode() == session::WorkingMode::AutoVerification;
+    if (!ArchiveWriter::Write(dm_.database(), data, &error, journaled)) {
         session_.ui().showError(error, kErrorCaption);
         return false;
     }
