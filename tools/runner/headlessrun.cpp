@@ -99,8 +99,8 @@ void HeadlessRun::Start() {
         return Fail(NoData, QStringLiteral("не удалось открыть базу данных ") + options_.Db);
     if (!c.SelectTip(options_.Type))
         return Fail(NoData, QStringLiteral("нет типа прибора ") + options_.Type);
-    if (!c.SelectTest(options_.Program))
-        return Fail(NoData, QStringLiteral("нет программы испытаний ") + options_.Program);
+    if (QString why; !c.SelectTest(options_.Program, &why))
+        return Fail(NoData, why);
 
     // The main window's configuration: places, warm-up, delay before measurement.
     c.Window().CBUseCh = options_.Places;
