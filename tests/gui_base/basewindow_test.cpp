@@ -324,6 +324,7 @@ private slots:
         f.write(json);
         f.close();
         const int programs = scalar("select count(*) from TTest").toInt();
+        const int points = scalar("select count(*) from TTestPoint").toInt();
         QVERIFY(!window_->programPage().importProgram(path));
         QCOMPARE(ui_.errors.size(), 1);
         QVERIFY2(ui_.errors[0].contains(QStringLiteral("Точка 1: поле \"voltagePercent\"")),
@@ -332,7 +333,10 @@ private slots:
         QCOMPARE(find<QLineEdit>("EPNameTable")->text(), QStringLiteral("Короткая"));
         click("BSaveTest");
         QCOMPARE(scalar("select count(*) from TTest").toInt(), programs);
-        QCOMPARE(scalar("select count(*) from TTestPoint where PPersentU <> 100").toInt(), 0);
+        QCOMPARE(scalar("select count(*) from TTestPoint").toInt(), points);
+        QCOMPARE(
+            scalar("select count(*) from TTestPoint where PPersentU <> round(PPersentU)").toInt(),
+            0);
     }
 
     void protocolDataAndManualParametersAreSaved() {
