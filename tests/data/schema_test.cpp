@@ -105,13 +105,13 @@ TEST_F(DataTest, CheckNamesAnAddedColumnThatTheArchiveWriteWouldNotFill) {
             side.scalar("select sql from sqlite_master where name = 'TPositionCH'").toString();
         side.exec("drop table TPositionCH");
         QString extended = sql;
-        extended.insert(sql.lastIndexOf(')'), QStringLiteral(", PInspector TEXT NOT NULL, PRoom "
+        extended.insert(sql.lastIndexOf(')'), QStringLiteral(", PVerifier TEXT NOT NULL, PRoom "
                                                              "TEXT NOT NULL DEFAULT '1', PNote "
                                                              "TEXT"));
         side.exec(extended);
     }
     EXPECT_EQ(DbFile::Check(file_),
-              QStringList{"column TPositionCH.PInspector is not one of the system's and is NOT "
+              QStringList{"column TPositionCH.PVerifier is not one of the system's and is NOT "
                           "NULL without a default; rows written to TPositionCH would be refused"});
 }
 
