@@ -3,6 +3,9 @@
 #include "catalogfixture.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 using namespace provixm;
 using namespace provixm::catalog;
@@ -113,4 +116,92 @@ TEST(ProgramExchange, AFileThatIsNoProgramIsRefusedWithTheReason) {
         EXPECT_FALSE(ProgramExchange::FromJson(QByteArray(c.json), &error));
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
     }
+}
+
+namespace {
+
+// A program file of one counting-device point that imports, with `key` of the point set to
+// `value` (left out when `value` is undefined).
+QByteArray CounterFileWith(const char* key, const QJsonValue& value) {
+    QJsonObject point{{"mode", "counter"},
+                      {"voltagePercent", 100},
+                      {"voltagePhases", QJsonArray{true, true, true}},
+                      {"currentPercent", 100},
+                      {"currentPhases", QJsonArray{true, true, true}},
+                      {"powerFactor", 1},
+                      {"load", "*"},
+                      {"frequency", 50},
+                      {"time", 1},
+                      {"errorMax", 1},
+                      {"errorMin", -1},
+                      {"measurements", 1},
+                      {"energy", 0.01},
+                      {"tariff", "Т1"}};
+    if (value.isUndefined())
+        point.remove(QLatin1String(key));
+    else
+        point.insert(QLatin1String(key), value);
+    const QJsonObject root{{"format", "provixm-program"},
+                           {"version", 1},
+                           {"name", "Счетчик"},
+                           {"points", QJsonArray{point}}};
+    return QJsonDocument(root).toJson();
+}
+
+} // namespace
+
+// A value of the wrong kind or outside its field's range refuses the whole file, naming the
+// field and the point, instead of being taken as 0, "*" or an empty text.
+TEST(ProgramExchange, AValueOfTheWrongKindOrOutOfRangeRefusesTheFile) {
+    ASSERT_TRUE(ProgramExchange::FromJson(CounterFileWith("time", 1), nullptr));
+    const struct {
+        const char* key;
+        QJsonValue value;
+        const char* reason;
+    } cases[] = {
+        {"voltagePercent", 100.5, "поле \"voltagePercent\" должно быть целым числом, а не 100.5"},
+        {"voltagePercent", 1e300, "поле \"voltagePercent\" должно быть целым числом"},
+        {"voltagePercent", 121, "PPersentU (напряжение, %) = 121 вне допустимых пределов"},
+        {"voltagePercent", -1, "PPersentU"},
+        {"currentPercent", 1e300, "PPersentI (ток, %) = 1e+300 вне допустимых пределов 0 … 1000"},
+        {"powerFactor", 1.5, "PKM"},
+        {"frequency", 70, "PFrequency"},
+        {"time", 10.7, "поле \"time\" должно быть целым числом, а не 10.7"},
+        {"time", 0, "PTimeS"},
+        {"time", 1801, "PTimeS"},
+        {"errorMax", 101, "PMeasureMax"},
+        {"errorMin", -1e300, "PMeasureMin"},
+        {"measurements", 2.5, "поле \"measurements\" должно быть целым числом"},
+        {"load", 1, "поле \"load\" должно быть текстом"},
+        {"tariff", 5, "поле \"tariff\" должно быть текстом"},
+        {"energy", "abc", "поле \"energy\" должно быть числом"},
+        {"energy", 0, "PEnergy (энергия, кВт*ч) = 0 вне допустимых пределов"},
+        {"energy", 1000, "PEnergy"},
+        {"energy", QJsonValue(QJsonValue::Undefined), "PEnergy"},
+        {"voltagePhases", QJsonArray{false, false, false}, "не включена ни одна фаза напряжения"},
+        {"tariff", QString(51, QLatin1Char('x')), "тариф длиннее 50 символов"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(
+            std::string(c.key) + " = " +
+            QJsonDocument(QJsonArray{c.value}).toJson(QJsonDocument::Compact).toStdString());
+        QString error;
+        EXPECT_FALSE(ProgramExchange::FromJson(CounterFileWith(c.key, c.value), &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("Точка 1: "))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
+    }
+}
+
+// The program level too: a name the editor would refuse and a description that is no text.
+TEST(ProgramExchange, ANameOrDescriptionTheEditorRefusesRefusesTheFile) {
+    QJsonObject root = QJsonDocument::fromJson(CounterFileWith("time", 1)).object();
+    root.insert("name", "   ");
+    QString error;
+    EXPECT_FALSE(ProgramExchange::FromJson(QJsonDocument(root).toJson(), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("Не задано название программы")))
+        << error.toStdString();
+    root.insert("name", "П");
+    root.insert("description", 5);
+    EXPECT_FALSE(ProgramExchange::FromJson(QJsonDocument(root).toJson(), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("Описание"))) << error.toStdString();
 }

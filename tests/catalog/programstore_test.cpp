@@ -116,6 +116,57 @@ TEST_F(CatalogTest, CopyAndRemoveOfAProgram) {
     EXPECT_TRUE(store.Load(copy, &error));
 }
 
+// Names are compared after trimming and without case: a second "Короткая" in any spelling is
+// refused, while a program keeps its own name when saved again.
+TEST_F(CatalogTest, AProgramNameTakenByAnotherProgramIsRefused) {
+    ProgramStore store(db());
+    QString error;
+    TestProgram t = ThreePoints();
+    const int count = Count("TTest");
+    for (const char* name : {"Короткая", " Короткая", "короткая ", "КОРОТКАЯ"}) {
+        SCOPED_TRACE(name);
+        t.PNameTable = QString::fromUtf8(name);
+        EXPECT_EQ(store.Save(t, &error), 0);
+        EXPECT_EQ(error,
+                  QStringLiteral("Программа с названием \"Короткая\" уже есть. Названия "
+                                 "программ не должны повторяться (без учета регистра букв)."));
+    }
+    EXPECT_EQ(Count("TTest"), count);
+    t.PNameTable = QStringLiteral("Короткая 2");
+    const int key = store.Save(t, &error);
+    ASSERT_GT(key, 0) << error.toStdString();
+    t.PIndex = key;
+    t.PNameTable = QStringLiteral("КОРОТКАЯ 2 ");
+    EXPECT_EQ(store.Save(t, &error), key) << error.toStdString();
+    EXPECT_EQ(store.Load(key, &error)->PNameTable, QStringLiteral("КОРОТКАЯ 2"));
+}
+
+// The name offered for an imported or copied program: the wanted one when free, else the first
+// free numbered one, cut to fit the 20 characters of the column.
+TEST_F(CatalogTest, AFreeNameIsNumberedAndFitsTheColumn) {
+    ProgramStore store(db());
+    QString error;
+    TestProgram t = ThreePoints();
+    for (const char* name : {"Поверка (2)", "Двадцать символов ровно", "Новая копия"}) {
+        t.PNameTable = QString::fromUtf8(name).left(20);
+        ASSERT_GT(store.Save(t, &error), 0) << error.toStdString();
+    }
+    const struct {
+        const char* wanted;
+        const char* offered;
+    } cases[] = {
+        {"Свободное", "Свободное"},         {" Регулировка ", "Регулировка (2)"},
+        {"ПОВЕРКА", "ПОВЕРКА (3)"},         {"Двадцать символов ровно", "Двадцать символо (2)"},
+        {"Новая копия", "Новая копия (2)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wanted);
+        const QString offered = store.FreeName(QString::fromUtf8(c.wanted), &error);
+        EXPECT_EQ(offered, QString::fromUtf8(c.offered));
+        EXPECT_LE(offered.size(), 20);
+    }
+}
+
 TEST_F(CatalogTest, TheDataModuleLoadsASavedProgramAfterARefresh) {
     testsupport::ScriptedOperator ui;
     data::TDM dm(ui);

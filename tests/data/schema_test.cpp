@@ -1,5 +1,6 @@
 #include "data/schema.h"
 #include "datafixture.h"
+#include "reports/reportbuilder.h"
 
 #include <QFile>
 #include <QProcess>
@@ -48,6 +49,27 @@ TEST_F(DataTest, SampleDataHasWhatTheDemosNeed) {
               2);
 }
 
+// A sample text longer than its column, or a maker longer than the protocols keep, would be shown
+// cut on every protocol of a new laboratory.
+TEST_F(DataTest, EverySampleTextFitsItsColumnAndTheProtocols) {
+    SideConnection side(file_);
+    int texts = 0;
+    for (const TableDef& t : Schema::Tables())
+        for (const ColumnDef& c : t.columns) {
+            if (c.type != ColumnType::Text)
+                continue;
+            ++texts;
+            const int longest =
+                side.scalar(QStringLiteral("select coalesce(max(length(%1)), 0) from %2")
+                                .arg(QLatin1String(c.name), QLatin1String(t.name)))
+                    .toInt();
+            EXPECT_LE(longest, c.length) << t.name << "." << c.name;
+        }
+    EXPECT_GT(texts, 10);
+    EXPECT_LE(side.scalar("select max(length(PMaker)) from TTip").toInt(),
+              reports::ReportBuilder::ProtocolMakerLength);
+}
+
 TEST_F(DataTest, CheckNamesEveryDamage) {
     {
         SideConnection side(file_);
@@ -71,6 +93,26 @@ TEST_F(DataTest, CheckNamesEveryDamage) {
         EXPECT_TRUE(problems.contains(e)) << e.toStdString() << "\n"
                                           << problems.join('\n').toStdString();
     EXPECT_EQ(problems.size(), expected.size()) << problems.join('\n').toStdString();
+}
+
+// A column added by someone else that must be filled but has no default refuses every archive
+// write, which would only show after a whole test; one with a default or that may be empty is
+// harmless.
+TEST_F(DataTest, CheckNamesAnAddedColumnThatTheArchiveWriteWouldNotFill) {
+    {
+        SideConnection side(file_);
+        const QString sql =
+            side.scalar("select sql from sqlite_master where name = 'TPositionCH'").toString();
+        side.exec("drop table TPositionCH");
+        QString extended = sql;
+        extended.insert(sql.lastIndexOf(')'), QStringLiteral(", PVerifier TEXT NOT NULL, PRoom "
+                                                             "TEXT NOT NULL DEFAULT '1', PNote "
+                                                             "TEXT"));
+        side.exec(extended);
+    }
+    EXPECT_EQ(DbFile::Check(file_),
+              QStringList{"column TPositionCH.PVerifier is not one of the system's and is NOT "
+                          "NULL without a default; rows written to TPositionCH would be refused"});
 }
 
 TEST_F(DataTest, InitRefusesAnExistingFile) {
@@ -107,6 +149,16 @@ TEST(DbTool, InitThenCheckAndExitStatus) {
     }
     EXPECT_EQ(run({"check", file}), 1);
     EXPECT_EQ(run({"frobnicate", file}), 2);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(file + QLatin1String(suffix));
+    EXPECT_EQ(run({"init", file}), 0);
+    {
+        SideConnection side(file);
+        side.exec("drop table TMeasure");
+        side.exec("create table TMeasure (PIndex INTEGER PRIMARY KEY AUTOINCREMENT, PDate TEXT, "
+                  "PPointerTip INTEGER, PPointerTest INTEGER, PSigned INTEGER NOT NULL)");
+    }
+    EXPECT_EQ(run({"check", file}), 1);
 }
 
 } // namespace

@@ -272,6 +272,73 @@ private slots:
                  scalar("select count(*) from TTestPoint where PSecIndex = ?", {a}).toInt());
     }
 
+    // An imported program whose name is taken is offered a free one; the editor refuses a name
+    // another program has, whatever its case and blanks; a copy takes the next free name.
+    void programNamesStayUnique() {
+        window_->pages().setCurrentWidget(&window_->programPage());
+        chooseListText(find<QListWidget>("LBTest"), QStringLiteral("Поверка"));
+        const QString path = dir_->filePath(QStringLiteral("p.json"));
+        QVERIFY(window_->programPage().exportProgram(path));
+        QVERIFY(window_->programPage().importProgram(path));
+        QCOMPARE(find<QLineEdit>("EPNameTable")->text(), QStringLiteral("Поверка (2)"));
+        QCOMPARE(ui_.messages.size(), 1);
+        QVERIFY(ui_.messages[0].contains(QStringLiteral("\"Поверка (2)\"")));
+        click("BSaveTest");
+        QCOMPARE(ui_.errors, QStringList());
+        QCOMPARE(scalar("select count(*) from TTest where PNameTable = 'Поверка (2)'").toInt(), 1);
+
+        const int programs = scalar("select count(*) from TTest").toInt();
+        type("EPNameTable", QStringLiteral(" поверка "));
+        click("BSaveTest");
+        QCOMPARE(ui_.errors.size(), 1);
+        QVERIFY2(
+            ui_.errors[0].contains(QStringLiteral("Программа с названием \"Поверка\" уже есть")),
+            qPrintable(ui_.errors[0]));
+        QCOMPARE(scalar("select count(*) from TTest where PNameTable = 'Поверка (2)'").toInt(), 1);
+
+        chooseListText(find<QListWidget>("LBTest"), QStringLiteral("Короткая"));
+        click("BCopyTest");
+        chooseListText(find<QListWidget>("LBTest"), QStringLiteral("Короткая"));
+        click("BCopyTest");
+        QCOMPARE(ui_.errors.size(), 1);
+        QCOMPARE(scalar("select count(*) from TTest where PNameTable in ('Короткая копия', "
+                        "'Короткая копия (2)')")
+                     .toInt(),
+                 2);
+        QCOMPARE(scalar("select count(*) from TTest").toInt(), programs + 2);
+    }
+
+    // A file with a value out of its range or of the wrong kind changes nothing in the editor
+    // and stores nothing.
+    void aRefusedProgramFileChangesNothing() {
+        window_->pages().setCurrentWidget(&window_->programPage());
+        chooseListText(find<QListWidget>("LBTest"), QStringLiteral("Короткая"));
+        const QString path = dir_->filePath(QStringLiteral("p.json"));
+        QVERIFY(window_->programPage().exportProgram(path));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray json = f.readAll();
+        f.close();
+        json.replace("\"voltagePercent\": 100", "\"voltagePercent\": 100.5");
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(json);
+        f.close();
+        const int programs = scalar("select count(*) from TTest").toInt();
+        const int points = scalar("select count(*) from TTestPoint").toInt();
+        QVERIFY(!window_->programPage().importProgram(path));
+        QCOMPARE(ui_.errors.size(), 1);
+        QVERIFY2(ui_.errors[0].contains(QStringLiteral("Точка 1: поле \"voltagePercent\"")),
+                 qPrintable(ui_.errors[0]));
+        QVERIFY(!window_->programPage().table().isModified());
+        QCOMPARE(find<QLineEdit>("EPNameTable")->text(), QStringLiteral("Короткая"));
+        click("BSaveTest");
+        QCOMPARE(scalar("select count(*) from TTest").toInt(), programs);
+        QCOMPARE(scalar("select count(*) from TTestPoint").toInt(), points);
+        QCOMPARE(
+            scalar("select count(*) from TTestPoint where PPersentU <> round(PPersentU)").toInt(),
+            0);
+    }
+
     void protocolDataAndManualParametersAreSaved() {
         window_->pages().setCurrentWidget(&window_->protocolPage());
         type("DBPrPoveritel", QStringLiteral("Лаборатория №2"));

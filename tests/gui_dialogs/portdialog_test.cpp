@@ -181,11 +181,43 @@ private slots:
         dialog.show();
         QCOMPARE(checkedItem(dialog), 0);
         clickOk(dialog);
-        QCOMPARE(p.settings.ReadString(keys::confStend, keys::ComNo), missing);
+        // Nothing was remembered, and the dialog stays open for another choice.
+        QVERIFY(!p.settings.ValueExists(keys::confStend, keys::ComNo));
+        QVERIFY(dialog.isVisible());
         QCOMPARE(p.ui.messages,
                  QStringList{QStringLiteral("COM порт не доступен. Выберите другой порт")});
-        QCOMPARE(p.stand.Session().Lmode.Text(), NoConnection);
         QVERIFY(!p.stand.Port().Connected());
+    }
+
+    // The new port is tried first: one that cannot be opened leaves the working link to the
+    // stand and the remembered port as they were, and the operator may choose again.
+    void portThatCannotBeOpenedKeepsTheWorkingLink() {
+        testsupport::SimulatorProcess sim({QStringLiteral("--time-scale"), QStringLiteral("0.05")});
+        QVERIFY(sim.ok());
+        Program p(ini());
+        p.stand.Session().Time.factor = 0.05;
+        p.settings.WriteString(keys::confStend, keys::ComNo, sim.path());
+        const QString missing = dir_->filePath(QStringLiteral("ttyMISSING"));
+        gui::TFPort dialog(p.stand, {"ttyS0", missing});
+        QVERIFY(p.stand.Connect(dialog.PortName()));
+        QTRY_VERIFY_WITH_TIMEOUT(p.stand.Session().AHand.Enabled(), kLongWaitMs);
+        const QString mode = p.stand.Session().Lmode.Text();
+
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::mouseClick(items(dialog)[1], Qt::LeftButton);
+        QCOMPARE(checkedItem(dialog), 1);
+        clickOk(dialog);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(p.ui.messages,
+                 QStringList{QStringLiteral("COM порт не доступен. Выберите другой порт")});
+        QCOMPARE(p.settings.ReadString(keys::confStend, keys::ComNo), sim.path());
+        QCOMPARE(dialog.PortName(), sim.path());
+        QVERIFY(p.stand.Port().Connected());
+        QCOMPARE(p.stand.Port().ComNo(), sim.path());
+        QCOMPARE(p.stand.Session().Lmode.Text(), mode);
+        QVERIFY(p.stand.Session().AHand.Enabled());
+        gui::test::SaveShot(dialog, QStringLiteral("tfport-refused"));
     }
 };
 

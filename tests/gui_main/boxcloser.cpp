@@ -1,6 +1,7 @@
 #include "boxcloser.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -24,6 +25,11 @@ void BoxCloser::Look() {
         return;
     boxes.push_back({box->windowTitle(), box->text(), int(box->icon()),
                      box->windowFlags().testFlag(Qt::WindowStaysOnTopHint)});
+    // With PROVIXM_SCREENSHOTS naming a folder, each box as the operator saw it.
+    if (const QString folder = qEnvironmentVariable("PROVIXM_SCREENSHOTS"); !folder.isEmpty()) {
+        QDir().mkpath(folder);
+        box->grab().save(QDir(folder).filePath(QStringLiteral("box-%1.png").arg(++shots_)));
+    }
     if (QAbstractButton* button = box->defaultButton())
         button->click();
     else

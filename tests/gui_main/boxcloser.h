@@ -28,6 +28,7 @@ private:
     void Look();
 
     QTimer timer_;
+    int shots_ = 0;
 };
 
 } // namespace provixm::gui::test

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -60,6 +62,8 @@ class MainWindowTest : public QObject {
 private slots:
     void freshProfileStartsEmptyAndWorksWithoutStand();
     void databaseThatCannotBeOpenedEndsTheStart();
+    void databaseUnfitForTheArchiveIsNamedAtStart_data();
+    void databaseUnfitForTheArchiveIsNamedAtStart();
     void standReportEnablesModesAndShowsItsCaption_data();
     void standReportEnablesModesAndShowsItsCaption();
     void trafficLogWrittenOnlyWhileShown();
@@ -138,6 +142,56 @@ void MainWindowTest::databaseThatCannotBeOpenedEndsTheStart() {
     QCOMPARE(f.boxes.boxes.size(), size_t(1));
     QVERIFY(f.boxes.boxes[0].text.startsWith(QStringLiteral("You have lost data due to ")));
     QCOMPARE(f.boxes.boxes[0].icon, int(QMessageBox::Critical));
+}
+
+void MainWindowTest::databaseUnfitForTheArchiveIsNamedAtStart_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only file") << QString()
+                                    << QStringLiteral("read-only; the archive could "
+                                                      "not be written");
+    QTest::newRow("archive column missing")
+        << QStringLiteral("ALTER TABLE TPositionCH DROP COLUMN PTotal")
+        << QStringLiteral("missing column TPositionCH.PTotal");
+}
+
+// The program still starts so the operator can look at the data, but is told at once, with the
+// runner's reason, that a finished test could not be archived.
+void MainWindowTest::databaseUnfitForTheArchiveIsNamedAtStart() {
+    QFETCH(QString, damage);
+    QFETCH(QString, reason);
+    GuiFixture f;
+    if (damage.isEmpty()) {
+        QVERIFY(QFile::setPermissions(f.Db(), QFile::ReadOwner | QFile::ReadGroup));
+    } else {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "damage");
+            db.setDatabaseName(f.Db());
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(damage));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("damage"));
+    }
+    QVERIFY(f.Start(false));
+    f.Main()->SetPortName([] { return QStringLiteral("/nonexistent/provixm-port"); });
+    f.app->Show();
+    QVERIFY(f.WaitShown());
+    QCOMPARE(f.boxes.boxes.size(), size_t(2));
+    const BoxCloser::Box& box = f.boxes.boxes[0];
+    QCOMPARE(box.caption, QStringLiteral("Предупреждение"));
+    QCOMPARE(box.icon, int(QMessageBox::Warning));
+    QVERIFY2(
+        box.text.startsWith(
+            QStringLiteral("База данных %1 не годится: ").arg(QDir::toNativeSeparators(f.Db()))),
+        qPrintable(box.text));
+    QVERIFY2(box.text.contains(reason), qPrintable(box.text));
+    QVERIFY(box.text.endsWith(QStringLiteral("Данные можно просматривать, но результаты "
+                                             "испытаний не будут сохранены в архив.")));
+    // The data can still be looked at.
+    QVERIFY(f.Pick("DBTipF", QStringLiteral("Альфа-1")));
+    QCOMPARE(f.Find<QLineEdit>("DBUnom")->text(), QStringLiteral("100.0"));
+    QFile::setPermissions(f.Db(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 void MainWindowTest::standReportEnablesModesAndShowsItsCaption_data() {

@@ -1,6 +1,7 @@
 // The test window as the operator uses it, against the simulated stand: a whole automatic
 // verification started and closed by clicks, point navigation in adjustment, and a manual
 // regime typed into the manual panel.
+#include "execution/handpending.h"
 #include "execution/programgrid.h"
 #include "execution/programgridview.h"
 #include "execution/testtoolbar.h"
@@ -72,6 +73,7 @@ private slots:
     void adjustmentNavigation();
     void manualRegimeFromTheManualPanel();
     void modalDialogLeavesTheLinkRunning();
+    void manualValueChangedWhileMeasuringIsPendingUntilSent();
     void wholeVerificationWithEveryPointKind_data();
     void wholeVerificationWithEveryPointKind();
 };
@@ -367,6 +369,74 @@ void TFTestTest::modalDialogLeavesTheLinkRunning() {
     QVERIFY(resultsWhileOpen > 0);
     t.Click("SpeedButton3");
     QTRY_VERIFY_WITH_TIMEOUT(t.Find<QAction>("AGo")->isEnabled(), 10000);
+}
+
+// A value changed while the stand measures reaches it only with the next ▶: until then the field
+// shows it is pending, by its colour and its hint; ▶ sends it and clears the mark.
+void TFTestTest::manualValueChangedWhileMeasuringIsPendingUntilSent() {
+    TestWindowFixture t({QStringLiteral("--errors"), QStringLiteral("1:0.1")});
+    QVERIFY(t.Ready());
+    QVERIFY(t.StartMode(WorkingMode::Manual, QStringLiteral("Бета-3"), QStringLiteral("Короткая"),
+                        {true, false, false}));
+    auto* perTok = t.Find<QLineEdit>("DBPerTok");
+    auto* voltage = t.Find<QLineEdit>("DBVoltage");
+    auto* phaseIB = t.Find<QCheckBox>("DBPhaseIB");
+    const QColor normal = perTok->palette().color(QPalette::Text);
+    auto pending = [](QWidget* field) {
+        return field->toolTip() == execution::HandPending::Hint &&
+               field->palette().color(QPalette::Text) ==
+                   QColor(execution::HandPending::TextColour.r,
+                          execution::HandPending::TextColour.g,
+                          execution::HandPending::TextColour.b);
+    };
+    // Before a test nothing waits: the values go with the first ▶.
+    type(perTok, QStringLiteral("100"));
+    QTest::keyClick(perTok, Qt::Key_Return);
+    QVERIFY(!pending(perTok));
+
+    t.Find<QRadioButton>("RBPower")->click();
+    t.Click("SpeedButton2");
+    QTRY_VERIFY_WITH_TIMEOUT(!t.window->GridTest()->CellText(1, 0).isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(t.Find<QAction>("AGo")->isEnabled(), 10000);
+    QCOMPARE(t.sim.state()[QStringLiteral("PercentI")].toDouble(), 100.0);
+
+    type(perTok, QStringLiteral("50"));
+    QTest::keyClick(perTok, Qt::Key_Return);
+    QTest::mouseClick(phaseIB, Qt::LeftButton, {}, QPoint(8, phaseIB->height() / 2));
+    QVERIFY(!phaseIB->isChecked());
+    QVERIFY(pending(perTok));
+    QVERIFY(pending(phaseIB));
+    QVERIFY(!pending(voltage));
+    QCOMPARE(voltage->palette().color(QPalette::Text), normal);
+    QVERIFY(voltage->toolTip().isEmpty());
+    t.Shot(QStringLiteral("tftest-manual-pending"));
+    // The stand still puts out the old current.
+    QTest::qWait(200);
+    QCOMPARE(t.sim.state()[QStringLiteral("PercentI")].toDouble(), 100.0);
+
+    // Typing the sent value back leaves nothing pending.
+    type(perTok, QStringLiteral("100"));
+    QTest::keyClick(perTok, Qt::Key_Return);
+    QVERIFY(!pending(perTok));
+    type(perTok, QStringLiteral("50"));
+    QTest::keyClick(perTok, Qt::Key_Return);
+    QVERIFY(pending(perTok));
+
+    t.Click("SpeedButton2");
+    QVERIFY(!pending(perTok));
+    QVERIFY(!pending(phaseIB));
+    QCOMPARE(perTok->palette().color(QPalette::Text), normal);
+    QVERIFY(perTok->toolTip().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(t.sim.state()[QStringLiteral("PercentI")].toDouble(), 50.0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(t.Find<QAction>("AGo")->isEnabled(), 10000);
+
+    // Once the test is stopped a change waits for no ▶ of this test.
+    type(perTok, QStringLiteral("20"));
+    QTest::keyClick(perTok, Qt::Key_Return);
+    QVERIFY(pending(perTok));
+    t.Click("SpeedButton3");
+    QTRY_VERIFY_WITH_TIMEOUT(!t.Find<QAction>("AStop")->isEnabled(), 10000);
+    QVERIFY(!pending(perTok));
 }
 
 // The stand may answer faster than the program's own waits (the demo's simulator at 0.1 beside a

@@ -65,6 +65,32 @@ TEST_F(LabDbTool, StandIdentityIsSetAndUsed) {
     EXPECT_TRUE(queue.out.contains("0 queued, 1 sent, 0 failed")) << queue.out.toStdString();
 }
 
+// A test the server refused stays failed until the operator, told how, queues it again once the
+// cause is mended; the next forward then sends it.
+TEST_F(LabDbTool, ARefusedTestIsSentAfterRetry) {
+    const QString file = MakeStand(QStringLiteral("stand-retry"), 2, 1, 1);
+    const QString url = server.display();
+    ASSERT_TRUE(LocalExec(file, "UPDATE TPositionCH SET PNumber = '12345678901234567890' "
+                                "WHERE PSecIndex = 2"));
+    const ToolRun refused = Tool({"forward", file, url});
+    EXPECT_EQ(refused.code, 3) << refused.err.toStdString();
+    EXPECT_TRUE(refused.out.contains("1 sent, 1 failed, 0 still queued"))
+        << refused.out.toStdString();
+    EXPECT_TRUE(refused.err.contains("test 2 failed")) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains("queue the failed tests again with: provixm-db retry " + file +
+                                     " [KEY|all]"))
+        << refused.err.toStdString();
+    EXPECT_EQ(Tool({"forward", file, url}).code, 3); // not sent again by itself
+
+    ASSERT_TRUE(LocalExec(file, "UPDATE TPositionCH SET PNumber = '1234' WHERE PSecIndex = 2"));
+    const ToolRun retry = Tool({"retry", file, "2"});
+    EXPECT_EQ(retry.code, 0) << retry.err.toStdString();
+    const ToolRun sent = Tool({"forward", file, url});
+    EXPECT_EQ(sent.code, 0) << sent.err.toStdString();
+    EXPECT_TRUE(sent.out.contains("1 sent, 0 failed, 0 still queued")) << sent.out.toStdString();
+    EXPECT_EQ(ServerScalar("SELECT count(*) FROM \"TMeasure\"").toInt(), 2);
+}
+
 // A server that cannot be reached and a URL with a password: nothing sent, nothing lost, and the
 // password is not repeated.
 TEST_F(LabDbTool, UnreachableServerAndPasswordInUrlKeepTheQueue) {

@@ -59,7 +59,16 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"postgresql://lab@h/q?password=hunter2", false, "", 0, "", "", "", "password file"},
         UrlCase{"postgresql://lab@h/", false, "", 0, "", "", "", "no host or no database"},
         UrlCase{"mysql://lab@h/q", false, "", 0, "", "", "", "not a PostgreSQL"},
-        UrlCase{"postgresql://lab@h/q?colour=red", false, "", 0, "", "", "", "unknown"}));
+        UrlCase{"postgresql://lab@h/q?colour=red", false, "", 0, "", "", "", "unknown"},
+        UrlCase{"postgresql://lab@h/q?connect_timeout=10", true, "h", 5432, "q", "lab", "", ""},
+        UrlCase{"postgresql://lab@h/q?connect_timeout=abc", false, "", 0, "", "", "",
+                "connect_timeout must be whole seconds from 1 to 3600, not \"abc\""},
+        UrlCase{"postgresql://lab@h/q?connect_timeout=0", false, "", 0, "", "", "",
+                "connect_timeout"},
+        UrlCase{"postgresql://lab@h/q?connect_timeout=2.5", false, "", 0, "", "", "",
+                "connect_timeout"},
+        UrlCase{"postgresql://lab@h/q?connect_timeout=", false, "", 0, "", "", "",
+                "connect_timeout"}));
 
 TEST(LabArchiveSettingsStore, ServerComesFromSettingsAndNoneLeavesTheForwarderOff) {
     QTemporaryDir dir;

@@ -118,4 +118,29 @@ TEST_F(LabOutboxFile, StatesAreKeptWithTheirReasons) {
     EXPECT_EQ(LabOutbox::Queued(db).size(), 1);
 }
 
+// A test the server refused goes back in the queue once the cause is mended: one by its key or
+// every failed one; queued and sent entries stay as they are.
+TEST_F(LabOutboxFile, FailedTestsGoBackInTheQueue) {
+    QString error;
+    EXPECT_EQ(LabOutbox::Retry(db, std::nullopt, &error), 0); // no outbox yet
+    ASSERT_TRUE(ArchiveTests(db, 4, 1, 1, &error)) << error.toStdString();
+    const QList<OutboxEntry> all = LabOutbox::Queued(db);
+    ASSERT_TRUE(LabOutbox::MarkSent(db, all[0].id, &error));
+    ASSERT_TRUE(LabOutbox::MarkFailed(db, all[1].id, "value too long", &error));
+    ASSERT_TRUE(LabOutbox::MarkFailed(db, all[2].id, "value too long", &error));
+
+    EXPECT_EQ(LabOutbox::Retry(db, all[0].measure, &error), 0);
+    EXPECT_EQ(LabOutbox::Retry(db, all[3].measure, &error), 0);
+    EXPECT_EQ(LabOutbox::Retry(db, all[2].measure, &error), 1);
+    EXPECT_EQ(LabOutbox::Count(db, OutboxState::Failed), 1);
+    EXPECT_EQ(LabOutbox::Count(db, OutboxState::Queued), 2);
+    EXPECT_EQ(LabOutbox::Retry(db, std::nullopt, &error), 1);
+    const QList<OutboxEntry> entries = LabOutbox::Entries(db);
+    EXPECT_EQ(entries[0].state, OutboxState::Sent);
+    for (int i : {1, 2, 3})
+        EXPECT_EQ(entries[i].state, OutboxState::Queued) << i;
+    EXPECT_EQ(entries[1].attempts, 1);
+    EXPECT_EQ(entries[1].reason, "value too long");
+}
+
 } // namespace provixm::labarchive::test

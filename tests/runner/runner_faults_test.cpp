@@ -79,6 +79,22 @@ TEST_F(RunnerFaults, ProgramPointOutsideTheRangesIsRefusedBeforeTheSourceIsSet) 
     EXPECT_EQ(s[QStringLiteral("regime")].toString(), QStringLiteral("none"));
 }
 
+// A file written before names were kept unique may hold one name twice: the runner names the
+// programs instead of taking one of them.
+TEST_F(RunnerFaults, ProgramNameSharedByTwoProgramsIsNamedNotChosen) {
+    AddProgram(QStringLiteral(" Двойная"), {{100, 1, 1}});
+    AddProgram(QStringLiteral("двойная "), {{50, 1, 1}});
+    testsupport::SimulatorProcess stand({"--time-scale", QString::number(kScale)});
+    ASSERT_TRUE(stand.ok());
+    const RunnerProcess r = Run(Common(stand, QStringLiteral("Двойная")));
+    EXPECT_EQ(r.status, 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("программу испытаний \"Двойная\" не выбрать по "
+                                              "названию: так названы программы с ключами 4, 5; "
+                                              "укажите ключ")))
+        << r.err.toStdString();
+    EXPECT_EQ(stand.state()[QStringLiteral("resets")].toInt(-1), 0);
+}
+
 TEST_F(RunnerFaults, DatabaseUnfitForTheArchiveIsRefusedBeforeThePortIsOpened) {
     const struct {
         const char* what;

@@ -333,9 +333,10 @@ bool ProgramPage::copyProgram() {
     if (currentKey() == 0 || !mayLeave())
         return false;
     QString error;
-    const QString name = (table_->program().PNameTable + QStringLiteral(" копия")).left(20);
-    const int key =
-        catalog::ProgramStore(QSqlDatabase::database(connection_)).Copy(currentKey(), name, &error);
+    catalog::ProgramStore store(QSqlDatabase::database(connection_));
+    const QString name =
+        store.FreeName(table_->program().PNameTable + QStringLiteral(" копия"), &error);
+    const int key = store.Copy(currentKey(), name, &error);
     if (key == 0) {
         ui_.showError(error, kErrorCaption);
         return false;
@@ -390,14 +391,24 @@ bool ProgramPage::importProgram(const QString& path) {
         ui_.showError(error, kErrorCaption);
         return false;
     }
-    // The imported program is shown unsaved: the operator checks it and saves it as a new one.
+    // The imported program is shown unsaved: the operator checks it and saves it as a new one,
+    // under a name no other program has.
+    const QString name =
+        catalog::ProgramStore(QSqlDatabase::database(connection_)).FreeName(t->PNameTable, &error);
     table_->setProgram(*t);
     table_->setModified(true);
-    name_->setText(t->PNameTable);
+    name_->setText(name);
     description_->setText(t->PDescription);
-    const QSignalBlocker block(list_);
-    list_->clearSelection();
-    listRow_ = -1;
+    {
+        const QSignalBlocker block(list_);
+        list_->clearSelection();
+        listRow_ = -1;
+    }
+    if (name != t->PNameTable.trimmed())
+        ui_.showMessage(QStringLiteral("Программа \"%1\" уже есть. Импортированной программе "
+                                       "дано название \"%2\"; его можно изменить до сохранения.")
+                            .arg(t->PNameTable.trimmed(), name),
+                        QStringLiteral("Импорт"), session::MessageIcon::Information);
     return true;
 }
 

@@ -8,9 +8,13 @@
 #include "labarchive/serverschema.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTextStream>
 #include <functional>
+#include <optional>
 
 using provixm::data::DbConnection;
 using provixm::data::DbFile;
@@ -26,11 +30,19 @@ const QString kUsage = QStringLiteral(
     "       provixm-db forward FILE URL  send FILE's queued tests to the laboratory archive\n"
     "       provixm-db stand-id FILE [NAME]  show or set the stand identity kept in FILE\n"
     "       provixm-db queue FILE        list FILE's tests queued for the laboratory archive\n"
+    "       provixm-db retry FILE [KEY|all]  queue again the failed test KEY, or all failed "
+    "tests\n"
     "URL: postgresql://user@host:port/database; the password comes from the PostgreSQL password "
     "file (PGPASSFILE or ~/.pgpass), never from the URL.\n");
 
-// Runs `work` on the stand's file opened for writing, the outbox tables added when missing.
+// Runs `work` on the stand's file opened for writing, the outbox tables added when missing. A
+// file that cannot be written is refused before anything is done, so that no test is sent that
+// could not then be marked sent.
 int WithFile(const QString& file, QTextStream& err, const std::function<int(QSqlDatabase&)>& work) {
+    if (const QStringList problems = DbFile::CheckWritable(file); !problems.isEmpty()) {
+        err << "provixm-db: " << problems.join(QStringLiteral("; ")) << "\n";
+        return 1;
+    }
     const QString name = QStringLiteral("provixm-db-file");
     QString error;
     if (!DbConnection::Open(file, name, &error)) {
@@ -40,8 +52,13 @@ int WithFile(const QString& file, QTextStream& err, const std::function<int(QSql
     int rc;
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (!LabOutbox::Ensure(db, &error)) {
-            err << "provixm-db: " << file << ": " << error << "\n";
+        // The engine's own word on writing (a lock file of another user, a read-only mount).
+        QSqlQuery probe(db);
+        if (!probe.exec(QStringLiteral("BEGIN IMMEDIATE")) ||
+            !probe.exec(QStringLiteral("ROLLBACK")) || !LabOutbox::Ensure(db, &error)) {
+            if (error.isEmpty())
+                error = DbConnection::EngineMessage(probe.lastError());
+            err << "provixm-db: " << file << ": cannot be written: " << error << "\n";
             rc = 1;
         } else {
             rc = work(db);
@@ -49,6 +66,32 @@ int WithFile(const QString& file, QTextStream& err, const std::function<int(QSql
     }
     DbConnection::Close(name);
     return rc;
+}
+
+// Runs `work` on the stand's file opened read-only: a listing changes nothing in the file and
+// leaves nothing beside it, whoever runs it.
+int WithFileReadOnly(const QString& file, QTextStream& err,
+                     const std::function<int(QSqlDatabase&)>& work) {
+    const QString name = QStringLiteral("provixm-db-file-ro");
+    QString error;
+    if (!QFileInfo::exists(file) || !DbConnection::OpenReadOnly(file, name, &error)) {
+        err << "provixm-db: " << file << ": " << (error.isEmpty() ? "no such file" : error) << "\n";
+        return 1;
+    }
+    int rc;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        rc = work(db);
+    }
+    DbConnection::Close(name);
+    return rc;
+}
+
+// Where a test the server refused is sent again from, once its cause is mended.
+void NameRetry(const QString& file, QTextStream& err) {
+    err << "provixm-db: once the cause is mended, queue the failed tests again with: provixm-db "
+           "retry "
+        << file << " [KEY|all]\n";
 }
 
 int WithServer(const QString& url, QTextStream& err,
@@ -92,15 +135,18 @@ int Forward(const QString& file, const QString& url, QTextStream& out, QTextStre
             for (const OutboxEntry& e : LabOutbox::Entries(local))
                 if (e.state == OutboxState::Failed)
                     err << "provixm-db: test " << e.measure << " failed: " << e.reason << "\n";
+            const bool failed = LabOutbox::Count(local, OutboxState::Failed) > 0;
+            if (failed)
+                NameRetry(file, err);
             if (r.queued > 0)
                 return 1;
-            return LabOutbox::Count(local, OutboxState::Failed) == 0 ? 0 : 3;
+            return failed ? 3 : 0;
         });
     });
 }
 
 int Queue(const QString& file, QTextStream& out, QTextStream& err) {
-    return WithFile(file, err, [&](QSqlDatabase& local) {
+    return WithFileReadOnly(file, err, [&](QSqlDatabase& local) {
         out << "stand " << LabOutbox::StandIdentity(local) << "\n";
         out << "entry\ttest\tstate\tattempts\tqueued\tsent\treason\n";
         for (const OutboxEntry& e : LabOutbox::Entries(local))
@@ -109,6 +155,35 @@ int Queue(const QString& file, QTextStream& out, QTextStream& err) {
         out << LabOutbox::Count(local, OutboxState::Queued) << " queued, "
             << LabOutbox::Count(local, OutboxState::Sent) << " sent, "
             << LabOutbox::Count(local, OutboxState::Failed) << " failed\n";
+        if (LabOutbox::Count(local, OutboxState::Failed) > 0)
+            NameRetry(file, err);
+        return 0;
+    });
+}
+
+int Retry(const QString& file, const QString& which, QTextStream& out, QTextStream& err) {
+    std::optional<qint64> measure;
+    if (which != QLatin1String("all")) {
+        bool ok = false;
+        measure = which.toLongLong(&ok);
+        if (!ok) {
+            err << "provixm-db: retry takes a test's key or \"all\", not \"" << which << "\"\n";
+            return 2;
+        }
+    }
+    return WithFile(file, err, [&](QSqlDatabase& local) {
+        QString error;
+        const int again = LabOutbox::Retry(local, measure, &error);
+        if (again < 0) {
+            err << "provixm-db: " << error << "\n";
+            return 1;
+        }
+        if (again == 0 && measure) {
+            err << "provixm-db: test " << *measure << " is not among the failed tests\n";
+            return 1;
+        }
+        out << file << ": " << again << " failed tests queued again; send them with provixm-db "
+            << "forward " << file << " URL\n";
         return 0;
     });
 }
@@ -158,7 +233,8 @@ int main(int argc, char* argv[]) {
     if (command == QLatin1String("forward") && args.size() == 4)
         return Forward(file, args[3], out, err);
     if (command == QLatin1String("stand-id") && (args.size() == 3 || args.size() == 4)) {
-        return WithFile(file, err, [&](QSqlDatabase& local) {
+        const auto with = args.size() == 4 ? WithFile : WithFileReadOnly;
+        return with(file, err, [&](QSqlDatabase& local) {
             QString error;
             if (args.size() == 4 && !LabOutbox::SetStandIdentity(local, args[3], &error)) {
                 err << "provixm-db: " << error << "\n";
@@ -170,6 +246,8 @@ int main(int argc, char* argv[]) {
     }
     if (command == QLatin1String("queue") && args.size() == 3)
         return Queue(file, out, err);
+    if (command == QLatin1String("retry") && (args.size() == 3 || args.size() == 4))
+        return Retry(file, args.size() == 4 ? args[3] : QStringLiteral("all"), out, err);
     err << kUsage;
     return 2;
 }

@@ -114,8 +114,8 @@ void HeadlessRun::Start() {
         return;
     if (!c.SelectTip(options_.Type))
         return Fail(NoData, QStringLiteral("нет типа прибора ") + options_.Type);
-    if (!c.SelectTest(options_.Program))
-        return Fail(NoData, QStringLiteral("нет программы испытаний ") + options_.Program);
+    if (QString why; !c.SelectTest(options_.Program, &why))
+        return Fail(NoData, why);
 
     // The main window's configuration: places, warm-up, delay before measurement.
     c.Window().CBUseCh = options_.Places;

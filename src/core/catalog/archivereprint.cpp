@@ -149,7 +149,8 @@ void ArchiveReprint::FromRows(const ArchivedRows& archived, reports::ReportData&
     input.Tip = archived.Tip;
 
     reports::ReportDataset tip = reports::ReportSchema::Tip();
-    const int t = reports::ReportBuilder::AddMeterTypeRow(input, tip, 20);
+    const int t = reports::ReportBuilder::AddMeterTypeRow(
+        input, tip, reports::ReportBuilder::ProtocolMakerLength);
     if (!input.Tip) {
         tip.setValue(t, "PPointerTip", archived.PPointerTip);
     } else {

@@ -1,10 +1,15 @@
 #include "catalog/programexchange.h"
 
+#include "catalog/programvalidator.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QSaveFile>
+#include <cmath>
+#include <limits>
 
 namespace provixm::catalog {
 
@@ -51,6 +56,16 @@ bool readPhases(const QJsonValue& v, bool& a, bool& b, bool& c) {
     b = arr[1].toBool();
     c = arr[2].toBool();
     return true;
+}
+
+// A value an integer column can hold exactly.
+bool isWhole(double v) {
+    return std::isfinite(v) && v == std::trunc(v) && v >= std::numeric_limits<int>::min() &&
+           v <= std::numeric_limits<int>::max();
+}
+
+QString number(double v) {
+    return QLocale::c().toString(v, 'g', 15);
 }
 
 } // namespace
@@ -104,6 +119,8 @@ std::optional<TestProgram> ProgramExchange::FromJson(const QByteArray& json, QSt
                           .arg(root.value("version").toInt()));
     if (!root.value("name").isString() || !root.value("points").isArray())
         return refuse(QStringLiteral("В файле нет названия программы или списка точек"));
+    if (!root.value("description").isUndefined() && !root.value("description").isString())
+        return refuse(QStringLiteral("Описание программы должно быть текстом"));
     TestProgram t;
     t.PNameTable = root.value("name").toString();
     t.PDescription = root.value("description").toString();
@@ -111,6 +128,8 @@ std::optional<TestProgram> ProgramExchange::FromJson(const QByteArray& json, QSt
     for (int i = 0; i < points.size(); ++i) {
         const QJsonObject o = points[i].toObject();
         const QString where = QStringLiteral("Точка %1: ").arg(i + 1);
+        if (!points[i].isObject())
+            return refuse(where + QStringLiteral("точка должна быть объектом JSON"));
         data::TestPoint p;
         const std::optional<data::PointKind> mode = modeFromName(o.value("mode").toString());
         if (!mode)
@@ -123,6 +142,21 @@ std::optional<TestProgram> ProgramExchange::FromJson(const QByteArray& json, QSt
                 return refuse(
                     where +
                     QStringLiteral("поле \"%1\" должно быть числом").arg(QLatin1String(key)));
+        // Whole-number columns take no fraction, and nothing beyond what the column holds.
+        for (const char* key : {"voltagePercent", "time", "measurements"})
+            if (!isWhole(o.value(QLatin1String(key)).toDouble()))
+                return refuse(
+                    where +
+                    QStringLiteral("поле \"%1\" должно быть целым числом, а не %2")
+                        .arg(QLatin1String(key), number(o.value(QLatin1String(key)).toDouble())));
+        for (const char* key : {"load", "tariff"})
+            if (!o.value(QLatin1String(key)).isUndefined() &&
+                !o.value(QLatin1String(key)).isString())
+                return refuse(
+                    where +
+                    QStringLiteral("поле \"%1\" должно быть текстом").arg(QLatin1String(key)));
+        if (!o.value("energy").isUndefined() && !o.value("energy").isDouble())
+            return refuse(where + QStringLiteral("поле \"energy\" должно быть числом"));
         if (!readPhases(o.value("voltagePhases"), p.PPhaseUA, p.PPhaseUB, p.PPhaseUC) ||
             !readPhases(o.value("currentPhases"), p.PPhaseIA, p.PPhaseIB, p.PPhaseIC))
             return refuse(where + QStringLiteral("фазы задаются тремя значениями true/false"));
@@ -131,19 +165,23 @@ std::optional<TestProgram> ProgramExchange::FromJson(const QByteArray& json, QSt
             return refuse(where +
                           QStringLiteral("характер нагрузки \"%1\" не *, L или C").arg(load));
         p.PLC = load == "L" ? 1 : load == "C" ? 2 : 0;
-        p.PPersentU = o.value("voltagePercent").toInt();
+        p.PPersentU = int(o.value("voltagePercent").toDouble());
         p.PPersentI = o.value("currentPercent").toDouble();
         p.PKM = o.value("powerFactor").toDouble();
         p.PFrequency = o.value("frequency").toDouble();
-        p.PTimeS = o.value("time").toInt();
+        p.PTimeS = int(o.value("time").toDouble());
         p.PMeasureMax = o.value("errorMax").toDouble();
         p.PMeasureMin = o.value("errorMin").toDouble();
-        p.PCountMeasure = o.value("measurements").toInt();
+        p.PCountMeasure = int(o.value("measurements").toDouble());
         p.PEnergy = o.value("energy").toDouble();
         p.PTarif = o.value("tariff").toString();
         t.Points.append(p);
     }
     t.Renumber();
+    // A file is taken whole or not at all: the editor's own rules decide, ranges included.
+    if (const QStringList problems = ProgramValidator::Check(t); !problems.isEmpty())
+        return refuse(QStringLiteral("Программа из файла не принята:\n") +
+                      problems.join(QLatin1Char('\n')));
     return t;
 }
 

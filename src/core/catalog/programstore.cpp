@@ -3,6 +3,7 @@
 #include "catalog/archivecopies.h"
 #include "catalog/programvalidator.h"
 #include "data/dbconnection.h"
+#include "data/programname.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -58,6 +59,19 @@ QVariantList pointValues(int program, const data::TestPoint& p) {
             int(p.PPhaseIC), p.PKM,           p.PLC,           p.PFrequency,      p.PTimeS,
             p.PMeasureMax,   p.PMeasureMin,   p.PCountMeasure, ToNumber(p.PMode), p.PEnergy,
             p.PTarif};
+}
+
+// The other program already named `name`, if there is one: its name as stored, or an empty
+// text; false when the names cannot be read.
+bool nameTaken(QSqlDatabase& db, int key, const QString& name, QString* taken, QString* error) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select PIndex, PNameTable from TTest")))
+        return fail(q, error);
+    taken->clear();
+    while (q.next())
+        if (q.value(0).toInt() != key && data::ProgramName::Same(q.value(1).toString(), name))
+            *taken = q.value(1).toString();
+    return true;
 }
 
 } // namespace
@@ -125,6 +139,17 @@ int ProgramStore::Save(const TestProgram& input, QString* error, std::optional<i
     const bool ok = data::DbConnection::InTransaction(
         db_,
         [&] {
+            QString taken;
+            if (!nameTaken(db_, key, t.PNameTable, &taken, error))
+                return false;
+            if (!taken.isEmpty()) {
+                if (error)
+                    *error = QStringLiteral("Программа с названием \"%1\" уже есть. Названия "
+                                            "программ не должны повторяться (без учета регистра "
+                                            "букв).")
+                                 .arg(taken.trimmed());
+                return false;
+            }
             QSqlQuery q(db_);
             if (key == 0) {
                 // The columns the system no longer reads are kept at their neutral values.
@@ -172,6 +197,14 @@ int ProgramStore::Save(const TestProgram& input, QString* error, std::optional<i
         },
         error);
     return ok ? key : 0;
+}
+
+QString ProgramStore::FreeName(const QString& wanted, QString* error) const {
+    const std::optional<QVector<TestProgram>> list = List(error);
+    QStringList taken;
+    for (const TestProgram& t : list.value_or(QVector<TestProgram>()))
+        taken << t.PNameTable;
+    return data::ProgramName::Free(wanted, taken);
 }
 
 int ProgramStore::Copy(int key, const QString& name, QString* error) {

@@ -22,9 +22,12 @@ public:
     // The program with its points in PNumPoint1 order; none when it is missing or on failure.
     std::optional<TestProgram> Load(int key, QString* error) const;
 
-    // Checks the program (ProgramValidator, `instrument` as there) and stores it with its points
-    // renumbered: a new TTest row when PIndex is 0. The key, or 0 with the reasons in `error`.
+    // Checks the program (ProgramValidator, `instrument` as there; its name used by no other
+    // program, as ProgramName compares names) and stores it with its points renumbered: a new
+    // TTest row when PIndex is 0. The key, or 0 with the reasons in `error`.
     int Save(const TestProgram& program, QString* error, std::optional<int> instrument = {});
+    // `wanted`, or the first free name after it ("Поверка (2)") when another program has it.
+    QString FreeName(const QString& wanted, QString* error) const;
     // Stores a copy named `name`; its key, or 0.
     int Copy(int key, const QString& name, QString* error);
     int ArchiveReferences(int key, QString* error) const;

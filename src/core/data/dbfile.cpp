@@ -67,10 +67,15 @@ QStringList DbFile::Check(const QString& file) {
 }
 
 QStringList DbFile::CheckForWork(const QString& file) {
-    QStringList problems = Check(file);
-    if (!problems.isEmpty())
-        return problems;
+    const QStringList problems = Check(file);
+    return problems.isEmpty() ? CheckWritable(file) : problems;
+}
+
+QStringList DbFile::CheckWritable(const QString& file) {
+    QStringList problems;
     const QFileInfo info(file);
+    if (!info.exists())
+        return {QStringLiteral("%1: no such file").arg(file)};
     // A file without any write permission is read-only also for a user who could override it.
     constexpr auto kWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     if (!info.isWritable() || !(info.permissions() & kWrite))

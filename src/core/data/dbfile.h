@@ -19,6 +19,9 @@ public:
     // Check, and the file and its folder writable: what a test run needs before the stand is
     // touched, as its archive is written at the end.
     static QStringList CheckForWork(const QString& file);
+    // The file and its folder writable (the folder holds the engine's journal files); the
+    // problems, empty when both are.
+    static QStringList CheckWritable(const QString& file);
 };
 
 } // namespace provixm::data

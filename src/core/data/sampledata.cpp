@@ -112,7 +112,8 @@ bool SampleData::Fill(QSqlDatabase& db, QString* error) {
 }
 
 bool SampleData::FillRows(QSqlDatabase& db, QString* error) {
-    const char* maker = "Опытный завод приборов";
+    // Short enough for the protocols, which keep the first 20 characters of a maker.
+    const char* maker = "Опытный завод";
     bool ok =
         addTip(db, "Альфа-1", "А1-100-5", maker, 1.0, 100.0, 5, 3200, 1, 1, 1, 60, 1, 0, error) &&
         addTip(db, "Бета-3", "Б3-57-5", maker, 0.5, 57.7, 5, 5000, 1, 3, 1, 10, 1, 0, error) &&

@@ -4,6 +4,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace provixm::data {
 
@@ -209,12 +210,14 @@ QStringList Schema::Check(QSqlDatabase& db) {
         struct Found {
             QString name, type;
             bool pk;
+            bool required; // NOT NULL without a default
         };
         std::vector<Found> found;
         // table_info takes no bound parameters; the name comes from our own list.
         q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
         while (q.next())
-            found.push_back({q.value(1).toString(), q.value(2).toString(), q.value(5).toInt() > 0});
+            found.push_back({q.value(1).toString(), q.value(2).toString(), q.value(5).toInt() > 0,
+                             q.value(3).toInt() != 0 && q.value(4).isNull()});
         for (int i = 0; i < int(t.columns.size()); ++i) {
             const ColumnDef& c = t.columns[i];
             const QString name = QLatin1String(c.name);
@@ -242,6 +245,18 @@ QStringList Schema::Check(QSqlDatabase& db) {
                                 .arg(where)
                                 .arg(at + 1)
                                 .arg(i + 1);
+        }
+        // A column the program does not know is never filled: one that must be refuses every
+        // row the program writes, so a finished test could not be archived.
+        for (const Found& f : found) {
+            const bool known = std::any_of(t.columns.begin(), t.columns.end(), [&](const auto& c) {
+                return f.name.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0;
+            });
+            if (!known && f.required && !f.pk)
+                problems << QStringLiteral("column %1.%2 is not one of the system's and is NOT "
+                                           "NULL without a default; rows written to %1 would be "
+                                           "refused")
+                                .arg(table, f.name);
         }
     }
     return problems;

@@ -40,6 +40,8 @@ public:
     // and returns false; the program then ends with a non-zero status.
     bool DataModuleCreate(const QString& fileName = FileName);
     void DataModuleDestroy();
+    // The file the data module was opened on.
+    const QString& fileName() const { return fileName_; }
 
     QSqlDatabase database() const;
     // The database file as it was opened.

@@ -1,5 +1,6 @@
 #include "execution/mainwindowlifecycle.h"
 
+#include "data/dbfile.h"
 #include "data/handrow.h"
 #include "data/settingsaccessor.h"
 #include "data/standsettings.h"
@@ -115,6 +116,17 @@ bool MainWindowLifecycle::ABaseExecute(const QString& dir) {
     }
     // Not waited for: the editor runs beside the program and shares the database file.
     return QProcess::startDetached(path, {}, QDir::currentPath());
+}
+
+void MainWindowLifecycle::CheckDatabaseForWork() {
+    const QStringList problems = data::DbFile::CheckForWork(tdm_.fileName());
+    if (problems.isEmpty())
+        return;
+    session_.ui().showMessage(
+        QStringLiteral("База данных %1 не годится: %2\n\nДанные можно просматривать, но "
+                       "результаты испытаний не будут сохранены в архив.")
+            .arg(QDir::toNativeSeparators(tdm_.fileName()), problems.join(QStringLiteral("; "))),
+        QStringLiteral("Предупреждение"), session::MessageIcon::Warning);
 }
 
 void MainWindowLifecycle::ARefrExecute() {

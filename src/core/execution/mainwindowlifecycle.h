@@ -50,6 +50,10 @@ public:
     // "База данных": starts the database editor found in `dir` as a process of its own, or
     // tells the operator "Не найден файл " with its full path. False when it was not started.
     bool ABaseExecute(const QString& dir);
+    // At the first showing: a database the archive cannot be written to (read-only, a damaged
+    // archive table) stays open for looking, and the operator is told, with the reason the runner
+    // gives when it refuses the file, that finished tests cannot be archived.
+    void CheckDatabaseForWork();
     // The database editor's full path in `dir`.
     static QString DatabaseEditorPath(const QString& dir);
 

@@ -2,6 +2,7 @@
 
 #include "data/tdm.h"
 #include "execution/firstpointprograms.h"
+#include "execution/handpending.h"
 #include "execution/nextpointprograms.h"
 #include "execution/runcontrol.h"
 #include "execution/testwindowstate.h"
@@ -31,9 +32,12 @@ void ManualRun::Go(const RegimeChoices& choices, const PointParameters& p) {
         s.StandState.ErrorMin = hand->PDopMin;
     }
     const bool running = s.AStop.Enabled();
+    // Set when the stand was given the manual values: none of them is pending any more.
+    bool sent = false;
     auto begin = [&](bool ok) {
         if (!ok)
             return false;
+        sent = true;
         run_.LockRegimeChoice();
         run_.MarkStarted();
         s.LayoutGridTestLarge();
@@ -42,6 +46,7 @@ void ManualRun::Go(const RegimeChoices& choices, const PointParameters& p) {
         return true;
     };
     auto awaitKey = [&](const char* key) {
+        sent = true;
         s.AGo.SetEnabled(false);
         s.SetResultKind(ResultKind::None);
         link_.Enqueue({"mode", link::cp1251(key)});
@@ -58,6 +63,7 @@ void ManualRun::Go(const RegimeChoices& choices, const PointParameters& p) {
     case Regime::MeterError:
         if (!running) {
             if (first_.StartMeterError(p)) {
+                sent = true;
                 run_.LockRegimeChoice();
                 run_.MarkStarted();
                 if (p.OutTelem == 2)
@@ -91,6 +97,7 @@ void ManualRun::Go(const RegimeChoices& choices, const PointParameters& p) {
             if (begin(first_.StartCalibrator(p)))
                 s.ApplyChartMode();
         } else if (next_.NextCalibratorPoint(p)) {
+            sent = true;
             s.AGo.SetEnabled(false);
             s.SetResultKind(ResultKind::None);
         }
@@ -106,6 +113,8 @@ void ManualRun::Go(const RegimeChoices& choices, const PointParameters& p) {
         }
         break;
     }
+    if (sent)
+        window_.HandSent = HandPending::Snapshot(tdm_.ADOHand());
     window_.NotifyChanged();
 }
 

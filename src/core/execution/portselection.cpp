@@ -2,6 +2,7 @@
 
 #include "data/standsettings.h"
 #include "execution/standcontroller.h"
+#include "link/tmycomm.h"
 
 namespace provixm::execution {
 
@@ -13,9 +14,28 @@ PortSelection::PortSelection(StandController& stand, const QStringList& listed)
     portName_ = data::StandSettings::Load(stand_.Settings(), items_.value(0)).ComNo;
 }
 
+bool PortSelection::CanOpen(const QString& port) const {
+    link::TMyComm& link = stand_.Port();
+    if (link.Connected() && link.ComNo() == port)
+        return true;
+    link::TMyComm trial;
+    trial.SetStandDefaults();
+    trial.SetComNo(port);
+    trial.Open();
+    const bool opened = trial.Connected();
+    trial.Close();
+    return opened;
+}
+
 bool PortSelection::Apply(const QString& port) {
     if (port.isEmpty())
         return false;
+    // The new port is tried before the working link is let go.
+    if (!CanOpen(port)) {
+        stand_.Session().ui().showMessage(
+            QStringLiteral("COM порт не доступен. Выберите другой порт"));
+        return false;
+    }
     portName_ = port;
     data::StandSettings::WriteComNo(stand_.Settings(), portName_);
     stand_.Session().ShowNoConnection();

@@ -25,10 +25,14 @@ public:
 
     // OK with a chosen port: "ComNo" written, the main window's mode label back to no
     // connection, the port opened and the stand reset with ">". False, doing nothing, when no
-    // port is chosen.
+    // port is chosen; false after "COM порт не доступен" when the port cannot be opened, the
+    // working link and the remembered port then kept as they were.
     bool Apply(const QString& port);
 
 private:
+    // The port opens (and is closed again at once), or it is the link's own open port.
+    bool CanOpen(const QString& port) const;
+
     StandController& stand_;
     QStringList items_;
     QString portName_;

@@ -1,5 +1,9 @@
 #include "standcontroller.h"
 
+#include "data/programname.h"
+
+#include <algorithm>
+
 namespace provixm::execution {
 
 StandController::StandController(session::OperatorInterface& ui, QObject* parent)
@@ -81,8 +85,33 @@ bool StandController::SelectTip(const QString& keyOrName) {
     return SelectRow(tdm_.ADOTipStend1(), QStringLiteral("PTip"), keyOrName);
 }
 
-bool StandController::SelectTest(const QString& keyOrName) {
-    return SelectRow(tdm_.ADOTest1(), QStringLiteral("PNameTable"), keyOrName);
+bool StandController::SelectTest(const QString& keyOrName, QString* why) {
+    data::Dataset& tests = tdm_.ADOTest1();
+    bool isKey = false;
+    const qint64 key = keyOrName.toLongLong(&isKey);
+    if (isKey && tests.locate(QStringLiteral("PIndex"), key))
+        return true;
+    QList<int> rows;
+    QList<qint64> keys;
+    for (int row = 0; row < tests.count(); ++row)
+        if (data::ProgramName::Same(tests.value(row, QStringLiteral("PNameTable")).toString(),
+                                    keyOrName)) {
+            rows << row;
+            keys << tests.value(row, QStringLiteral("PIndex")).toLongLong();
+        }
+    if (rows.size() == 1)
+        return tests.setCurrentRow(rows.front());
+    std::sort(keys.begin(), keys.end());
+    QStringList listed;
+    for (qint64 k : keys)
+        listed << QString::number(k);
+    if (why)
+        *why = rows.isEmpty()
+                   ? QStringLiteral("нет программы испытаний ") + keyOrName
+                   : QStringLiteral("программу испытаний \"%1\" не выбрать по названию: так "
+                                    "названы программы с ключами %2; укажите ключ")
+                         .arg(keyOrName.trimmed(), listed.join(QStringLiteral(", ")));
+    return false;
 }
 
 } // namespace provixm::execution

@@ -62,7 +62,9 @@ public:
 
     // The meter type or test program by its key (PIndex) or its name (PTip, PNameTable).
     bool SelectTip(const QString& keyOrName);
-    bool SelectTest(const QString& keyOrName);
+    // A program name is compared as ProgramName compares names; a name that several programs of
+    // an older file share selects none, and `why` then names their keys.
+    bool SelectTest(const QString& keyOrName, QString* why = nullptr);
 
 private:
     StandController(session::OperatorInterface& ui,

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QVariantMap>
 #include <array>
 #include <optional>
 
@@ -63,6 +64,10 @@ public:
 
     // Lowest current percentage of the manual edit DBPerTok for the checked regime.
     double DBPerTokMinimum = 0;
+
+    // The manual row (THand column → value) as the stand was last given it with ▶ in the
+    // manual test; none before the first ▶. See HandPending.
+    std::optional<QVariantMap> HandSent;
 
     void NotifyChanged() { emit changed(); }
 

@@ -161,6 +161,23 @@ bool LabOutbox::NoteAttempt(QSqlDatabase& db, qint64 id, const QString& reason, 
                {reason, id}, error);
 }
 
+int LabOutbox::Retry(QSqlDatabase& db, std::optional<qint64> measure, QString* error) {
+    if (!HasTable(db, QStringLiteral("TLabOutbox")))
+        return 0;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("UPDATE TLabOutbox SET PState = ? WHERE PState = ?") +
+              (measure ? QStringLiteral(" AND PMeasure = ?") : QString()));
+    q.addBindValue(int(OutboxState::Queued));
+    q.addBindValue(int(OutboxState::Failed));
+    if (measure)
+        q.addBindValue(*measure);
+    if (!q.exec()) {
+        Fail(q, error);
+        return -1;
+    }
+    return q.numRowsAffected();
+}
+
 QString LabOutbox::StateText(OutboxState state) {
     switch (state) {
     case OutboxState::Queued:

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace provixm::labarchive {
 
@@ -54,6 +55,10 @@ public:
     static bool MarkFailed(QSqlDatabase& db, qint64 id, const QString& reason, QString* error);
     // The entry stays queued; the attempt and its reason are kept for the queue listing.
     static bool NoteAttempt(QSqlDatabase& db, qint64 id, const QString& reason, QString* error);
+    // Puts the failed entries of archived test `measure` (every failed entry when none is given)
+    // back in the queue, once the cause the server named is mended; their attempts and last
+    // reason are kept. How many went back, or -1 with the engine's message.
+    static int Retry(QSqlDatabase& db, std::optional<qint64> measure, QString* error);
 
     static QString StateText(OutboxState state);
 };

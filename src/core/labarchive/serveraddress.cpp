@@ -47,9 +47,15 @@ bool ServerAddress::FromUrl(const QString& url, ServerAddress* out, QString* err
             a.passFile = value;
         else if (key == QLatin1String("sslmode"))
             a.sslMode = value;
-        else if (key == QLatin1String("connect_timeout"))
-            a.connectTimeoutSec = value.toInt();
-        else if (key == QLatin1String("password"))
+        else if (key == QLatin1String("connect_timeout")) {
+            // 0 or a text the server library cannot read would mean waiting for ever.
+            bool ok = false;
+            a.connectTimeoutSec = value.toInt(&ok);
+            if (!ok || a.connectTimeoutSec < 1 || a.connectTimeoutSec > 3600)
+                return fail(QStringLiteral("connect_timeout must be whole seconds from 1 to 3600, "
+                                           "not \"%1\"")
+                                .arg(value));
+        } else if (key == QLatin1String("password"))
             return fail(QStringLiteral("the URI holds a password: put it in the PostgreSQL "
                                        "password file (PGPASSFILE or ~/.pgpass) instead"));
         else

@@ -127,8 +127,7 @@ int ReportBuilder::AddMeterTypeRow(const ReportInput& input, ReportDataset& d, i
 }
 
 void ReportBuilder::AddTipRow(const ReportInput& input, ReportDataset& d) {
-    // The maker is a 50-character column; the dataset keeps 20.
-    const int r = AddMeterTypeRow(input, d, 20);
+    const int r = AddMeterTypeRow(input, d, ProtocolMakerLength);
     if (!input.Tip)
         return;
     const data::TipRecord& t = *input.Tip;

@@ -14,6 +14,9 @@ namespace provixm::reports {
 // and "Канал1".."Канал3". "Данные для протокола" is added in every mode.
 class ReportBuilder {
 public:
+    // The maker is a 50-character column; the individual protocols keep 20 of it.
+    static constexpr int ProtocolMakerLength = 20;
+
     // Replaces everything in `data`.
     static void BuildReportData(const ReportInput& input, ReportData& data);
 

@@ -224,6 +224,7 @@ void TFMain::showEvent(QShowEvent* event) {
 }
 
 void TFMain::FormShow() {
+    c_.MainWindowLife().CheckDatabaseForWork();
     const QString port = portName_ ? portName_() : QString();
     emit formShown(c_.Connect(port));
 }

@@ -2,6 +2,7 @@
 
 #include "binding/binding.h"
 #include "binding/fieldnumberedit.h"
+#include "execution/pendingmark.h"
 #include "execution/standcontroller.h"
 
 namespace provixm::gui {
@@ -15,6 +16,7 @@ FieldNumberEdit* HandField(execution::StandController& controller, const char* n
     edit->setFixedWidth(width);
     QObject::connect(edit, &FieldNumberEdit::left, edit,
                      [&controller] { controller.Hand().DBVoltageExit(); });
+    MarkPending(edit, controller, QLatin1String(column));
     return edit;
 }
 

@@ -3,6 +3,7 @@
 #include "binding/binding.h"
 #include "binding/fieldnumberedit.h"
 #include "execution/handfield.h"
+#include "execution/pendingmark.h"
 #include "execution/standcontroller.h"
 
 #include <QCheckBox>
@@ -77,6 +78,7 @@ FieldNumberEdit* ManualPanel::Field(const char* name, const char* column, double
 QCheckBox* ManualPanel::Phase(const char* name, const char* column, const QString& caption) {
     auto* box = named(new QCheckBox(caption), name);
     phases_[phaseCount_++] = {box, column};
+    MarkPending(box, c_, QLatin1String(column));
     connect(box, &QCheckBox::clicked, this, [this, column](bool on) {
         c_.Data().ADOHand().setValue(QLatin1String(column), int(on));
         c_.Hand().DBVoltageExit();
@@ -125,6 +127,7 @@ QWidget* ManualPanel::BuildPowerFactor() {
     DBLC_ = named(new QComboBox, "DBLC");
     DBLC_->addItems({QStringLiteral("*"), QStringLiteral("L"), QStringLiteral("C")});
     DBLC_->setFixedWidth(76);
+    MarkPending(DBLC_, c_, QStringLiteral("PLC"));
     DBAngle_ = Field("DBAngle", "PAngle", 0, 360, 0);
     execution::HandEditor& hand = c_.Hand();
     // Each side follows the other only while the operator works in it.
@@ -156,6 +159,7 @@ QWidget* ManualPanel::BuildFrequency() {
     execution::HandEditor& hand = c_.Hand();
     BindEnabled(DBFreg_, hand.DBFreg);
     BindEnabled(DBFregOut_, c_.Window().DBFregOut);
+    MarkPending(DBFregOut_, c_, QStringLiteral("PFregIn"));
     connect(DBFregOut_, &QCheckBox::clicked, this, [this, &hand](bool on) {
         hand.DBFregOutClick(on);
         hand.DBVoltageExit();
