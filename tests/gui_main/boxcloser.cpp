@@ -24,7 +24,10 @@ void BoxCloser::Look() {
         return;
     boxes.push_back({box->windowTitle(), box->text(), int(box->icon()),
                      box->windowFlags().testFlag(Qt::WindowStaysOnTopHint)});
-    if (QAbstractButton* button = box->defaultButton())
+    const auto answer = answers_.find(box->text());
+    if (answer != answers_.end() && box->button(answer->second))
+        box->button(answer->second)->click();
+    else if (QAbstractButton* button = box->defaultButton())
         button->click();
     else
         box->accept();

@@ -75,14 +75,25 @@ void TestWindowLifecycle::FormShow() {
     emit shown();
 }
 
+bool TestWindowLifecycle::ArchiveQuestionDue() const {
+    const session::Session& s = session_;
+    return open_ && s.WorkingMode() != session::WorkingMode::Manual && s.AReport.Enabled() &&
+           !s.ArchiveSaved();
+}
+
 void TestWindowLifecycle::FormClose() {
+    if (closing_)
+        return;
+    closing_ = true;
     session::Session& s = session_;
-    if (s.WorkingMode() != session::WorkingMode::Manual && s.AReport.Enabled() &&
-        !s.ArchiveSaved() &&
+    if (ArchiveQuestionDue() &&
         s.ui().askYesNo(QStringLiteral("Сохранить данные в архив?"),
                         QStringLiteral("Подтверждение"), session::MessageIcon::Question) &&
-        OpenReportWindow)
+        OpenReportWindow) {
+        archiveRequested_ = true;
         OpenReportWindow();
+        archiveRequested_ = false;
+    }
     s.SetArchiveSaved(false);
     s.LTime.SetText(QStringLiteral("0:00"));
     s.LTimeDec.SetText(QStringLiteral("0:00"));
@@ -95,6 +106,7 @@ void TestWindowLifecycle::FormClose() {
     window_.BViewDown = false;
     window_.Page = 0;
     open_ = false;
+    closing_ = false;
     window_.NotifyChanged();
     s.NotifyChanged();
     emit closed();
