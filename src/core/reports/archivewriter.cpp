@@ -2,6 +2,7 @@
 
 #include "data/dbconnection.h"
 #include "labarchive/laboutbox.h"
+#include "reports/protocolnumbers.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -79,12 +80,14 @@ void Prepare(QSqlQuery& q, const QString& sql) {
         throw Failure(q);
 }
 
-void WriteTest(QSqlDatabase& db, const ReportData& data) {
+// The key of the last TMeasure row written; 0 when nothing was.
+qint64 WriteTest(QSqlDatabase& db, const ReportData& data, std::optional<int> protocolNumber) {
     const ReportDataset* tip = data.find(QStringLiteral("Тип"));
     const ReportDataset* par = data.find(QStringLiteral("Параметры"));
     const ReportDataset* res = data.find(QStringLiteral("Результаты"));
     if (!tip)
-        return;
+        return 0;
+    qint64 lastMeasure = 0;
     QSqlQuery measure(db);
     QSqlQuery position(db);
     QSqlQuery result(db);
@@ -100,8 +103,11 @@ void WriteTest(QSqlDatabase& db, const ReportData& data) {
             measure, {date.isValid() ? QVariant(date.toString(Qt::ISODate))
                                      : QVariant(QMetaType::fromType<QString>()),
                       Stored(tip->value(t, "PPointerTip")), Stored(tip->value(t, "PPointerTest"))});
+        lastMeasure = measureKey;
         QString queueError;
         if (!labarchive::LabOutbox::Queue(db, measureKey, &queueError))
+            throw Failure(queueError);
+        if (protocolNumber && !ProtocolNumbers::Keep(db, measureKey, *protocolNumber, &queueError))
             throw Failure(queueError);
         if (!par)
             continue;
@@ -122,6 +128,7 @@ void WriteTest(QSqlDatabase& db, const ReportData& data) {
             }
         }
     }
+    return lastMeasure;
 }
 
 } // namespace
@@ -156,12 +163,15 @@ QString ArchiveWriter::Check(const ReportData& data) {
     return {};
 }
 
-bool ArchiveWriter::Write(QSqlDatabase db, const ReportData& data, QString* error) {
+bool ArchiveWriter::Write(QSqlDatabase db, const ReportData& data, QString* error, qint64* measure,
+                          std::optional<int> protocolNumber) {
     return data::DbConnection::InTransaction(
         db,
         [&] {
             try {
-                WriteTest(db, data);
+                const qint64 key = WriteTest(db, data, protocolNumber);
+                if (measure)
+                    *measure = key;
                 return true;
             } catch (const Failure& f) {
                 if (error)
