@@ -247,6 +247,11 @@ void TemplateDesignerTest::aSectionLeftOpenIsShownWhereItOpensAndSavingAsksFirst
             if (!box)
                 return;
             asked << box->text();
+            const QString shots = qEnvironmentVariable("PROVIXM_SCREENSHOTS");
+            if (!shots.isEmpty() && asked.size() == 1) {
+                box->grab().save(shots + QStringLiteral("/designer-broken-question.png"));
+                box->parentWidget()->grab().save(shots + QStringLiteral("/designer-broken.png"));
+            }
             for (QAbstractButton* b : box->buttons())
                 if (b->text() == button)
                     QTest::mouseClick(b, Qt::LeftButton);
@@ -271,6 +276,7 @@ void TemplateDesignerTest::aSectionLeftOpenIsShownWhereItOpensAndSavingAsksFirst
     QVERIFY(ReadFile(folder_->path(QStringLiteral("protocol.html"))).contains("{{#bad}}"));
     editor->undo();
     QVERIFY(!d.Text().contains(QStringLiteral("{{#bad}}")));
+    d.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&d));
     editor->setFocus();
     QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
