@@ -1,10 +1,13 @@
 // The program asked to end by a signal while a test runs, over the simulator on a pty: the test
 // stops, the stand's source goes off, no question waits for an answer, and the unarchived test
 // is named on the error output.
+#include "data/dbfile.h"
 #include "testwindowfixture.h"
 
 #include <QAction>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <csignal>
 #include <unistd.h>
@@ -64,6 +67,8 @@ class ProcessEndTest : public QObject {
 private slots:
     void signalDuringATestStopsItAndEnds_data();
     void signalDuringATestStopsItAndEnds();
+    void theProgramEndsOnASignal_data();
+    void theProgramEndsOnASignal();
 };
 
 void ProcessEndTest::signalDuringATestStopsItAndEnds_data() {
@@ -106,6 +111,51 @@ void ProcessEndTest::signalDuringATestStopsItAndEnds() {
     ::kill(::getpid(), SIGTERM);
     QTest::qWait(200);
     QCOMPARE(exits.size(), size_t(1));
+}
+
+void ProcessEndTest::theProgramEndsOnASignal_data() {
+    QTest::addColumn<QList<int>>("requests");
+    QTest::newRow("termination") << QList<int>{SIGTERM};
+    QTest::newRow("termination twice") << QList<int>{SIGTERM, SIGTERM};
+    QTest::newRow("hang-up") << QList<int>{SIGHUP};
+}
+
+// The program itself, as a process on its own files, connected to the simulator: a signal ends
+// it with status 0, whatever follows.
+void ProcessEndTest::theProgramEndsOnASignal() {
+    QFETCH(QList<int>, requests);
+    testsupport::SimulatorProcess sim({QStringLiteral("--time-scale"), QStringLiteral("0.05")});
+    QVERIFY(sim.ok());
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY2(data::DbFile::Init(dir.filePath(QStringLiteral("ProvixMDB.sqlite")), true, &error),
+             qPrintable(error));
+    {
+        QFile conf(dir.filePath(QStringLiteral("config/ProvixM v2.0.conf")));
+        QDir().mkpath(dir.filePath(QStringLiteral("config")));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("[confStend]\nComNo=" + sim.path().toUtf8() + "\n");
+    }
+    QDir().mkpath(dir.filePath(QStringLiteral("runtime")));
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(dir.path());
+    program.start(QStringLiteral(PROVIXM_EXE), {});
+    QVERIFY(program.waitForStarted());
+    // Shown and connected: the stand was reset by the program.
+    QTRY_VERIFY_WITH_TIMEOUT(sim.state()[QStringLiteral("resets")].toInt() > 0, 20000);
+    for (int s : requests) {
+        ::kill(pid_t(program.processId()), s);
+        QTest::qWait(10);
+    }
+    QVERIFY2(program.waitForFinished(10000), "the program did not end");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(SourceOff(sim));
 }
 
 QTEST_MAIN(ProcessEndTest)
