@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -353,6 +354,49 @@ private slots:
         click("BSaveHand");
         QCOMPARE(ui_.errors.size(), 1);
         QCOMPARE(scalar("select PVoltage from THand").toDouble(), 230.0);
+    }
+
+    void eachSaveSaysSoInTheStatusLine() {
+        QStatusBar* status = window_->statusBar();
+        // A refused save says nothing there: the line keeps what it said before.
+        const QString opening = status->currentMessage();
+        click("BAdd");
+        type("EPTip", QStringLiteral("Сигма-2"));
+        type("EPImax", QStringLiteral("abc"));
+        click("BSave");
+        QCOMPARE(ui_.errors.size(), 1);
+        QCOMPARE(status->currentMessage(), opening);
+        type("EPIdentificator", QStringLiteral("С2-100-5"));
+        type("EPUnom", QStringLiteral("100"));
+        type("EPInom", QStringLiteral("5"));
+        type("EPReductRate", QStringLiteral("1600"));
+        type("EPImax", QStringLiteral("60"));
+        click("BSave");
+        QCOMPARE(ui_.errors.size(), 1);
+        QCOMPARE(status->currentMessage(), QStringLiteral("Тип прибора «Сигма-2» сохранен"));
+
+        const struct {
+            QWidget* page;
+            const char* button;
+            const char* said;
+        } saves[] = {
+            {&window_->programPage(), "BSaveTest", "Программа «Поверка» сохранена"},
+            {&window_->protocolPage(), "BSaveProtocol", "Данные для протокола сохранены"},
+            {&window_->protocolPage(), "BSaveHand", "Параметры ручного режима сохранены"},
+        };
+        for (const auto& save : saves) {
+            window_->pages().setCurrentWidget(save.page);
+            if (save.page == &window_->programPage())
+                chooseListText(find<QListWidget>("LBTest"), QStringLiteral("Поверка"));
+            status->clearMessage();
+            click(save.button);
+            QCOMPARE(ui_.errors.size(), 1);
+            QCOMPARE(status->currentMessage(), QString::fromUtf8(save.said));
+        }
+        QVERIFY(status->isVisible());
+        const QString shots = qEnvironmentVariable("PROVIXM_SCREENSHOTS");
+        if (!shots.isEmpty())
+            window_->grab().save(shots + QStringLiteral("/base-saved-status.png"));
     }
 
     void archiveSearchReprintCsvAndDelete() {

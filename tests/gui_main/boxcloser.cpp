@@ -30,7 +30,10 @@ void BoxCloser::Look() {
         QDir().mkpath(folder);
         box->grab().save(QDir(folder).filePath(QStringLiteral("box-%1.png").arg(++shots_)));
     }
-    if (QAbstractButton* button = box->defaultButton())
+    const auto answer = answers_.find(box->text());
+    if (answer != answers_.end() && box->button(answer->second))
+        box->button(answer->second)->click();
+    else if (QAbstractButton* button = box->defaultButton())
         button->click();
     else
         box->accept();

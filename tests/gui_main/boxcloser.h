@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <map>
 #include <vector>
 
 namespace provixm::gui::test {
@@ -23,12 +25,17 @@ public:
 
     std::vector<Box> boxes;
     QStringList Texts() const;
+    // The box with this text is answered with `button` instead of its default one.
+    void Answer(const QString& text, QMessageBox::StandardButton button) {
+        answers_[text] = button;
+    }
 
 private:
     void Look();
 
     QTimer timer_;
     int shots_ = 0;
+    std::map<QString, QMessageBox::StandardButton> answers_;
 };
 
 } // namespace provixm::gui::test

@@ -6,15 +6,20 @@
 #include "reports/demoreportdata.h"
 #include "reports/templatefolder.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTimer>
 
 using namespace provixm;
 using namespace provixm::gui;
@@ -44,6 +49,7 @@ private slots:
     void syntaxErrorShowsItsLine();
     void saveSaveAsAndNewFromSample();
     void brokenTemplatesOnlyShowTheirError();
+    void aSectionLeftOpenIsShownWhereItOpensAndSavingAsksFirst();
 
 private:
     TemplateDesigner& Make(const QString& file);
@@ -216,6 +222,66 @@ void TemplateDesignerTest::brokenTemplatesOnlyShowTheirError() {
         QVERIFY2(d.ErrorText().startsWith(QString::fromUtf8(c.error)), qPrintable(d.ErrorText()));
         QVERIFY(d.isVisible());
     }
+}
+
+void TemplateDesignerTest::aSectionLeftOpenIsShownWhereItOpensAndSavingAsksFirst() {
+    TemplateDesigner& d = Make(QStringLiteral("protocol.html"));
+    const QString saved = ReadFile(folder_->path(QStringLiteral("protocol.html")));
+    // Ten lines into the meter type's section the operator opens a section and leaves it open.
+    QSignalSpy rendered(&d, &TemplateDesigner::previewRendered);
+    QPlainTextEdit* editor = Editor();
+    editor->setFocus();
+    QTextCursor at(editor->document()->findBlockByNumber(33));
+    at.movePosition(QTextCursor::StartOfBlock);
+    editor->setTextCursor(at);
+    TypeText(editor, QStringLiteral("{{#bad}}"));
+    QVERIFY(rendered.wait(5000));
+    QCOMPARE(d.ErrorText(), QStringLiteral("Строка 34, позиция 1: раздел «bad» не закрыт"));
+    QCOMPARE(editor->extraSelections().value(0).cursor.blockNumber(), 33);
+
+    // Ctrl+S asks first; "Не сохранять" leaves the file as it was.
+    QStringList asked;
+    const auto answer = [&asked](const QString& button) {
+        QTimer::singleShot(0, [&asked, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            asked << box->text();
+            const QString shots = qEnvironmentVariable("PROVIXM_SCREENSHOTS");
+            if (!shots.isEmpty() && asked.size() == 1) {
+                box->grab().save(shots + QStringLiteral("/designer-broken-question.png"));
+                box->parentWidget()->grab().save(shots + QStringLiteral("/designer-broken.png"));
+            }
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == button)
+                    QTest::mouseClick(b, Qt::LeftButton);
+        });
+    };
+    answer(QStringLiteral("Не сохранять"));
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked[0].contains(QStringLiteral("Строка 34, позиция 1: раздел «bad» не закрыт")),
+             qPrintable(asked[0]));
+    QVERIFY(d.Modified());
+    QCOMPARE(ReadFile(folder_->path(QStringLiteral("protocol.html"))), saved);
+
+    // Saved when the operator insists; a sound template is saved without a question.
+    d.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    editor->setFocus();
+    answer(QStringLiteral("Сохранить"));
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(asked.size(), 2);
+    QVERIFY(!d.Modified());
+    QVERIFY(ReadFile(folder_->path(QStringLiteral("protocol.html"))).contains("{{#bad}}"));
+    editor->undo();
+    QVERIFY(!d.Text().contains(QStringLiteral("{{#bad}}")));
+    d.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(ReadFile(folder_->path(QStringLiteral("protocol.html"))), saved);
 }
 
 QTEST_MAIN(TemplateDesignerTest)

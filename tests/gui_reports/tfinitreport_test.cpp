@@ -1,6 +1,7 @@
 // "Работа с данными" as the operator uses it after a simulated automatic test: the meter numbers
 // and channels, the checks, saving to the archive file, the preview with its export and the
 // protocol number, printing cancelled, and the designer's template appearing in the list.
+#include "catalog/archivereprint.h"
 #include "designer/templatedesigner.h"
 #include "reports/dialogprotocoloutput.h"
 #include "reports/tfinitreport.h"
@@ -12,7 +13,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -65,6 +68,15 @@ void RootShot(const QString& name) {
                        QDir(folder).filePath(name + QStringLiteral(".png"))});
 }
 
+// With PROVIXM_SCREENSHOTS naming a folder, the window as drawn now.
+void WindowShot(QWidget* window, const QString& name) {
+    const QString folder = qEnvironmentVariable("PROVIXM_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
 void Type(QLineEdit* edit, const QString& text) {
     edit->setFocus();
     edit->selectAll();
@@ -96,6 +108,7 @@ class TFInitReportTest : public QObject {
 private slots:
     void finishedTestToArchiveAndProtocol();
     void manualTestProtocol();
+    void closingUnsavedAfterTheArchiveChoiceAsksAgain();
 };
 
 void TFInitReportTest::finishedTestToArchiveAndProtocol() {
@@ -109,6 +122,11 @@ void TFInitReportTest::finishedTestToArchiveAndProtocol() {
     t.Click("SpeedButton2");
     QTRY_VERIFY_WITH_TIMEOUT(t.f.boxes.Texts().contains(QStringLiteral("Тест завершен")), 60000);
     QTRY_VERIFY_WITH_TIMEOUT(t.Find<QAction>("AGo")->isEnabled(), 10000);
+    // The finished test's total time stays in sight once "Тест завершен" is acknowledged.
+    const QString total = t.Find<QLabel>("LTime")->text();
+    QVERIFY2(total != QStringLiteral("0:00"), qPrintable(total));
+    QTest::qWait(200);
+    QCOMPARE(t.Find<QLabel>("LTime")->text(), total);
 
     TFInitReport* report = t.f.app->ReportWindow();
     QVERIFY(report);
@@ -222,6 +240,17 @@ void TFInitReportTest::finishedTestToArchiveAndProtocol() {
     QVERIFY(text.contains(QStringLiteral("M-0003")));
     QVERIFY(text.contains(QStringLiteral("Бета-3")));
     QVERIFY(text.contains(QStringLiteral("Страница %1 из %1").arg(previewPages)));
+    // Reprinted from the archive, the protocol keeps the number it was first shown with.
+    {
+        reports::ReportData again;
+        QString error;
+        const qint64 measure = Scalar(t.f.Db(), "select max(PIndex) from TMeasure").toLongLong();
+        QVERIFY2(catalog::ArchiveReprint::Build(t.C().Data().database(), measure, again, &error),
+                 qPrintable(error));
+        QCOMPARE(
+            again.find(QStringLiteral("Данные для протокола"))->value(0, "NumProtocol").toInt(),
+            number);
+    }
 
     // Printing cancelled in the printer dialog is no error and keeps the number.
     bool printDialogShown = false;
@@ -321,6 +350,77 @@ void TFInitReportTest::manualTestProtocol() {
     if (!out.isEmpty())
         QFile::copy(pdf, QDir(out).filePath(QStringLiteral("manual_protocol.pdf")));
     report->close();
+}
+
+void TFInitReportTest::closingUnsavedAfterTheArchiveChoiceAsksAgain() {
+    WorkingDir work;
+    TestWindowFixture t({QStringLiteral("--errors"), QStringLiteral("1:0.2")});
+    QVERIFY(t.Ready());
+    QVERIFY(t.StartMode(WorkingMode::AutoVerification, QStringLiteral("Бета-3"),
+                        QStringLiteral("Короткая"), {true, false, false}));
+    t.Click("SpeedButton2");
+    QTRY_VERIFY_WITH_TIMEOUT(t.S().ResultsShown(), 30000);
+    t.Click("SpeedButton3");
+    QTRY_VERIFY_WITH_TIMEOUT(t.Find<QAction>("AReport")->isEnabled(), 10000);
+
+    // The operator chooses to archive on closing the test window; the report window opens and
+    // the fixture's operator closes it at once: asked once more, the operator answers no.
+    const QString unsaved = QStringLiteral("Данные не сохранены в архив. Закрыть без сохранения?");
+    t.f.boxes.Answer(unsaved, QMessageBox::No);
+    TFInitReport* report = t.f.app->ReportWindow();
+    bool keptOpen = false;
+    int askedWhenKept = 0;
+    QString statusBeforeSave;
+    QString statusAfterSave;
+    int step = 0;
+    QTimer operatorAtTheReport;
+    QObject::connect(&operatorAtTheReport, &QTimer::timeout, report, [&] {
+        if (step == 0 && t.f.boxes.Texts().contains(unsaved)) {
+            step = 1;
+            keptOpen = report->isVisible();
+            statusBeforeSave = report->findChild<QLabel*>("LStatus")->text();
+            askedWhenKept = int(t.f.boxes.Texts().count(unsaved));
+            WindowShot(report, QStringLiteral("initreport-kept-open"));
+            // Saved now, the window closes from its close key without a question.
+            Type(report->findChild<QLineEdit*>("ENUM1"), QStringLiteral("M-0101"));
+            QTest::mouseClick(report->findChild<QToolButton*>("SpeedButton7"), Qt::LeftButton);
+        } else if (step == 1 && t.S().ArchiveSaved()) {
+            step = 2;
+            statusAfterSave = report->findChild<QLabel*>("LStatus")->text();
+            WindowShot(report, QStringLiteral("initreport-saved"));
+            QTest::keyClick(report, Qt::Key_Escape);
+        }
+    });
+    operatorAtTheReport.start(20);
+    t.Click("SpeedButton4");
+    QTRY_VERIFY_WITH_TIMEOUT(!t.window->isVisible(), 20000);
+    operatorAtTheReport.stop();
+    QVERIFY(keptOpen);
+    QCOMPARE(askedWhenKept, 1);
+    QCOMPARE(step, 2);
+    // The status line says the save happened, and nothing before it.
+    QCOMPARE(statusBeforeSave, QString());
+    QCOMPARE(statusAfterSave, QStringLiteral("Данные сохранены в архив"));
+    QCOMPARE(t.f.boxes.Texts().count(unsaved), 1);
+    QVERIFY(!report->isVisible());
+    QCOMPARE(Scalar(t.f.Db(), "select count(*) from TMeasure").toInt(), 1);
+
+    // Opened by the report action instead, the window closes unsaved without the question: the
+    // test window still asks about the archive when it closes.
+    QVERIFY(t.StartMode(WorkingMode::AutoVerification, QStringLiteral("Бета-3"),
+                        QStringLiteral("Короткая"), {true, false, false}));
+    QTRY_VERIFY_WITH_TIMEOUT(t.Find<QAction>("AGo")->isEnabled(), 10000);
+    t.Click("SpeedButton2");
+    QTRY_VERIFY_WITH_TIMEOUT(t.Find<QAction>("AStop")->isEnabled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(t.S().ResultsShown(), 30000);
+    t.Click("SpeedButton3");
+    QTRY_VERIFY_WITH_TIMEOUT(t.Find<QAction>("AReport")->isEnabled(), 10000);
+    QTimer::singleShot(0, report, [report] { QTest::keyClick(report, Qt::Key_Escape); });
+    t.Find<QAction>("AReport")->trigger();
+    QVERIFY(!report->isVisible());
+    QCOMPARE(t.f.boxes.Texts().count(unsaved), 1);
+    t.C().TestWindow().OpenReportWindow = [] {};
+    t.window->close();
 }
 
 QTEST_MAIN(TFInitReportTest)

@@ -105,11 +105,12 @@ void ResultPagesTest::rowsArriveOneByOneWithTheirColouring() {
     QCOMPARE(pages.Model(1)->rowCount(), 1);
     QCOMPARE(pages.Model(3)->rowCount(), 0);
 
-    // The texts are the core's rows; every column centred.
+    // The texts are the core's rows with three decimals, as the point table shows errors;
+    // every column centred.
     const QVector<session::ResultRow>& rows = f.S().RXchan2.Rows();
-    QCOMPARE(RowTexts(*model, 0), (QStringList{"1", "1.5", "1.5", "0"}));
+    QCOMPARE(RowTexts(*model, 0), (QStringList{"1", "1.500", "1.500", "0.000"}));
     QCOMPARE(RowTexts(*model, 1).at(0), QString::number(rows[1].ID));
-    QCOMPARE(RowTexts(*model, 1).at(1), QStringLiteral("0.5"));
+    QCOMPARE(RowTexts(*model, 1).at(1), QStringLiteral("0.500"));
     for (int col = 0; col < 4; ++col)
         QCOMPARE(model->index(1, col).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
 
@@ -185,7 +186,7 @@ void ResultPagesTest::clearingEmptiesTheTablesAndTheyFillAgain() {
     f.Result("C1 -0.2");
     QCOMPARE(pages.Model(1)->rowCount(), 1);
     QCOMPARE(RowTexts(*pages.Model(1), 0),
-             (QStringList{QString::number(f.S().RXchan1.Rows()[0].ID), "-0.2", "-0.2", "0"}));
+             (QStringList{QString::number(f.S().RXchan1.Rows()[0].ID), "-0.200", "-0.200", "0.000"}));
 }
 
 QTEST_MAIN(ResultPagesTest)

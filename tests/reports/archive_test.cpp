@@ -1,4 +1,6 @@
 #include "archivefixture.h"
+#include "catalog/archivereprint.h"
+#include "catalog/archivesearch.h"
 #include "recordingoutput.h"
 #include "reports/archivewriter.h"
 #include "reports/finishedtestreport.h"
@@ -236,4 +238,87 @@ TEST_F(ArchiveTest, FinishedTestReportArchivesAndPrints) {
     o.TemplatePath = dir.filePath("missing.html");
     EXPECT_FALSE(report.Run(o));
     EXPECT_EQ(ui.messages.last(), "Ошибка! Файл шаблона для отчета не найлен.");
+}
+
+// The number a reprint from the archive carries, read through the reprint path.
+int ReprintedNumber(QSqlDatabase db, qint64 measure) {
+    ReportData data;
+    QString error;
+    if (!catalog::ArchiveReprint::Build(db, measure, data, &error))
+        return -1;
+    const ReportDataset* protocol = data.find(QStringLiteral("Данные для протокола"));
+    return protocol && protocol->rowCount() > 0 ? protocol->value(0, "NumProtocol").toInt() : -1;
+}
+
+TEST_F(ArchiveTest, AReprintCarriesTheNumberTheTestWasFirstPrintedWith) {
+    const int first = Scalar("select NumProtocol from TProtocol").toInt();
+    ASSERT_TRUE(Exec("update TProtocol set AutoInc = 1"));
+    ASSERT_TRUE(dm->ADOProtocolSetup().open());
+    QDir(dir.path()).mkpath("Report");
+    ASSERT_TRUE(
+        QFile::copy(PROVIXM_REPORT_DIR "/protocol.html", dir.filePath("Report/protocol.html")));
+    QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
+    data::SettingsAccessor accessor(settings);
+    settings.setValue("report/reportname", "protocol.html");
+    TemplateFolder folder(dir.path());
+    testsupport::RecordingOutput output;
+    ReportControl control(session, folder, accessor, output);
+    assembly->Install(control);
+    const auto lastMeasure = [this] {
+        return Scalar("select max(PIndex) from TMeasure").toLongLong();
+    };
+
+    // Previewed twice, then archived: the first preview's number.
+    session.ResetAllResults(); // a new test starts
+    sample::LoadFinishedTest(session, 3, {true, true, true});
+    control.FormShow();
+    for (int n = 1; n <= 3; ++n)
+        control.setMeterNumber(n, QStringLiteral("M%1").arg(n));
+    ASSERT_TRUE(control.Preview());
+    ASSERT_TRUE(control.Preview());
+    ASSERT_TRUE(control.DateInBase());
+    const qint64 previewedFirst = lastMeasure();
+    EXPECT_EQ(Scalar("select NumProtocol from TProtocol").toInt(), first + 2);
+    EXPECT_EQ(ReprintedNumber(dm->database(), previewedFirst), first);
+
+    // The next test archived first, then previewed: the number of that preview.
+    session.ResetAllResults(); // a new test starts
+    sample::LoadFinishedTest(session, 3, {true, true, true});
+    control.FormShow();
+    ASSERT_TRUE(control.DateInBase());
+    const qint64 archivedFirst = lastMeasure();
+    ASSERT_TRUE(control.Preview());
+    EXPECT_EQ(ReprintedNumber(dm->database(), archivedFirst), first + 2);
+
+    // A test never printed takes the number next in turn, and keeps none.
+    session.ResetAllResults(); // a new test starts
+    sample::LoadFinishedTest(session, 3, {true, true, true});
+    control.FormShow();
+    ASSERT_TRUE(control.DateInBase());
+    const qint64 neverPrinted = lastMeasure();
+    EXPECT_EQ(ReprintedNumber(dm->database(), neverPrinted), first + 3);
+    ASSERT_TRUE(Exec("update TProtocol set NumProtocol = 40"));
+    ASSERT_TRUE(dm->ADOProtocolSetup().open());
+    EXPECT_EQ(ReprintedNumber(dm->database(), neverPrinted), 40);
+    EXPECT_EQ(ReprintedNumber(dm->database(), previewedFirst), first);
+
+    // The runner's path: archived, then printed to its file.
+    session.ResetAllResults();
+    sample::LoadFinishedTest(session, 2, {true, false, false});
+    FinishedTestReport report(session, *dm);
+    FinishedTestReport::Options o;
+    o.Numbers = {"R-1", "", ""};
+    o.Archive = true;
+    o.TemplatePath = PROVIXM_REPORT_DIR "/protocol.html";
+    o.Output = &output;
+    ASSERT_TRUE(report.Run(o));
+    ASSERT_TRUE(Exec("update TProtocol set NumProtocol = 41"));
+    EXPECT_EQ(ReprintedNumber(dm->database(), lastMeasure()), 40);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("; ").toStdString();
+
+    // A deleted test leaves no number behind.
+    ASSERT_TRUE(catalog::ArchiveSearch(dm->database()).Remove({previewedFirst}, nullptr));
+    EXPECT_EQ(
+        Scalar("select count(*) from TProtocolNumber where PMeasure = ?", {previewedFirst}).toInt(),
+        0);
 }

@@ -98,7 +98,8 @@ TEST(ProtocolTemplate, BrokenTemplateFailsToRender) {
 TEST(ProtocolTemplate, NestedSectionsFollowTheMasterDetailLinks) {
     const QString text = "{{#Тип}}{{Тип}}:{{#Параметры}}[{{Номер}}{{#Результаты}} "
                          "{{Номер точки}}={{Погрешность}}{{/Результаты}}]{{/Параметры}}{{/Тип}}";
-    EXPECT_EQ(Render(text, ThreeLevels()), "T1:[N1 1=0.123 2=-0.5][N3 1=2]");
+    // Errors always with three decimals.
+    EXPECT_EQ(Render(text, ThreeLevels()), "T1:[N1 1=0.123 2=-0.500][N3 1=2.000]");
 }
 
 TEST(ProtocolTemplate, DetailOutsideItsMasterListsAllRows) {

@@ -215,7 +215,10 @@ TEST_F(ReportControlTest, BrokenTemplateGivesTheErrorAndChangesNothing) {
     ShowReadyWith("broken.html");
     EXPECT_FALSE(control.Print());
     EXPECT_FALSE(control.Preview());
-    EXPECT_EQ(ui.log, QStringList({kFailed, kFailed}));
+    // The message names the template's fault: the section left open where it was opened.
+    const QString why = kFailed + "\nШаблон broken.html. Строка 1, позиция 9: раздел "
+                                  "«Параметры» не закрыт";
+    EXPECT_EQ(ui.log, QStringList({why, why}));
     EXPECT_TRUE(output.printed.isEmpty());
     EXPECT_TRUE(output.previewed.isEmpty());
     EXPECT_EQ(protocolNumber, 125);

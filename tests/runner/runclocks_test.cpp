@@ -1,4 +1,6 @@
 #include "execution/runclocks.h"
+#include "scriptedoperator.h"
+#include "session/session.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,21 @@ TEST(RunClocks, TimeIsMinutesAndTwoDigitSeconds) {
     };
     for (const auto& [seconds, text] : cases)
         EXPECT_EQ(RunClocks::FormatTime(seconds), QString::fromLatin1(text)) << seconds;
+}
+
+TEST(RunClocks, AFinishedTestsTimeStaysUntilTheNextStart) {
+    testsupport::ScriptedOperator ui;
+    session::Session s(ui);
+    RunClocks clocks(s);
+    s.LTime.SetText(QStringLiteral("3:25"));
+    // Stopping keeps the total time in sight.
+    clocks.Reset();
+    EXPECT_EQ(s.LTime.Text(), "3:25");
+    // The next start counts from nothing.
+    clocks.StartGlobalTime();
+    EXPECT_TRUE(clocks.GlobalTimeActive());
+    EXPECT_EQ(s.LTime.Text(), "0:00");
+    clocks.Reset();
 }
 
 } // namespace

@@ -123,6 +123,18 @@ TEST_F(RunnerLine, EndRequestsNeverLeaveTheSourceOn) {
         {"a hang-up is a termination", {SIGHUP}, 5},
         {"a second termination during the stop resets at once", {SIGTERM, SIGTERM}, 130},
         {"a closed output pipe is no reason to end", {SIGPIPE, SIGTERM}, 5},
+        {"Ctrl-\\ at the terminal is a termination", {SIGQUIT}, 5},
+        {"a user signal is a termination", {SIGUSR1}, 5},
+        {"the other user signal is a termination", {SIGUSR2}, 5},
+        {"an alarm is a termination", {SIGALRM}, 5},
+        {"a virtual timer is a termination", {SIGVTALRM}, 5},
+        {"a profiling timer is a termination", {SIGPROF}, 5},
+        {"the CPU time limit is a termination", {SIGXCPU}, 5},
+        {"the file size limit is a termination", {SIGXFSZ}, 5},
+        {"an input signal is a termination", {SIGIO}, 5},
+        {"a power failure is a termination", {SIGPWR}, 5},
+        {"a real-time signal is a termination", {SIGRTMIN + 3}, 5},
+        {"a user signal during the stop resets at once", {SIGUSR1, SIGQUIT}, 130},
     };
     for (const auto& c : cases) {
         testsupport::SimulatorProcess stand({"--time-scale", QString::number(kScale)});

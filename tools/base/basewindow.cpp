@@ -56,6 +56,11 @@ BaseWindow::BaseWindow(const QString& connection, const QString& workingDir,
         programs_->refreshTypes();
         archive_->refreshChoices();
     });
+    // Each save says so in the status line until the next one.
+    const auto said = [this](const QString& text) { statusBar()->showMessage(text); };
+    connect(tips_, &TipPage::saved, this, said);
+    connect(programs_, &ProgramPage::saved, this, said);
+    connect(protocol_, &ProtocolPage::saved, this, said);
     statusBar()->showMessage(QStringLiteral("Изменения записываются в базу данных сразу при "
                                             "сохранении; в основной программе нажмите F5"));
     resize(1240, 880);

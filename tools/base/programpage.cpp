@@ -309,6 +309,7 @@ bool ProgramPage::save() {
     table_->programForEdit().PIndex = key;
     table_->setModified(false);
     refresh();
+    emit saved(QStringLiteral("Программа «%1» сохранена").arg(t.PNameTable));
     return true;
 }
 

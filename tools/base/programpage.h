@@ -47,6 +47,10 @@ public:
     bool exportProgram(const QString& path);
     bool importProgram(const QString& path);
 
+signals:
+    // A save went through; the text says what was written.
+    void saved(const QString& text);
+
 private:
     void listRowChanged(int row);
     void typeChosen();

@@ -152,6 +152,7 @@ bool ProtocolPage::saveProtocol() {
         ui_.showError(error, kErrorCaption);
         return false;
     }
+    emit saved(QStringLiteral("Данные для протокола сохранены"));
     return true;
 }
 
@@ -195,6 +196,7 @@ bool ProtocolPage::saveHand() {
         return false;
     }
     hand_ = *h;
+    emit saved(QStringLiteral("Параметры ручного режима сохранены"));
     return true;
 }
 

@@ -28,6 +28,10 @@ public:
     bool saveProtocol();
     bool saveHand();
 
+signals:
+    // A save went through; the text says what was written.
+    void saved(const QString& text);
+
 private:
     std::optional<data::HandRow> readHand();
 

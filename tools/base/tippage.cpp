@@ -278,6 +278,7 @@ bool TipPage::save() {
     current_.PIndex = key;
     refresh();
     emit typesChanged();
+    emit saved(QStringLiteral("Тип прибора «%1» сохранен").arg(t->PTip));
     return true;
 }
 

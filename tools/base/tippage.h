@@ -41,6 +41,8 @@ public:
 signals:
     // The list of types changed in the file.
     void typesChanged();
+    // A save went through; the text says what was written.
+    void saved(const QString& text);
 
 private:
     void buildForm();

@@ -1,9 +1,9 @@
 // provixm-run: runs a test program on the stand without a window.
+#include "execution/stopsignals.h"
 #include "handrun.h"
 #include "headlessrun.h"
-#include "runoptions.h"
-#include "execution/stopsignals.h"
 #include "reports_render/runtimedir.h"
+#include "runoptions.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -73,8 +73,9 @@ int main(int argc, char* argv[]) {
         abort = [&] { program->Abort(); };
     }
 
-    // Ctrl-C, a termination or a hang-up stops the test as the stop button would; a second one
-    // resets the stand at once and ends; a third ends without waiting any more.
+    // Ctrl-C, a termination, a hang-up or any other signal that would end the program stops the
+    // test as the stop button would; a second one resets the stand at once and ends; a third ends
+    // without waiting any more.
     int interrupts = 0;
     provixm::execution::WatchStopSignals(&app, [&] {
         ++interrupts;

@@ -4,6 +4,7 @@
 #include "data/dbconnection.h"
 #include "data/pointtexts.h"
 #include "data/testbuf.h"
+#include "reports/protocolnumbers.h"
 #include "reports/reportbuilder.h"
 #include "reports/reportinput.h"
 #include "reports/reportschema.h"
@@ -114,7 +115,14 @@ bool ArchiveReprint::Read(QSqlDatabase db, qint64 measure, ArchivedRows& rows, Q
         while (points.next())
             results.append(points.record());
     }
-    return ReadProtocol(db, rows.Protocol, error);
+    if (!ReadProtocol(db, rows.Protocol, error))
+        return false;
+    // The protocol keeps the number it was first printed with; a test never printed takes the
+    // number next in turn.
+    if (const std::optional<int> number = reports::ProtocolNumbers::Of(db, measure);
+        number && rows.Protocol)
+        rows.Protocol->NumProtocol = *number;
+    return true;
 }
 
 bool ArchiveReprint::ReadProtocol(QSqlDatabase db, std::optional<data::ProtocolRow>& protocol,

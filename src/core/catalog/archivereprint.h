@@ -12,7 +12,8 @@ namespace provixm::catalog {
 // with the same names, fields and texts as the datasets of the test printed right after it ran,
 // so that every protocol template prints it again. The meter type and the program come from TTip
 // and TTest as they are now, or from their kept copies after a delete (no type fields when
-// neither has them); "Данные для протокола" is the current TProtocol row.
+// neither has them); "Данные для протокола" is the current TProtocol row with the number the
+// test was first printed with, when it was.
 class ArchiveReprint {
 public:
     // Replaces everything in `data`; false with the reason when the test is missing or the file

@@ -2,6 +2,7 @@
 
 #include "catalog/archivecopies.h"
 #include "data/dbconnection.h"
+#include "reports/protocolnumbers.h"
 #include "results/verdict.h"
 
 #include <QSqlError>
@@ -218,6 +219,8 @@ bool ArchiveSearch::Remove(const QVector<qint64>& measures, QString* error) {
                     if (!q->exec())
                         return fail(*q, error);
                 }
+                if (!reports::ProtocolNumbers::Forget(db_, key, error))
+                    return false;
             }
             return true;
         },

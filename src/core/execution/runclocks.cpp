@@ -19,8 +19,12 @@ QString RunClocks::FormatTime(int seconds) {
 }
 
 void RunClocks::StartGlobalTime() {
-    if (!globalTime_.isActive())
-        globalTime_.start(session_.Time.ms(kTickMs));
+    if (globalTime_.isActive())
+        return;
+    // A new count: the previous test's total time, kept in sight until now, goes.
+    if (elapsed_ == 0)
+        session_.LTime.SetText(FormatTime(0));
+    globalTime_.start(session_.Time.ms(kTickMs));
 }
 
 void RunClocks::StartCountdown(int seconds) {

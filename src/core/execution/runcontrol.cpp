@@ -531,7 +531,7 @@ void RunControl::FinishTest() {
     AStopExecute();
     s.ui().showMessage(QStringLiteral("Тест завершен"), QStringLiteral("Информация"),
                        session::MessageIcon::Information);
-    s.LTime.SetText(QStringLiteral("0:00"));
+    // The total time of the finished test stays in sight until the next start.
     s.LTimeDec.SetText(QStringLiteral("0:00"));
     emit testFinished();
 }

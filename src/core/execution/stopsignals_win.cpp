@@ -21,7 +21,8 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
         if (target)
-            QMetaObject::invokeMethod(target, [] { stopHandler(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                target, [] { stopHandler(); }, Qt::QueuedConnection);
         return TRUE;
     default:
         return FALSE;
@@ -29,6 +30,10 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
 }
 
 } // namespace
+
+std::vector<int> StopSignalNumbers() {
+    return {};
+}
 
 bool WatchStopSignals(QObject* context, std::function<void()> handler) {
     target = context;

@@ -75,19 +75,31 @@ void TestWindowLifecycle::FormShow() {
     emit shown();
 }
 
+bool TestWindowLifecycle::ArchiveQuestionDue() const {
+    const session::Session& s = session_;
+    return open_ && s.WorkingMode() != session::WorkingMode::Manual && s.AReport.Enabled() &&
+           !s.ArchiveSaved();
+}
+
 void TestWindowLifecycle::FormClose() {
+    if (closing_)
+        return;
+    closing_ = true;
     session::Session& s = session_;
-    const bool offered = s.WorkingMode() != session::WorkingMode::Manual && s.AReport.Enabled() &&
-                         !s.ArchiveSaved();
     const bool journaled = s.WorkingMode() == session::WorkingMode::Adjustment ||
                            s.WorkingMode() == session::WorkingMode::AutoVerification;
-    if (offered &&
+    if (ArchiveQuestionDue() &&
         s.ui().askYesNo(QStringLiteral("Сохранить данные в архив?"),
                         QStringLiteral("Подтверждение"), session::MessageIcon::Question) &&
-        OpenReportWindow)
+        OpenReportWindow) {
+        archiveRequested_ = true;
         OpenReportWindow();
-    if (journaled && !s.ArchiveSaved())
+        archiveRequested_ = false;
+    }
+    // A test ended from outside stays in the run journal, to be continued.
+    if (journaled && !s.ArchiveSaved() && !keepUnfinished_)
         emit closedUnarchived();
+    keepUnfinished_ = false;
     s.SetArchiveSaved(false);
     s.LTime.SetText(QStringLiteral("0:00"));
     s.LTimeDec.SetText(QStringLiteral("0:00"));
@@ -100,6 +112,7 @@ void TestWindowLifecycle::FormClose() {
     window_.BViewDown = false;
     window_.Page = 0;
     open_ = false;
+    closing_ = false;
     window_.NotifyChanged();
     s.NotifyChanged();
     emit closed();

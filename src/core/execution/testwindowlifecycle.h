@@ -32,6 +32,14 @@ public:
     std::function<void()> OpenReportWindow;
 
     bool IsOpen() const { return open_; }
+    // The window is open on a finished automatic or adjustment test that is not archived yet:
+    // closing it asks "Сохранить данные в архив?".
+    bool ArchiveQuestionDue() const;
+    // The report window runs because the operator answered that question with yes.
+    bool ArchiveRequested() const { return archiveRequested_; }
+    // The program is ended from outside: the next close keeps an unarchived test in the run
+    // journal instead of dropping it.
+    void KeepUnfinishedTest() { keepUnfinished_ = true; }
 
     // Once at program start: the chart's stored choices.
     void FormCreate();
@@ -43,6 +51,7 @@ public:
     // the regime panels' stored choices.
     void FormShow();
     // The close sequence: archive question, clocks, manual row, working mode, stop, settings.
+    // A close asked for while one runs (the question still open) adds nothing.
     void FormClose();
     // The view toggle BView: down shows the chart page in manual mode and the point table
     // otherwise; up shows the control page.
@@ -64,6 +73,9 @@ private:
     RunControl& run_;
     data::SettingsAccessor& settings_;
     bool open_ = false;
+    bool closing_ = false;
+    bool archiveRequested_ = false;
+    bool keepUnfinished_ = false;
 };
 
 } // namespace provixm::execution

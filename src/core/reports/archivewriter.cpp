@@ -3,6 +3,7 @@
 #include "data/dbconnection.h"
 #include "data/runjournalstore.h"
 #include "labarchive/laboutbox.h"
+#include "reports/protocolnumbers.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -80,12 +81,14 @@ void Prepare(QSqlQuery& q, const QString& sql) {
         throw Failure(q);
 }
 
-void WriteTest(QSqlDatabase& db, const ReportData& data) {
+// The key of the last TMeasure row written; 0 when nothing was.
+qint64 WriteTest(QSqlDatabase& db, const ReportData& data, std::optional<int> protocolNumber) {
     const ReportDataset* tip = data.find(QStringLiteral("Тип"));
     const ReportDataset* par = data.find(QStringLiteral("Параметры"));
     const ReportDataset* res = data.find(QStringLiteral("Результаты"));
     if (!tip)
-        return;
+        return 0;
+    qint64 lastMeasure = 0;
     QSqlQuery measure(db);
     QSqlQuery position(db);
     QSqlQuery result(db);
@@ -101,8 +104,11 @@ void WriteTest(QSqlDatabase& db, const ReportData& data) {
             measure, {date.isValid() ? QVariant(date.toString(Qt::ISODate))
                                      : QVariant(QMetaType::fromType<QString>()),
                       Stored(tip->value(t, "PPointerTip")), Stored(tip->value(t, "PPointerTest"))});
+        lastMeasure = measureKey;
         QString queueError;
         if (!labarchive::LabOutbox::Queue(db, measureKey, &queueError))
+            throw Failure(queueError);
+        if (protocolNumber && !ProtocolNumbers::Keep(db, measureKey, *protocolNumber, &queueError))
             throw Failure(queueError);
         if (!par)
             continue;
@@ -123,6 +129,7 @@ void WriteTest(QSqlDatabase& db, const ReportData& data) {
             }
         }
     }
+    return lastMeasure;
 }
 
 } // namespace
@@ -157,13 +164,15 @@ QString ArchiveWriter::Check(const ReportData& data) {
     return {};
 }
 
-bool ArchiveWriter::Write(QSqlDatabase db, const ReportData& data, QString* error,
-                          bool closeJournal) {
+bool ArchiveWriter::Write(QSqlDatabase db, const ReportData& data, QString* error, qint64* measure,
+                          std::optional<int> protocolNumber, bool closeJournal) {
     return data::DbConnection::InTransaction(
         db,
         [&] {
             try {
-                WriteTest(db, data);
+                const qint64 key = WriteTest(db, data, protocolNumber);
+                if (measure)
+                    *measure = key;
                 // An archived test is not offered for continuation any more.
                 if (closeJournal &&
                     !data::RunJournalStore::Close(db, data::RunJournalStore::State::Archived,

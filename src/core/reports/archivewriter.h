@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 
 namespace provixm::reports {
 
@@ -22,8 +23,11 @@ public:
     static QString Check(const ReportData& data);
 
     // Writes the test; false with the engine's message in `error` after a failure, in which
-    // case nothing was stored. With `closeJournal` the run journal of the test ends with it.
+    // case nothing was stored. `measure` receives the test's TMeasure key; a protocol number
+    // the test was already printed with is kept for it in the same transaction. With
+    // `closeJournal` the run journal of the test ends with it.
     static bool Write(QSqlDatabase db, const ReportData& data, QString* error,
+                      qint64* measure = nullptr, std::optional<int> protocolNumber = {},
                       bool closeJournal = false);
 };
 

@@ -56,6 +56,7 @@ bool FinishedTestReport::Protocol(const ReportSelection& selection, const Option
         session_.ui().showMessage(ReportControl::ProtocolFailedText);
         return false;
     }
+    assembly_.ProtocolIssued(data_);
     return true;
 }
 

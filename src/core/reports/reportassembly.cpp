@@ -2,6 +2,7 @@
 
 #include "data/tdm.h"
 #include "reports/archivewriter.h"
+#include "reports/protocolnumbers.h"
 #include "reports/reportbuilder.h"
 #include "reports/reportcontrol.h"
 #include "session/session.h"
@@ -49,14 +50,32 @@ bool ReportAssembly::WriteArchive(const ReportData& data) {
     QString error;
     const bool journaled = session_.WorkingMode() == session::WorkingMode::Adjustment ||
                            session_.WorkingMode() == session::WorkingMode::AutoVerification;
-    if (!ArchiveWriter::Write(dm_.database(), data, &error, journaled)) {
+    qint64 measure = 0;
+    if (!ArchiveWriter::Write(dm_.database(), data, &error, &measure,
+                              session_.FirstProtocolNumber, journaled)) {
         session_.ui().showError(error, kErrorCaption);
         return false;
     }
+    if (measure > 0)
+        session_.ArchivedMeasure = measure;
     // Archive datasets already open show the new rows.
     if (dm_.ADOMeasure().isOpen())
         dm_.ADOMeasure().open();
     return true;
+}
+
+void ReportAssembly::ProtocolIssued(const ReportData& data) {
+    const ReportDataset* protocol = data.find(QStringLiteral("Данные для протокола"));
+    if (session_.FirstProtocolNumber || !protocol || protocol->rowCount() == 0)
+        return;
+    session_.FirstProtocolNumber = protocol->value(0, "NumProtocol").toInt();
+    if (!session_.ArchivedMeasure)
+        return;
+    QString error;
+    QSqlDatabase db = dm_.database();
+    if (!ProtocolNumbers::Keep(db, *session_.ArchivedMeasure, *session_.FirstProtocolNumber,
+                               &error))
+        session_.ui().showError(error, kErrorCaption);
 }
 
 bool ReportAssembly::AutoInc() const {
@@ -87,6 +106,7 @@ void ReportAssembly::Install(ReportControl& control) {
     h.WriteArchive = [this](const ReportData& data) { return WriteArchive(data); };
     h.AutoInc = [this] { return AutoInc(); };
     h.AdvanceProtocolNumber = [this] { AdvanceProtocolNumber(); };
+    h.ProtocolIssued = [this](const ReportData& data) { ProtocolIssued(data); };
 }
 
 } // namespace provixm::reports

@@ -33,6 +33,10 @@ public:
     // failed; false then, and nothing of the test is stored.
     bool WriteArchive(const ReportData& data);
 
+    // A protocol from `data` was printed or shown: the first such number is the test's, kept
+    // with the archived test (now or when it is archived).
+    void ProtocolIssued(const ReportData& data);
+
     // The protocol data field AutoInc; false without a TProtocol row.
     bool AutoInc() const;
     // NumProtocol := NumProtocol + 1, posted with any pending edits of the row; throws

@@ -2,6 +2,7 @@
 
 #include "reports/protocoltemplate.h"
 #include "reports/reportsettings.h"
+#include "reports/templatesyntax.h"
 #include "session/session.h"
 
 #include <exception>
@@ -25,7 +26,8 @@ bool ValidChannel(int channel) {
 } // namespace
 
 ReportControl::ReportControl(session::Session& session, const TemplateFolder& folder,
-                             data::SettingsAccessor& settings, ProtocolOutput& output, QObject* parent)
+                             data::SettingsAccessor& settings, ProtocolOutput& output,
+                             QObject* parent)
     : QObject(parent), session_(session), folder_(folder), settings_(settings), output_(output) {
     // A new test: no protocol is built from the previous test's datasets.
     connect(&session_, &session::Session::reportDatasetsReset, this, [this] { data_.clear(); });
@@ -85,6 +87,10 @@ bool ReportControl::archiveSaved() const {
     return session_.ArchiveSaved();
 }
 
+QString ReportControl::statusText() const {
+    return archiveSaved() ? QStringLiteral("Данные сохранены в архив") : QString();
+}
+
 bool ReportControl::manual() const {
     return session_.WorkingMode() == WorkingMode::Manual;
 }
@@ -108,6 +114,13 @@ void ReportControl::FormShow() {
     templates_ = folder_.FillTemplateList(session_.WorkingMode(), kind_);
     selected_ = TemplateFolder::SelectStored(templates_, ReportSettings(settings_).reportName());
     emit stateChanged();
+}
+
+bool ReportControl::MayClose() {
+    if (!archiveRequested_ || !session_.MayArchive())
+        return true;
+    return session_.ui().askYesNo(UnsavedCloseText, QStringLiteral("Подтверждение"),
+                                  session::MessageIcon::Question);
 }
 
 void ReportControl::FormClose() {
@@ -173,6 +186,15 @@ std::optional<QString> ReportControl::BuildProtocol(const ProtocolTemplate& t) {
     return t.render(data_);
 }
 
+QString ReportControl::FailureText(const ProtocolTemplate& t) const {
+    // The template's own fault is named, so the operator knows where to mend it.
+    const auto fault = TemplateSyntax::Check(t.text());
+    if (!fault)
+        return kProtocolFailed;
+    return kProtocolFailed + QStringLiteral("\nШаблон %1. %2")
+                                 .arg(selectedTemplate(), TemplateSyntax::Describe(*fault));
+}
+
 bool ReportControl::Print() {
     ProtocolTemplate t;
     if (!PrepareTemplate(t))
@@ -181,12 +203,14 @@ bool ReportControl::Print() {
     try {
         if (const auto html = BuildProtocol(t))
             result = output_.print(*html);
+        if (result == OutputResult::Done && hooks_.ProtocolIssued)
+            hooks_.ProtocolIssued(data_);
     } catch (const std::exception&) {
         result = OutputResult::Failed;
     }
     // A print the operator cancelled is no failure: nothing more is said.
     if (result == OutputResult::Failed)
-        message(kProtocolFailed);
+        message(FailureText(t));
     return result == OutputResult::Done;
 }
 
@@ -198,6 +222,8 @@ bool ReportControl::Preview() {
     try {
         if (const auto html = BuildProtocol(t))
             result = output_.preview(*html);
+        if (result != OutputResult::Failed && hooks_.ProtocolIssued)
+            hooks_.ProtocolIssued(data_);
         // The protocol just shown keeps its number; the next one gets the following. A preview
         // the operator dismissed was prepared all the same.
         if (result != OutputResult::Failed && hooks_.AutoInc && hooks_.AutoInc() &&
@@ -207,7 +233,7 @@ bool ReportControl::Preview() {
         result = OutputResult::Failed;
     }
     if (result == OutputResult::Failed)
-        message(kProtocolFailed);
+        message(FailureText(t));
     return result == OutputResult::Done;
 }
 

@@ -13,7 +13,6 @@
 #include <array>
 #include <optional>
 
-
 namespace provixm::session {
 class Session;
 }
@@ -32,9 +31,12 @@ public:
         QStringLiteral("Ошибка! Файл шаблона для отчета не найлен.");
     static inline const QString ProtocolFailedText =
         QStringLiteral("Ошибка! Формирования протокола.");
+    static inline const QString UnsavedCloseText =
+        QStringLiteral("Данные не сохранены в архив. Закрыть без сохранения?");
 
-    ReportControl(session::Session& session, const TemplateFolder& folder, data::SettingsAccessor& settings,
-                  ProtocolOutput& output, QObject* parent = nullptr);
+    ReportControl(session::Session& session, const TemplateFolder& folder,
+                  data::SettingsAccessor& settings, ProtocolOutput& output,
+                  QObject* parent = nullptr);
 
     ReportHooks& hooks() { return hooks_; }
     // The test window's choice between meter error and converter error.
@@ -63,11 +65,19 @@ public:
     void EnableDateInBase();
     // The session's ArchiveSaved: the current test is in the archive.
     bool archiveSaved() const;
+    // The window's status line: says that the test was saved once it is.
+    QString statusText() const;
 
     // The datasets of the last build.
     const ReportData& reportData() const { return data_; }
 
     void FormShow();
+    // The window was opened because the operator chose to archive the test when closing the
+    // test window: leaving it before the save would lose the test without a word.
+    void setArchiveRequested(bool requested) { archiveRequested_ = requested; }
+    // Whether the window may close now; after that choice, with the test still unsaved, the
+    // operator is asked once more (no keeps the window open).
+    bool MayClose();
     void FormClose();
     // SpeedButton1: rebuild the list, keeping the current choice.
     void Refresh();
@@ -95,6 +105,8 @@ private:
     bool PrepareTemplate(ProtocolTemplate& t);
     // Builds the datasets and renders the template; no value after a failure.
     std::optional<QString> BuildProtocol(const ProtocolTemplate& t);
+    // "Ошибка! Формирования протокола.", with the template's syntax error when it has one.
+    QString FailureText(const ProtocolTemplate& t) const;
     void message(const QString& text);
 
     session::Session& session_;
@@ -111,6 +123,7 @@ private:
     bool boxesVisible_ = true;
     QStringList templates_;
     int selected_ = -1;
+    bool archiveRequested_ = false;
 };
 
 } // namespace provixm::reports

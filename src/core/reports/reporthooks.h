@@ -19,6 +19,8 @@ struct ReportHooks {
     std::function<bool()> AutoInc;
     // NumProtocol := NumProtocol + 1, posted.
     std::function<void()> AdvanceProtocolNumber;
+    // A protocol built from these datasets was printed or shown: its number is the test's.
+    std::function<void(const ReportData&)> ProtocolIssued;
 };
 
 } // namespace provixm::reports

@@ -34,6 +34,8 @@ QString FieldMeaning(const ReportField& f) {
     QString kind;
     if (f.format == QLatin1String("0.###"))
         kind = QStringLiteral("число, до трех знаков после точки");
+    else if (f.format == QLatin1String("0.000"))
+        kind = QStringLiteral("число, три знака после точки");
     else if (!f.format.isEmpty())
         kind = QStringLiteral("дата %1").arg(f.format);
     else if (f.name.endsWith(QLatin1Char('S')) && f.name.size() > 2)

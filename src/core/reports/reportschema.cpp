@@ -4,7 +4,10 @@ namespace provixm::reports {
 
 namespace {
 
-const QString kError = QStringLiteral("0.###");
+// Errors and their deviations always with three decimals, as the live tables and the group
+// protocol show them; other measured values drop trailing zeros.
+const QString kError = QStringLiteral("0.000");
+const QString kValue = QStringLiteral("0.###");
 const QString kDate = QStringLiteral("dd.MM.yyyy");
 
 // Shorthand for the many visible fields.
@@ -113,10 +116,10 @@ ReportDataset ReportSchema::Group() {
     Visible(d, "NumPoint", "Номер точки");
     Visible(d, "PersentU", "Напряжение, %");
     Visible(d, "PersentI", "Ток, %");
-    Visible(d, "U", "Напряжение ,В", kError);
-    Visible(d, "I", "Ток ,А", kError);
+    Visible(d, "U", "Напряжение ,В", kValue);
+    Visible(d, "I", "Ток ,А", kValue);
     Visible(d, "KM", "коэффициент мощности");
-    Visible(d, "Angle", "Угол", kError);
+    Visible(d, "Angle", "Угол", kValue);
     Visible(d, "TimeS", "Время измерения");
     Visible(d, "MeasureMax", "Max, %");
     Visible(d, "MeasureMin", "Min, %");

@@ -16,7 +16,11 @@ struct TemplateSyntaxError {
 // the operator's language.
 class TemplateSyntax {
 public:
+    // A section left open is reported where it was opened, also when a later section's end
+    // closes it by mistake.
     static std::optional<TemplateSyntaxError> Check(const QString& text);
+    // "Строка 3, позиция 5: раздел «Тип» не закрыт", or "Ошибка шаблона: …" without a place.
+    static QString Describe(const TemplateSyntaxError& error);
 };
 
 } // namespace provixm::reports

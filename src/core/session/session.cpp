@@ -105,6 +105,8 @@ void Session::SetSpsMode(bool sps) {
 
 void Session::ResetAllResults() {
     PointResults.ResetAll();
+    FirstProtocolNumber.reset();
+    ArchivedMeasure.reset();
     emit reportDatasetsReset();
     AReport.SetEnabled(false);
     ADateInBase.SetEnabled(true);

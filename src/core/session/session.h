@@ -96,6 +96,11 @@ public:
     // The test was written to the archive: ArchiveSaved, and the action disarmed until the
     // next test.
     void MarkArchived();
+    // The protocol number the current test was first printed or previewed with, and its key in
+    // TMeasure once archived: a reprint from the archive carries that number. Both go with the
+    // results when the next test starts.
+    std::optional<int> FirstProtocolNumber;
+    std::optional<qint64> ArchivedMeasure;
     // Count-down of a warm-up run or an additional test, seconds (shown in LTimeDec).
     int RemainingSeconds() const { return remainingSeconds_; }
     void SetRemainingSeconds(int seconds);

@@ -1,9 +1,18 @@
 #include "app/dialogoperator.h"
 
 #include <QAbstractButton>
+#include <QTextStream>
 #include <QWidget>
 
 namespace provixm::gui {
+
+namespace {
+
+void ToErrorOutput(const QString& text) {
+    QTextStream(stderr) << "provixm: " << text << "\n";
+}
+
+} // namespace
 
 DialogOperator::DialogOperator(ReadingsDialog readings) : readings_(std::move(readings)) {}
 
@@ -25,6 +34,8 @@ QMessageBox::Icon DialogOperator::BoxIcon(session::MessageIcon icon) {
 
 void DialogOperator::showMessage(const QString& text, const QString& caption,
                                  session::MessageIcon icon) {
+    if (unattended_)
+        return ToErrorOutput(text);
     QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok, owner_);
     box.setObjectName(QStringLiteral("OperatorMessage"));
     box.exec();
@@ -32,6 +43,8 @@ void DialogOperator::showMessage(const QString& text, const QString& caption,
 
 bool DialogOperator::askYesNo(const QString& text, const QString& caption,
                               session::MessageIcon icon) {
+    if (unattended_)
+        return false;
     QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Yes | QMessageBox::No, owner_);
     box.setObjectName(QStringLiteral("OperatorQuestion"));
     // The operator's desktop speaks Russian, whatever translations Qt finds.
@@ -41,10 +54,10 @@ bool DialogOperator::askYesNo(const QString& text, const QString& caption,
     return box.exec() == QMessageBox::Yes;
 }
 
-std::optional<std::array<double, 3>> DialogOperator::askReadings(
-    const session::ReadingsRequest& request) {
+std::optional<std::array<double, 3>>
+DialogOperator::askReadings(const session::ReadingsRequest& request) {
     // The dialog cannot be left without readings; without one nobody has entered any.
-    if (!readings_)
+    if (!readings_ || unattended_)
         return std::nullopt;
     return readings_(request);
 }

@@ -21,19 +21,24 @@ public:
     // The window the boxes are centred on; none: the boxes have no owner.
     void SetOwner(QWidget* owner) { owner_ = owner; }
     void SetReadingsDialog(ReadingsDialog readings) { readings_ = std::move(readings); }
+    // The program is ending on a request from outside: nobody is there to answer, so no box is
+    // shown any more; messages go to the error output and every question is answered no.
+    void SetUnattended() { unattended_ = true; }
+    bool Unattended() const { return unattended_; }
 
     using session::OperatorInterface::showMessage;
     void showMessage(const QString& text, const QString& caption,
                      session::MessageIcon icon) override;
     bool askYesNo(const QString& text, const QString& caption, session::MessageIcon icon) override;
-    std::optional<std::array<double, 3>> askReadings(
-        const session::ReadingsRequest& request) override;
+    std::optional<std::array<double, 3>>
+    askReadings(const session::ReadingsRequest& request) override;
 
     static QMessageBox::Icon BoxIcon(session::MessageIcon icon);
 
 private:
     QPointer<QWidget> owner_;
     ReadingsDialog readings_;
+    bool unattended_ = false;
 };
 
 } // namespace provixm::gui

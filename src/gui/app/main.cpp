@@ -3,9 +3,6 @@
 #include "app/singleinstance.h"
 #include "app/startoptions.h"
 #include "app/tfmain.h"
-#include "execution/processend.h"
-#include "execution/standcontroller.h"
-#include "execution/stopsignals.h"
 #include "reports_render/runtimedir.h"
 
 #include <QApplication>
@@ -36,13 +33,9 @@ int main(int argc, char* argv[]) {
     if (!provixm.Create())
         return 1;
     // Ended from outside (a signal, the session closing): the stand is brought back first.
-    provixm::execution::StandController& c = provixm.Controller();
-    c.Session().Time.factor = options->TimeScale;
-    provixm::execution::ProcessEnd end(c.Session(), c.Run(), c.Link(), [&provixm] {
-        provixm.MainWindow()->close();
-        QCoreApplication::quit();
-    });
-    provixm::execution::WatchStopSignals(&app, [&end] { end.Request(); });
+    provixm.Controller().Session().Time.factor = options->TimeScale;
+    // Qt's quit would close the windows first and wait on their questions: exit does not.
+    provixm.EndOnRequest([](int status) { QCoreApplication::exit(status); });
     provixm.Show();
     return app.exec();
 }

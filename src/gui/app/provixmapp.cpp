@@ -2,6 +2,10 @@
 
 #include "app/aboutbox.h"
 #include "app/tfmain.h"
+#include "execution/processend.h"
+#include "execution/standcontroller.h"
+#include "execution/stopsignals.h"
+#include "execution/testwindowlifecycle.h"
 #include "execution/tftest.h"
 #include "labarchive/labarchiveservice.h"
 #include "link/tfport.h"
@@ -11,10 +15,10 @@
 #include "resources/programicons.h"
 #include "widgets/resultchart.h"
 #include "widgets/resultpages.h"
-#include "execution/standcontroller.h"
 
 #include <QDir>
 #include <QLocale>
+#include <QTextStream>
 
 namespace provixm::gui {
 
@@ -42,8 +46,8 @@ bool ProvixmApp::Create() {
     if (!controller_->OpenDatabase(options_.databaseFile))
         return false;
     // Archived tests go on to the laboratory archive from a thread of their own, when one is set.
-    labarchive::LabArchiveService::StartFromSettings(controller_->Settings(),
-                                                     options_.databaseFile, this);
+    labarchive::LabArchiveService::StartFromSettings(controller_->Settings(), options_.databaseFile,
+                                                     this);
     main_ = std::make_unique<TFMain>(*controller_);
     main_->setWindowIcon(ProgramIcons::Program());
     port_ = std::make_unique<TFPort>(*controller_, main_.get());
@@ -60,7 +64,10 @@ bool ProvixmApp::Create() {
     connect(main, &TFMain::testWindowRequested, test_, &TFTest::ShowForMode);
     // The template folder is the one below the working directory at start.
     report_ = new TFInitReport(*controller_, QDir::currentPath(), main);
-    controller_->TestWindow().OpenReportWindow = [this] { report_->exec(); };
+    controller_->TestWindow().OpenReportWindow = [this] {
+        report_->Control().setArchiveRequested(controller_->TestWindow().ArchiveRequested());
+        report_->exec();
+    };
     connect(main, &TFMain::portDialogRequested, this, [this] { port_->exec(); });
     connect(main, &TFMain::protocolSetupRequested, this, [this] {
         TFProtocolSetup dialog(controller_->Data(), main_.get());
@@ -75,6 +82,30 @@ bool ProvixmApp::Create() {
 
 void ProvixmApp::Show() {
     main_->show();
+}
+
+bool ProvixmApp::EndOnRequest(std::function<void(int)> exit) {
+    exit_ = std::move(exit);
+    execution::StandController& c = *controller_;
+    end_ = new execution::ProcessEnd(
+        c.Session(), c.Run(), c.Link(),
+        [this] {
+            if (controller_->TestWindow().ArchiveQuestionDue())
+                QTextStream(stderr) << "provixm: тест не сохранен в архив\n";
+            // An unarchived test stays in the run journal, to be continued.
+            controller_->TestWindow().KeepUnfinishedTest();
+            // The test window closes without its questions, then the main window saves its
+            // settings.
+            if (test_)
+                test_->close();
+            main_->close();
+            exit_(0);
+        },
+        this);
+    return execution::WatchStopSignals(this, [this] {
+        operator_.SetUnattended();
+        end_->Request();
+    });
 }
 
 } // namespace provixm::gui

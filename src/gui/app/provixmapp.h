@@ -5,14 +5,16 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace provixm::data {
 class SettingsAccessor;
 }
 namespace provixm::execution {
+class ProcessEnd;
 class StandController;
-}
+} // namespace provixm::execution
 
 namespace provixm::gui {
 
@@ -44,6 +46,10 @@ public:
     bool Create();
     // Shows the main window; its first showing opens the remembered port and resets the stand.
     void Show();
+    // Asked to end from outside (a signal, the session closing), the program stops a running
+    // test, brings the stand back and calls `exit` with 0, answering no question on the way; an
+    // unarchived test is named on the error output. False when the requests cannot be watched.
+    bool EndOnRequest(std::function<void(int)> exit);
 
     execution::StandController& Controller() { return *controller_; }
     TFMain* MainWindow() { return main_.get(); }
@@ -63,6 +69,8 @@ private:
     TFTest* test_ = nullptr;
     // "Работа с данными", made with the main window, which owns it.
     TFInitReport* report_ = nullptr;
+    execution::ProcessEnd* end_ = nullptr;
+    std::function<void(int)> exit_;
 };
 
 } // namespace provixm::gui

@@ -5,6 +5,7 @@
 #include "reports/protocoltemplate.h"
 #include "reports/templatesyntax.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -149,9 +150,28 @@ QString TemplateDesigner::ErrorText() const {
 }
 
 bool TemplateDesigner::Save() {
+    if (!MaySaveAsItIs())
+        return false;
     if (fileName_.isEmpty())
-        return AskSaveAs();
+        return AskName();
     return SaveAs(fileName_);
+}
+
+bool TemplateDesigner::MaySaveAsItIs() {
+    const auto fault = reports::TemplateSyntax::Check(Text());
+    if (!fault)
+        return true;
+    // A broken template gives no protocol at all: saved only when the operator insists.
+    QMessageBox box(QMessageBox::Warning, kTitle,
+                    QStringLiteral("В шаблоне ошибка, протокол по нему не сформируется:\n%1\n\n"
+                                   "Сохранить шаблон с ошибкой?")
+                        .arg(reports::TemplateSyntax::Describe(*fault)),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName(QStringLiteral("BrokenTemplateQuestion"));
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Сохранить"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Не сохранять"));
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 bool TemplateDesigner::SaveAs(const QString& fileName) {
@@ -175,6 +195,10 @@ bool TemplateDesigner::SaveAs(const QString& fileName) {
 }
 
 bool TemplateDesigner::AskSaveAs() {
+    return MaySaveAsItIs() && AskName();
+}
+
+bool TemplateDesigner::AskName() {
     bool ok = false;
     const QString name = QInputDialog::getText(
         this, QStringLiteral("Сохранить как"),
@@ -225,11 +249,7 @@ void TemplateDesigner::RenderNow() {
     delay_.stop();
     const QString text = Text();
     if (const auto fault = reports::TemplateSyntax::Check(text)) {
-        error_->setText(fault->line > 0 ? QStringLiteral("Строка %1, позиция %2: %3")
-                                              .arg(fault->line)
-                                              .arg(fault->column)
-                                              .arg(fault->message)
-                                        : QStringLiteral("Ошибка шаблона: %1").arg(fault->message));
+        error_->setText(reports::TemplateSyntax::Describe(*fault));
         MarkError(fault->line);
         emit previewRendered();
         return;

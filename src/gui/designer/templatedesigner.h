@@ -63,6 +63,9 @@ private:
     void ShowTitle();
     void MarkError(int line);
     bool AskSaveAs();
+    bool AskName();
+    // A template with a syntax error is saved only after the operator's yes.
+    bool MaySaveAsItIs();
     void AskSample();
     void Insert(const QString& text);
 

@@ -1,7 +1,7 @@
 #include "models/resulttablemodel.h"
 
 #include "execution/cellcolours.h"
-#include "link/conversions.h"
+#include "results/resultsteps.h"
 #include "session/resulttable.h"
 #include "session/session.h"
 
@@ -11,8 +11,9 @@ namespace provixm::gui {
 
 namespace {
 
+// Three decimals, as the point table shows errors.
 QString NumberText(double value) {
-    return QString::fromLatin1(link::GeneralText(value));
+    return results::ResultFormat(value);
 }
 
 } // namespace

@@ -51,6 +51,9 @@ TFInitReport::TFInitReport(execution::StandController& c, const QString& working
     layout->addWidget(BuildToolBar());
     layout->addWidget(BuildNumbers());
     layout->addWidget(BuildTemplates());
+    LStatus_ = named(new QLabel(this), "LStatus");
+    LStatus_->setContentsMargins(8, 2, 8, 2);
+    layout->addWidget(LStatus_);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(&control_, &reports::ReportControl::stateChanged, this, &TFInitReport::Mirror);
@@ -181,6 +184,7 @@ void TFInitReport::Mirror() {
         CBReport_->addItems(control_.templates());
     }
     CBReport_->setCurrentIndex(control_.selectedIndex());
+    LStatus_->setText(control_.statusText());
 }
 
 void TFInitReport::showEvent(QShowEvent* event) {
@@ -193,6 +197,8 @@ void TFInitReport::showEvent(QShowEvent* event) {
 }
 
 void TFInitReport::done(int result) {
+    if (!control_.MayClose())
+        return;
     control_.FormClose();
     QDialog::done(result);
 }

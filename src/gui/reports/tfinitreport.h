@@ -11,6 +11,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QToolButton;
 
@@ -71,6 +72,7 @@ private:
     std::array<QLineEdit*, 3> ENUM_{};
     std::array<QCheckBox*, 3> ChannelBoxes_{};
     QComboBox* CBReport_ = nullptr;
+    QLabel* LStatus_ = nullptr;
 };
 
 } // namespace provixm::gui

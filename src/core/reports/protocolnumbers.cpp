@@ -1,0 +1,62 @@
+#include "reports/protocolnumbers.h"
+
+#include "data/dbconnection.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace provixm::reports {
+
+namespace {
+
+const QString kTable = QStringLiteral("TProtocolNumber");
+
+bool Run(const QSqlDatabase& db, const QString& sql, const QVariantList& binds, QString* error) {
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        return data::DbConnection::QueryFailed(q, error);
+    for (const QVariant& v : binds)
+        q.addBindValue(v);
+    return q.exec() || data::DbConnection::QueryFailed(q, error);
+}
+
+bool Holds(const QSqlDatabase& db) {
+    return db.tables().contains(kTable);
+}
+
+} // namespace
+
+bool ProtocolNumbers::Ensure(const QSqlDatabase& db, QString* error) {
+    return Run(db,
+               QStringLiteral("CREATE TABLE IF NOT EXISTS TProtocolNumber (PMeasure INTEGER "
+                              "PRIMARY KEY, NumProtocol INTEGER NOT NULL)"),
+               {}, error);
+}
+
+bool ProtocolNumbers::Keep(const QSqlDatabase& db, qint64 measure, int number, QString* error) {
+    return Ensure(db, error) &&
+           Run(db,
+               QStringLiteral(
+                   "INSERT OR IGNORE INTO TProtocolNumber (PMeasure, NumProtocol) VALUES (?, ?)"),
+               {measure, number}, error);
+}
+
+std::optional<int> ProtocolNumbers::Of(const QSqlDatabase& db, qint64 measure) {
+    if (!Holds(db))
+        return std::nullopt;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT NumProtocol FROM TProtocolNumber WHERE PMeasure = ?"));
+    q.addBindValue(measure);
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    return q.value(0).toInt();
+}
+
+bool ProtocolNumbers::Forget(const QSqlDatabase& db, qint64 measure, QString* error) {
+    if (!Holds(db))
+        return true;
+    return Run(db, QStringLiteral("DELETE FROM TProtocolNumber WHERE PMeasure = ?"), {measure},
+               error);
+}
+
+} // namespace provixm::reports
