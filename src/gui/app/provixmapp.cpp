@@ -1,7 +1,9 @@
 #include "app/provixmapp.h"
 
 #include "app/aboutbox.h"
+#include "app/qttranslations.h"
 #include "app/tfmain.h"
+#include "execution/standcontroller.h"
 #include "execution/tftest.h"
 #include "labarchive/labarchiveservice.h"
 #include "link/tfport.h"
@@ -11,15 +13,20 @@
 #include "resources/programicons.h"
 #include "widgets/resultchart.h"
 #include "widgets/resultpages.h"
-#include "execution/standcontroller.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QLocale>
 
 namespace provixm::gui {
 
 void ProvixmApp::UseDecimalPoint() {
     QLocale::setDefault(QLocale::c());
+}
+
+void ProvixmApp::PrepareApplication(QCoreApplication* app) {
+    QtTranslations::Load(app);
+    QGuiApplication::setDesktopFileName(QStringLiteral("provixm"));
 }
 
 ProvixmApp::ProvixmApp() : ProvixmApp(Options{}) {}
@@ -50,7 +57,8 @@ bool ProvixmApp::Create() {
     main_->SetPortName([this] { return port_->PortName(); });
     operator_.SetOwner(main_.get());
     operator_.SetReadingsDialog([this](const session::ReadingsRequest& request) {
-        TFInput dialog(operator_, main_.get());
+        // Over the window of the running test: the main window stays where it is.
+        TFInput dialog(operator_, operator_.Owner() ? operator_.Owner() : main_.get());
         return dialog.Ask(request);
     });
     TFMain* main = main_.get();
