@@ -20,6 +20,7 @@ public:
 
     // The window the boxes are centred on; none: the boxes have no owner.
     void SetOwner(QWidget* owner) { owner_ = owner; }
+    QWidget* Owner() const { return owner_; }
     void SetReadingsDialog(ReadingsDialog readings) { readings_ = std::move(readings); }
 
     using session::OperatorInterface::showMessage;
