@@ -23,6 +23,8 @@
 #include <QSpinBox>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QSysInfo>
 #include <QToolButton>
 
@@ -55,6 +57,17 @@ void clickBox(QCheckBox* box) {
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
 }
 
+// The small check box of a place, where the list's style draws it.
+QRect placeBoxRect(QListWidget* list, int row) {
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.rect = list->visualItemRect(list->item(row));
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = list->item(row)->text();
+    option.font = list->font();
+    return list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+}
+
 } // namespace
 
 class MainWindowTest : public QObject {
@@ -75,6 +88,7 @@ private slots:
     void refreshAfterAnotherConnectionDeletedTheProgram();
     void warmupCurrentColouring();
     void backspaceAndDeleteLeaveTheMeterType();
+    void placeTicksOncePerClickOnItsBoxOrLabelAndBySpace();
     void commaDecimalDesktopStillShowsAndSendsPoint();
     void closingNormalisesWarmupAndStoresPanel();
 };
@@ -85,7 +99,8 @@ void MainWindowTest::freshProfileStartsEmptyAndWorksWithoutStand() {
     f.Main()->SetPortName([] { return QStringLiteral("/nonexistent/provixm-port"); });
     TFMain* main = f.Main();
     QCOMPARE(main->windowTitle(), QStringLiteral("ProvixM"));
-    QVERIFY(main->minimumSize() == main->maximumSize());
+    // Resizable, its minimum taken from the panel's layout.
+    QVERIFY(main->minimumSize() != main->maximumSize());
     QCOMPARE(f.Find<QComboBox>("DBTipF")->currentText(), QString());
     QCOMPARE(f.Find<QComboBox>("DBLTest")->currentText(), QString());
     auto* places = f.Find<QListWidget>("CBUseCh");
@@ -102,7 +117,9 @@ void MainWindowTest::freshProfileStartsEmptyAndWorksWithoutStand() {
 
     f.app->Show();
     QVERIFY(f.WaitShown());
+    // The design size where the screen has room.
     QCOMPARE(main->centralWidget()->size(), QSize(863, 526));
+    QVERIFY(main->screen()->availableGeometry().contains(main->frameGeometry()));
     QVERIFY(!f.connected);
     QCOMPARE(f.boxes.Texts(),
              QStringList{QStringLiteral("COM порт не доступен. Выберите другой порт")});
@@ -359,6 +376,51 @@ void MainWindowTest::staleLockOfACrashedProgramIsTakenOver() {
     QVERIFY(next.TryLock());
     SingleInstance another(locks.path());
     QVERIFY(!another.TryLock());
+}
+
+void MainWindowTest::placeTicksOncePerClickOnItsBoxOrLabelAndBySpace() {
+    GuiFixture f;
+    QVERIFY(f.Start(false));
+    f.Main()->SetPortName([] { return QStringLiteral("/nonexistent/provixm-port"); });
+    f.app->Show();
+    QVERIFY(f.WaitShown());
+    QVERIFY(f.Pick("DBTipF", QStringLiteral("Альфа-1")));
+    auto* places = f.Find<QListWidget>("CBUseCh");
+    QVERIFY(places->isVisible());
+    const std::array<bool, 3>& inUse = f.C().Window().CBUseCh;
+    QWidget* surface = places->viewport();
+
+    // The small box itself.
+    const QRect box = placeBoxRect(places, 0);
+    QVERIFY(places->visualItemRect(places->item(0)).contains(box));
+    QTest::mouseClick(surface, Qt::LeftButton, {}, box.center());
+    QCOMPARE(places->item(0)->checkState(), Qt::Checked);
+    QVERIFY(inUse[0]);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, box.center());
+    QCOMPARE(places->item(0)->checkState(), Qt::Unchecked);
+    QVERIFY(!inUse[0]);
+
+    // The label "Место 2", right of the box.
+    const QRect item = places->visualItemRect(places->item(1));
+    const QPoint label(placeBoxRect(places, 1).right() + 20, item.center().y());
+    QVERIFY(item.contains(label));
+    QTest::mouseClick(surface, Qt::LeftButton, {}, label);
+    QCOMPARE(places->item(1)->checkState(), Qt::Checked);
+    QVERIFY(inUse[1]);
+
+    // The keyboard: tab into the list, arrows to "Место 3", the space bar.
+    places->setFocus(Qt::TabFocusReason);
+    places->setCurrentRow(0);
+    QTest::keyClick(places, Qt::Key_Right);
+    QTest::keyClick(places, Qt::Key_Right);
+    QCOMPARE(places->currentRow(), 2);
+    QTest::keyClick(places, Qt::Key_Space);
+    QCOMPARE(places->item(2)->checkState(), Qt::Checked);
+    QVERIFY(inUse[2]);
+    QTest::keyClick(places, Qt::Key_Space);
+    QCOMPARE(places->item(2)->checkState(), Qt::Unchecked);
+    QCOMPARE(places->item(0)->checkState(), Qt::Unchecked);
+    QCOMPARE(places->item(1)->checkState(), Qt::Checked);
 }
 
 void MainWindowTest::settingsSurviveARestart() {

@@ -105,6 +105,7 @@ private slots:
     void pictureSavedAsBitmapOrPng();
     void saveAsksForTheFileAndConfirmsOverwriting();
     void choicesKeptAcrossARestart();
+    void manualStartTicksThePlacesInUseAndTheAxisStartsAtZero();
 };
 
 void ResultChartTest::elevenLinesInTheirColours() {
@@ -431,6 +432,37 @@ void ResultChartTest::choicesKeptAcrossARestart() {
     QVERIFY(again.Find<QRadioButton>("RGChartMode2")->isChecked());
     QVERIFY(!again.Find<QCheckBox>("CBDopusk")->isChecked());
     QCOMPARE(Visible(again.chart), (QList<int>{6, 9}));
+}
+
+// Never used before (no choices stored): the chart is not empty at the first manual start, and a
+// long run still draws its first value at the left edge.
+void ResultChartTest::manualStartTicksThePlacesInUseAndTheAxisStartsAtZero() {
+    ResultsFixture f;
+    f.Start();
+    ChartPage page(f);
+    QVERIFY(QTest::qWaitForWindowExposed(&page.chart));
+    for (const char* name : {"CBChan1", "CBChan2", "CBChan3"})
+        QVERIFY2(!page.Find<QCheckBox>(name)->isChecked(), name);
+    f.SetUpManual();
+    f.S().Stend.ChannelInUse = {true, false, true};
+    f.controller->TestWindow().FormShow();
+    QVERIFY(page.Find<QCheckBox>("CBChan1")->isChecked());
+    QVERIFY(!page.Find<QCheckBox>("CBChan2")->isChecked());
+    QVERIFY(page.Find<QCheckBox>("CBChan3")->isChecked());
+    QCOMPARE(Visible(page.chart), (QList<int>{1, 7}));
+
+    for (int i = 0; i < 400; ++i)
+        f.Result(i % 2 ? "C1 0.25" : "C3 -0.5");
+    auto* x = qobject_cast<QValueAxis*>(page.chart.Chart()->axes(Qt::Horizontal).first());
+    QCOMPARE(x->min(), 0.0);
+    QVERIFY(x->max() >= 200);
+    SaveShot(page.chart, QStringLiteral("result_chart_first_use"));
+
+    // A choice of the operator stays at the next start.
+    ClickBox(page.Find<QCheckBox>("CBChan3"));
+    f.controller->TestWindow().FormShow();
+    QVERIFY(page.Find<QCheckBox>("CBChan1")->isChecked());
+    QVERIFY(!page.Find<QCheckBox>("CBChan3")->isChecked());
 }
 
 QTEST_MAIN(ResultChartTest)

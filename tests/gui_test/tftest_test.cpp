@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStackedWidget>
@@ -31,6 +32,7 @@
 #include <QToolButton>
 #include <array>
 #include <cmath>
+#include <QWindow>
 
 using namespace provixm;
 using namespace provixm::gui;
@@ -171,9 +173,12 @@ void TFTestTest::adjustmentNavigation() {
                         QStringLiteral("Регулировка"), {true, false, false}));
     TFTest* w = t.window;
     QCOMPARE(w->windowTitle(), QStringLiteral("Режим регулировки"));
-    QCOMPARE(w->size(), QSize(TFTest::DesignWidth, TFTest::DesignHeight));
+    // The design height, and as wide as the whole program grid needs.
+    QVERIFY(w->width() >= TFTest::DesignWidth);
+    QCOMPARE(w->height(), TFTest::DesignHeight);
     QVERIFY(t.Find<QWidget>("PNavigator")->isVisible());
     auto* grid = t.Find<ProgramGridView>("DBGrid");
+    QVERIFY(!grid->horizontalScrollBar()->isVisible());
     // "Кол. Изм." is hidden in adjustment.
     QVERIFY(grid->isColumnHidden(15));
     for (const char* name : {"APrior", "ASelect", "ANext", "AReport"})
@@ -465,12 +470,20 @@ void TFTestTest::wholeVerificationWithEveryPointKind() {
     // The operator types the registers into the readings dialog before and after the counting
     // device test: place 3 gains 2 % more than the energy put out.
     QStringList moments;
+    QStringList shown;
+    bool overTestWindow = true;
     QTimer answerer;
     QObject::connect(&answerer, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<TFInput*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible())
             return;
         moments << dialog->findChild<QLabel*>(QStringLiteral("Label5"))->text();
+        // The dialog belongs to the test window: the window manager keeps it over that window
+        // and leaves the main window where it is.
+        overTestWindow = overTestWindow && dialog->parentWidget() == t.window &&
+                         dialog->windowHandle()->transientParent() == t.window->windowHandle();
+        for (int i = 0; i < 3; ++i)
+            shown << dialog->findChild<QLineEdit*>(QStringLiteral("Num%1").arg(i + 1))->text();
         const bool after = moments.size() > 1;
         const QStringList values = after ? QStringList{"1000.01", "2000.01", "3000.0102"}
                                          : QStringList{"1000", "2000", "3000"};
@@ -486,6 +499,9 @@ void TFTestTest::wholeVerificationWithEveryPointKind() {
     QVERIFY(!t.f.boxes.Texts().contains(QStringLiteral("Источник не отвечает !")));
 
     QCOMPARE(moments.size(), 2);
+    QVERIFY(overTestWindow);
+    // Nothing entered before: both dialogs open empty.
+    QCOMPARE(shown, QStringList(6, QString()));
     // The warm-up ran first, then every point: the error points, sensitivity (8), creep (9) and
     // the counting device (10).
     QCOMPARE(t.S().Points.Rows().size(), 11);

@@ -70,5 +70,64 @@ TEST_F(ResultsTest, ReadingsDialogShowsTheTariffAndThePreviousReadings) {
     EXPECT_EQ(session.MeterReadings(), (Readings{10, 20, 30}));
 }
 
+// The dialog offers nothing but the readings after the last test as those before the next one;
+// the request after a test carries the readings before it and the places that must have counted.
+TEST_F(ResultsTest, ReadingsDialogOffersOnlyTheLastReadingsAfterATest) {
+    data::TestPoint counting = Point(1);
+    counting.PMode = data::PointKind::CountingDevice;
+    SetUpProgram(1, {counting}, 0, {true, false, true});
+    session.SetMeterReadings({10, 20, 30});
+    ui.before = Readings{11, 21, 31};
+    ui.after = Readings{12, 21, 32};
+    session.AskMeterReadings(true);
+    session.AskMeterReadings(false);
+    session.AskMeterReadings(true);
+    ASSERT_EQ(ui.readingRequests.size(), 3u);
+    const session::ReadingsRequest& first = ui.readingRequests[0];
+    EXPECT_FALSE(first.Shown);
+    EXPECT_FALSE(first.Before);
+    const session::ReadingsRequest& after = ui.readingRequests[1];
+    EXPECT_FALSE(after.Shown);
+    EXPECT_EQ(after.Before, (Readings{11, 21, 31}));
+    EXPECT_EQ(after.Places, (std::array<bool, 3>{true, false, true}));
+    const session::ReadingsRequest& next = ui.readingRequests[2];
+    EXPECT_EQ(next.Shown, (Readings{12, 21, 32}));
+    EXPECT_FALSE(next.Before);
+}
+
+struct EnergyCase {
+    Readings after;
+    std::optional<int> place;
+};
+
+void PrintTo(const EnergyCase& c, std::ostream* os) {
+    *os << c.after[0] << ' ' << c.after[1] << ' ' << c.after[2];
+}
+
+class NoEnergyRule : public ::testing::TestWithParam<EnergyCase> {};
+
+// Before the test 100, 200, 300 on places 1 and 3.
+TEST_P(NoEnergyRule, FirstPlaceInUseThatCountedNothing) {
+    session::ReadingsRequest request;
+    request.Before = Readings{100, 200, 300};
+    request.Places = {true, false, true};
+    EXPECT_EQ(session::PlaceWithoutEnergy(request, GetParam().after), GetParam().place);
+    // The request before a test has nothing to compare with.
+    request.Before.reset();
+    EXPECT_EQ(session::PlaceWithoutEnergy(request, GetParam().after), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, NoEnergyRule,
+                         ::testing::Values(EnergyCase{{100.01, 200, 300.01}, std::nullopt},
+                                           EnergyCase{{100, 200, 300}, 1},
+                                           EnergyCase{{100.5, 200, 300}, 3},
+                                           EnergyCase{{100.5, 0, 299.99}, 3},
+                                           EnergyCase{{99, 250, 301}, 1}));
+
+TEST(ReadingsDialog, NoEnergyMessageNamesThePlace) {
+    EXPECT_TRUE(session::NoEnergyText(2).startsWith("Место 2: "));
+    EXPECT_NE(session::NoEnergyText(2), session::NoEnergyText(3));
+}
+
 } // namespace
 } // namespace provixm::results::testing

@@ -1,4 +1,5 @@
 #include "app/dialogoperator.h"
+#include "app/qttranslations.h"
 #include "archivepage.h"
 #include "basewindow.h"
 #include "data/dbconnection.h"
@@ -20,6 +21,7 @@ using namespace provixm;
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("provixm-base"));
+    gui::QtTranslations::Load(&app);
     const QStringList args = QApplication::arguments();
     const QString file = args.size() > 1 ? args[1] : data::TDM::FileName;
     const QString connection = QStringLiteral("provixm-base");

@@ -60,6 +60,8 @@ void TestWindowLifecycle::FormShow() {
     if (session_.WorkingMode() == session::WorkingMode::Manual)
         window_.OutTelemChoices << QStringLiteral("Ручной (канал 1)");
     tdm_.EnsureHandRow();
+    if (session_.WorkingMode() == session::WorkingMode::Manual)
+        session_.Chart1.TickPlacesIfNone(session_.Stend.ChannelInUse);
 
     const data::MeasureSettings stored = data::MeasureSettings::Load(settings_);
     // A stored value outside the five regimes selects the first enabled one.

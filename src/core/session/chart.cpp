@@ -33,6 +33,14 @@ void Chart::RestoreChoices(const data::ChartSettings& stored) {
     ApplyChartMode();
 }
 
+void Chart::TickPlacesIfNone(const std::array<bool, 3>& places) {
+    if (CBChan1.Checked() || CBChan2.Checked() || CBChan3.Checked())
+        return;
+    for (int c = 1; c <= 3; ++c)
+        CBChan(c).SetChecked(places[c - 1]);
+    ApplyChartMode();
+}
+
 data::ChartSettings Chart::Choices() const {
     data::ChartSettings c;
     c.ch = {CBChan1.Checked(), CBChan2.Checked(), CBChan3.Checked()};

@@ -53,6 +53,9 @@ public:
     // The stored choices taken into the boxes and "Данные" (a choice beyond the three items
     // takes the nearest one), then applied.
     void RestoreChoices(const data::ChartSettings& stored);
+    // A chart with no channel ticked shows nothing: the places in use are ticked and applied.
+    // Ticked boxes are the operator's choice and stay as they are.
+    void TickPlacesIfNone(const std::array<bool, 3>& places);
     // The boxes and "Данные" as they are to be stored.
     data::ChartSettings Choices() const;
 

@@ -31,4 +31,20 @@ std::optional<std::array<double, 3>> AcceptMeterReadings(const std::array<QStrin
     return readings;
 }
 
+std::optional<int> PlaceWithoutEnergy(const ReadingsRequest& request,
+                                      const std::array<double, 3>& readings) {
+    if (!request.Before)
+        return std::nullopt;
+    for (int c = 0; c < 3; ++c)
+        if (request.Places[c] && readings[c] <= (*request.Before)[c])
+            return c + 1;
+    return std::nullopt;
+}
+
+QString NoEnergyText(int place) {
+    return QStringLiteral("Место %1: показания после теста не больше показаний перед тестом.\n"
+                          "Счетчик не учел энергию. Введите показания его отсчетного устройства.")
+        .arg(place);
+}
+
 } // namespace provixm::session

@@ -265,9 +265,16 @@ void Session::AskMeterReadings(bool beforeTest) {
     const data::TestPoint* point = Points.Current();
     request.Tariff = TariffCaption(point ? point->PTarif : QString());
     request.Previous = MeterReadings();
+    if (beforeTest && readingsAfterTest_)
+        request.Shown = MeterReadings();
+    if (!beforeTest && meterReadingsEntered_) {
+        request.Before = MeterReadings();
+        request.Places = Stend.ChannelInUse;
+    }
     // The dialog has no cancel: "Далее" is the only way out.
     const std::optional<std::array<double, 3>> entered = ui_.askReadings(request);
     meterReadingsEntered_ = entered && (beforeTest || meterReadingsEntered_);
+    readingsAfterTest_ = entered && !beforeTest;
     if (entered)
         SetMeterReadings(*entered);
     emit stateChanged();

@@ -264,6 +264,8 @@ private:
     int wiringMode_ = 0;
     std::array<double, 3> meterReadings_{};
     bool meterReadingsEntered_ = true;
+    // The readings held are those entered after a counting device test.
+    bool readingsAfterTest_ = false;
     bool archiveSaved_ = false;
     int remainingSeconds_ = 0;
     bool sceiActive_ = false;

@@ -7,6 +7,7 @@
 #include "data/tiptexts.h"
 #include "execution/cellcolours.h"
 #include "execution/standcontroller.h"
+#include "widgets/checklistdelegate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -128,11 +129,9 @@ QWidget* ConfigPanel::BuildChoices() {
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    connect(CBUseCh_, &QListWidget::itemChanged, this, &ConfigPanel::PlaceChanged);
     // A click anywhere on a place ticks it, not only on its small box.
-    connect(CBUseCh_, &QListWidget::itemClicked, this, [](QListWidgetItem* item) {
-        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-    });
+    CBUseCh_->setItemDelegate(new CheckListDelegate(CBUseCh_));
+    connect(CBUseCh_, &QListWidget::itemChanged, this, &ConfigPanel::PlaceChanged);
     form->addWidget(LTable_, 6, 0);
     form->addWidget(CBUseCh_, 7, 0);
     return box;

@@ -20,6 +20,7 @@ public:
 
     // The window the boxes are centred on; none: the boxes have no owner.
     void SetOwner(QWidget* owner) { owner_ = owner; }
+    QWidget* Owner() const { return owner_; }
     void SetReadingsDialog(ReadingsDialog readings) { readings_ = std::move(readings); }
     // The program is ending on a request from outside: nobody is there to answer, so no box is
     // shown any more; messages go to the error output and every question is answered no.

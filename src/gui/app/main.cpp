@@ -28,7 +28,7 @@ int main(int argc, char* argv[]) {
         SingleInstance::ShowRefusal();
         return 0;
     }
-    QApplication::setApplicationDisplayName(QStringLiteral("Korvant ProvixM v2.60"));
+    ProvixmApp::PrepareApplication(&app);
     ProvixmApp provixm;
     if (!provixm.Create())
         return 1;

@@ -1,6 +1,7 @@
 #include "app/provixmapp.h"
 
 #include "app/aboutbox.h"
+#include "app/qttranslations.h"
 #include "app/tfmain.h"
 #include "execution/processend.h"
 #include "execution/standcontroller.h"
@@ -17,6 +18,7 @@
 #include "widgets/resultpages.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QTextStream>
 
@@ -24,6 +26,11 @@ namespace provixm::gui {
 
 void ProvixmApp::UseDecimalPoint() {
     QLocale::setDefault(QLocale::c());
+}
+
+void ProvixmApp::PrepareApplication(QCoreApplication* app) {
+    QtTranslations::Load(app);
+    QGuiApplication::setDesktopFileName(QStringLiteral("provixm"));
 }
 
 ProvixmApp::ProvixmApp() : ProvixmApp(Options{}) {}
@@ -54,7 +61,8 @@ bool ProvixmApp::Create() {
     main_->SetPortName([this] { return port_->PortName(); });
     operator_.SetOwner(main_.get());
     operator_.SetReadingsDialog([this](const session::ReadingsRequest& request) {
-        TFInput dialog(operator_, main_.get());
+        // Over the window of the running test: the main window stays where it is.
+        TFInput dialog(operator_, operator_.Owner() ? operator_.Owner() : main_.get());
         return dialog.Ask(request);
     });
     TFMain* main = main_.get();

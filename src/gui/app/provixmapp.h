@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+class QCoreApplication;
+
 namespace provixm::data {
 class SettingsAccessor;
 }
@@ -36,6 +38,9 @@ public:
 
     // Numbers are shown and read with "." whatever the desktop's regional settings.
     static void UseDecimalPoint();
+    // Once the application exists: Qt's own dialogs in Russian, and the desktop entry that gives
+    // the taskbar the application title. Window titles stay the windows' own captions.
+    static void PrepareApplication(QCoreApplication* app);
 
     explicit ProvixmApp(Options options);
     ProvixmApp();

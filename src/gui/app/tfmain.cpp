@@ -6,16 +6,16 @@
 #include "execution/standcontroller.h"
 #include "link/trafficlines.h"
 #include "resources/programicons.h"
+#include "widgets/screenfit.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QScreen>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -41,10 +41,6 @@ TFMain::TFMain(execution::StandController& controller, QWidget* parent)
     : QMainWindow(parent), c_(controller) {
     setObjectName(QStringLiteral("FMain"));
     setWindowTitle(QStringLiteral("ProvixM"));
-    // A single border with the system menu and minimise: the window keeps its size.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
     BuildActions();
     BuildMenus();
 
@@ -62,7 +58,14 @@ TFMain::TFMain(execution::StandController& controller, QWidget* parent)
     testLayout->setContentsMargins(8, 6, 8, 6);
     panel_ = new ConfigPanel(c_, PTest);
     testLayout->addWidget(panel_);
-    middle->addWidget(PTest, 1);
+    // On a screen smaller than the panel (a large scale factor) the panel scrolls instead of
+    // being cut off.
+    PTestScroll_ = new QScrollArea;
+    PTestScroll_->setObjectName(QStringLiteral("PTestScroll"));
+    PTestScroll_->setFrameShape(QFrame::NoFrame);
+    PTestScroll_->setWidgetResizable(true);
+    PTestScroll_->setWidget(PTest);
+    middle->addWidget(PTestScroll_, 1);
     Memo1_ = new QPlainTextEdit;
     Memo1_->setObjectName(QStringLiteral("Memo1"));
     Memo1_->setReadOnly(true);
@@ -90,12 +93,23 @@ TFMain::TFMain(execution::StandController& controller, QWidget* parent)
     c_.MainWindowLife().FormCreate();
     panel_->ShowState();
 
-    setFixedSize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    FitToScreen();
+}
+
+QSize TFMain::ContentMinimum() const {
+    // The panel's own minimum, not the scroll area's: the size at which nothing scrolls.
+    const QSize panel = PTestScroll_->widget()->minimumSizeHint();
+    return {std::max(panel.width(), PError_->minimumSizeHint().width()),
+            menuBar()->sizeHint().height() + PMenu_->height() + panel.height() + PError_->height()};
+}
+
+void TFMain::FitToScreen() {
+    const QSize design(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+    const QSize content = ContentMinimum();
+    const QSize room = ScreenFit::Room(this);
+    setMinimumSize(content.boundedTo(room));
+    resize(design.expandedTo(content).boundedTo(room));
+    ScreenFit::Centre(this);
 }
 
 TFMain::~TFMain() = default;
@@ -165,6 +179,7 @@ void TFMain::BuildMenus() {
 
 QWidget* TFMain::BuildToolBar() {
     auto* PMenu = new QFrame;
+    PMenu_ = PMenu;
     PMenu->setObjectName(QStringLiteral("PMenu"));
     PMenu->setFixedHeight(52);
     PMenu->setFrameShape(QFrame::StyledPanel);
@@ -189,6 +204,7 @@ QWidget* TFMain::BuildToolBar() {
 
 QWidget* TFMain::BuildStatusLine() {
     auto* PError = new QFrame;
+    PError_ = PError;
     PError->setObjectName(QStringLiteral("PError"));
     PError->setFixedHeight(22);
     PError->setFrameShape(QFrame::Panel);
@@ -219,6 +235,8 @@ void TFMain::showEvent(QShowEvent* event) {
     if (shown_)
         return;
     shown_ = true;
+    // The window manager's frame is known now: the window is fitted to the screen with it.
+    FitToScreen();
     // The port is opened once the window is on the screen, so a box about it has its owner.
     QMetaObject::invokeMethod(this, &TFMain::FormShow, Qt::QueuedConnection);
 }

@@ -9,6 +9,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QScrollArea;
 
 namespace provixm::execution {
 class StandController;
@@ -25,7 +26,7 @@ class ConfigPanel;
 class TFMain : public QMainWindow {
     Q_OBJECT
 public:
-    // Client size of the window, without its menu bar.
+    // Client size the window opens with, without its menu bar, where the screen has room.
     static constexpr int ClientWidth = 863;
     static constexpr int ClientHeight = 526;
 
@@ -60,6 +61,11 @@ private:
     QWidget* BuildToolBar();
     QWidget* BuildStatusLine();
     void FormShow();
+    // The size at which the configuration panel shows whole, menu bar included.
+    QSize ContentMinimum() const;
+    // Opens at the design size or the content's, whichever is larger, within the screen's
+    // available area, centred; the minimum is the content's, or the screen where it is smaller.
+    void FitToScreen();
     void StartMode(session::WorkingMode mode);
     void AppendTraffic(const QString& line);
 
@@ -74,6 +80,9 @@ private:
     QAction* ARefr_ = nullptr;
     QMenu* checkMenu_ = nullptr;
     ConfigPanel* panel_ = nullptr;
+    QScrollArea* PTestScroll_ = nullptr;
+    QWidget* PMenu_ = nullptr;
+    QWidget* PError_ = nullptr;
     QPlainTextEdit* Memo1_ = nullptr;
     QLabel* PErrorText_ = nullptr;
     QLabel* Lmode_ = nullptr;

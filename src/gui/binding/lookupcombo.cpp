@@ -4,7 +4,9 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTableView>
+#include <algorithm>
 
 namespace provixm::gui {
 
@@ -75,7 +77,22 @@ void LookupCombo::keyPressEvent(QKeyEvent* event) {
 }
 
 void LookupCombo::showPopup() {
-    view()->setMinimumWidth(columnWidth_ * int(shownColumns_.size()) + 4);
+    // Each shown column as wide as its longest text (a program's description), at least the
+    // set width: the popup takes the room the screen has instead of cutting the texts.
+    auto* table = qobject_cast<QTableView*>(view());
+    int width = 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
+    for (const QString& name : shownColumns_) {
+        const int column = dataset_.columnIndex(name);
+        if (column < 0)
+            continue;
+        int columnWidth = columnWidth_;
+        for (int row = 0; row < dataset_.rowCount(); ++row)
+            columnWidth =
+                std::max(columnWidth, table->sizeHintForIndex(dataset_.index(row, column)).width());
+        table->setColumnWidth(column, columnWidth);
+        width += columnWidth;
+    }
+    view()->setMinimumWidth(width);
     QComboBox::showPopup();
 }
 

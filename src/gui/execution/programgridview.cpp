@@ -135,17 +135,30 @@ ProgramGridView::ProgramGridView(execution::StandController& controller,
 
 void ProgramGridView::ApplyColumns() {
     QHeaderView* header = horizontalHeader();
+    columnsWidth_ = 0;
     for (int col = 0; col < execution::ProgramColumnCount; ++col) {
         const auto column = execution::ProgramColumn(col);
         setColumnHidden(col, !grid_.ColumnVisible(column));
-        if (const std::optional<int> width = ProgramGrid::Width(column)) {
-            setColumnWidth(col, *width);
-        } else {
-            // Fitted to the title and the values.
-            resizeColumnToContents(col);
-            setColumnWidth(col, std::max(columnWidth(col), header->sectionSizeHint(col)));
-        }
+        // The core's width or, where it has none, the values' width; the title's where the
+        // desktop's font needs more.
+        int width = header->sectionSizeHint(col);
+        if (const std::optional<int> fixed = ProgramGrid::Width(column))
+            width = std::max(width, *fixed);
+        else
+            width = std::max(width, sizeHintForColumn(col));
+        setColumnWidth(col, width);
+        if (!isColumnHidden(col))
+            columnsWidth_ += width;
     }
+    updateGeometry();
+}
+
+QSize ProgramGridView::sizeHint() const {
+    QSize hint = QTableView::sizeHint();
+    // The widths as applied: the last column's stretch to the view's width does not count.
+    hint.setWidth(columnsWidth_ + verticalHeader()->width() + 2 * frameWidth() +
+                  style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    return hint;
 }
 
 void ProgramGridView::ShowCurrentPoint() {

@@ -25,9 +25,15 @@ public:
     // Selects the run's current point.
     void ShowCurrentPoint();
 
+    // Wide enough for every shown column without a horizontal scroll bar, so that the test
+    // window opens showing the whole program.
+    QSize sizeHint() const override;
+
 private:
     execution::StandController& c_;
     execution::ProgramGrid& grid_;
+    // Sum of the shown columns' widths as ApplyColumns set them.
+    int columnsWidth_ = 0;
 };
 
 } // namespace provixm::gui

@@ -9,14 +9,14 @@
 #include "execution/standcontroller.h"
 #include "execution/testtoolbar.h"
 #include "widgets/colourcellgrid.h"
+#include "widgets/screenfit.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -68,7 +68,14 @@ TFTest::TFTest(execution::StandController& controller, QWidget* parent)
     toolBar_->LTime()->installEventFilter(this);
 
     PControl_ = named(new QStackedWidget, "PControl");
-    PControl_->addWidget(BuildControlPage());
+    TSControl_ = BuildControlPage();
+    // On a screen smaller than the panels (a large scale factor) they scroll instead of being
+    // squeezed until their texts are cut.
+    auto* controlScroll = named(new QScrollArea, "TSControl");
+    controlScroll->setFrameShape(QFrame::NoFrame);
+    controlScroll->setWidgetResizable(true);
+    controlScroll->setWidget(TSControl_);
+    PControl_->addWidget(controlScroll);
     GridView_ = new ColourCellGrid(c_.Session().GridView);
     GridView_->setFocusPolicy(Qt::NoFocus);
     QFont titles = font();
@@ -98,7 +105,7 @@ TFTest::TFTest(execution::StandController& controller, QWidget* parent)
 TFTest::~TFTest() = default;
 
 QWidget* TFTest::BuildControlPage() {
-    auto* TSControl = named(new QWidget, "TSControl");
+    auto* TSControl = named(new QWidget, "TSControlPanel");
     auto* column = new QVBoxLayout(TSControl);
     column->setContentsMargins(2, 2, 2, 2);
     column->setSpacing(2);
@@ -214,13 +221,20 @@ void TFTest::ShowForMode(session::WorkingMode mode) {
         for (QLayout* l : findChildren<QLayout*>())
             l->invalidate();
         layout()->activate();
-        resize(DesignWidth, DesignHeight);
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
+        // The design size, or wider where the mode's panels need it (the whole program grid);
+        // maximised as in automatic verification when the screen has no room for that.
+        const QSize wanted = QSize(DesignWidth, DesignHeight)
+                                 .expandedTo(QSize(TSControl_->sizeHint().width(),
+                                                   toolBar_->sizeHint().height() +
+                                                       TSControl_->minimumSizeHint().height()));
+        const QSize room = ScreenFit::Room(this);
+        if (wanted.width() > room.width() || wanted.height() > room.height()) {
+            showMaximized();
+        } else {
+            resize(wanted);
+            ScreenFit::Centre(this);
+            show();
         }
-        show();
     }
     raise();
     activateWindow();

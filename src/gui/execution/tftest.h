@@ -62,6 +62,8 @@ private:
 
     execution::StandController& c_;
     TestToolBar* toolBar_ = nullptr;
+    // The panels of the control page "TSControl", inside its scroll area.
+    QWidget* TSControl_ = nullptr;
     QStackedWidget* PControl_ = nullptr;
     RegimePanel* PRegim_ = nullptr;
     QGroupBox* GBParam_ = nullptr;

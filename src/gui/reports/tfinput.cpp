@@ -39,7 +39,7 @@ TFInput::TFInput(session::OperatorInterface& ui, QWidget* parent)
         auto* place = new QLabel(QString::number(c + 1), this);
         place->setObjectName(QStringLiteral("Label%1").arg(c + 2));
         place->setAlignment(Qt::AlignCenter);
-        auto* edit = new QLineEdit(session::ReadingText(0), this);
+        auto* edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("Num%1").arg(c + 1));
         edit->setAlignment(Qt::AlignRight);
         auto* range = new QDoubleValidator(0, 999999.99, 2, edit);
@@ -78,12 +78,17 @@ TFInput::TFInput(session::OperatorInterface& ui, QWidget* parent)
 }
 
 void TFInput::Prepare(const session::ReadingsRequest& request) {
+    request_ = request;
     Label5_->setText(request.Moment);
     Label6_->setText(request.Tariff);
     for (int c = 0; c < 3; ++c)
-        num_[c]->setText(session::ReadingText(request.Previous[c]));
+        num_[c]->setText(request.Shown ? session::ReadingText((*request.Shown)[c]) : QString());
     readings_ = request.Previous;
-    findChild<QPushButton*>(QStringLiteral("Button1"))->setFocus();
+    // Offered readings are taken with "Далее"; empty editors are typed into from the first.
+    if (request.Shown)
+        findChild<QPushButton*>(QStringLiteral("Button1"))->setFocus();
+    else
+        num_[0]->setFocus();
 }
 
 std::array<double, 3> TFInput::Ask(const session::ReadingsRequest& request) {
@@ -113,6 +118,11 @@ void TFInput::Button1Click() {
         session::AcceptMeterReadings({num_[0]->text(), num_[1]->text(), num_[2]->text()});
     if (!readings) {
         ui_.showMessage(session::InvalidReadingsText);
+        return;
+    }
+    if (const std::optional<int> place = session::PlaceWithoutEnergy(request_, *readings)) {
+        ui_.showMessage(session::NoEnergyText(*place));
+        num_[*place - 1]->setFocus();
         return;
     }
     readings_ = *readings;

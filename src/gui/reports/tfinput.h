@@ -43,6 +43,7 @@ private:
     QLabel* Label5_ = nullptr;
     QLabel* Label6_ = nullptr;
     std::array<QLineEdit*, 3> num_{};
+    session::ReadingsRequest request_;
     std::array<double, 3> readings_{};
     bool accepting_ = false;
 };

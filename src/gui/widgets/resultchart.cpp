@@ -332,6 +332,9 @@ void ResultChart::ApplyRanges() {
     // The value numbers grow by one with each value: the axis grows five steps at a time, so
     // that most values leave the axes as they are.
     std::pair<double, double> rangeX = Around(minX_, maxX_, stepX);
+    // The values are numbered from the start: the axis begins there, not a step before.
+    if (minX_ >= 0)
+        rangeX.first = std::max(rangeX.first, 0.0);
     rangeX.second = std::ceil(rangeX.second / (5 * stepX)) * 5 * stepX;
     SetAxis(axisX_, rangeX, stepX);
     SetAxis(axisY_, Around(minY_, maxY_, stepY), stepY);

@@ -8,11 +8,14 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace provixm::gui {
 
@@ -74,9 +77,16 @@ ResultPages::ResultPages(session::Session& session, QWidget* parent) : QWidget(p
         splitter->addWidget(BuildChannel(session, c));
         splitter->setStretchFactor(c - 1, 1);
     }
+    // On a screen narrower than the three tables (a large scale factor) they scroll together
+    // instead of being squeezed until their titles are cut.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ResultScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(splitter);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(splitter);
+    layout->addWidget(scroll);
 }
 
 QWidget* ResultPages::BuildChannel(session::Session& session, int channel) {
@@ -92,9 +102,19 @@ QWidget* ResultPages::BuildChannel(session::Session& session, int channel) {
     view->verticalHeader()->hide();
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
-    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    view->horizontalHeader()->setHighlightSections(false);
-    view->setMinimumWidth(160);
+    // Every column as wide as its title and a value such as "-0.000", the last one taking the
+    // rest; the table is never narrower than that, so no title is cut.
+    QHeaderView* header = view->horizontalHeader();
+    header->setHighlightSections(false);
+    header->setStretchLastSection(true);
+    const int value = view->fontMetrics().horizontalAdvance(QStringLiteral("-0.000")) + 12;
+    int width = 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < model->columnCount(); ++column) {
+        const int w = std::max(header->sectionSizeHint(column), value);
+        view->setColumnWidth(column, w);
+        width += w;
+    }
+    view->setMinimumWidth(width);
     view->setWordWrap(false);
     view->setItemDelegate(new CellDelegate(view));
     // The newest value stays in sight, as the channel's cursor moves to each appended row.
