@@ -30,9 +30,9 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <array>
 #include <cmath>
-#include <QWindow>
 
 using namespace provixm;
 using namespace provixm::gui;
