@@ -1,6 +1,5 @@
 #include "handrun.h"
 
-#include "execution/resultsilence.h"
 #include "headlessrun.h"
 #include "link/linkidlewait.h"
 
@@ -45,12 +44,8 @@ HandRun::HandRun(RunOptions options, QTextStream& out, QTextStream& err, QObject
     execution::RunControl& run = controller_->Run();
     connect(&run, &execution::RunControl::stopped, this, [this] { stopping_ = true; });
     connect(&run, &execution::RunControl::stopSequenceDone, this, &HandRun::StopDone);
-    replyWatch_ = std::make_unique<ReplyWatch>(
-        controller_->Link(), options_.ReplyTimeoutSeconds, [this]() -> std::optional<int> {
-            const session::Session& ss = controller_->Session();
-            const std::optional<int> nominal = execution::LongestResultSilenceMs(ss);
-            return nominal ? std::optional<int>(ss.Time.ms(*nominal)) : std::nullopt;
-        });
+    replyWatch_ = ReplyWatch::ForSession(controller_->Link(), options_.ReplyTimeoutSeconds,
+                                         controller_->Session());
     connect(replyWatch_.get(), &ReplyWatch::replyOverdue, this, &HandRun::ReplyOverdue);
     // A value in a channel table or a changed live cell (a running amount) is progress.
     for (int n = 1; n <= 3; ++n)

@@ -11,7 +11,6 @@
 #include "runsummary.h"
 
 #include "data/dbfile.h"
-#include "execution/resultsilence.h"
 #include "reports/finishedtestreport.h"
 #include "reports/protocoltemplate.h"
 #include "reports/templatefolder.h"
@@ -46,12 +45,8 @@ HeadlessRun::HeadlessRun(RunOptions options, QTextStream& out, QTextStream& err,
     connect(&run, &execution::RunControl::testFinished, this, [this] { finished_ = true; });
     connect(&run, &execution::RunControl::stopSequenceDone, this, &HeadlessRun::StopDone);
     connect(&controller_->Link(), &link::StandLink::portLost, this, &HeadlessRun::LineLost);
-    replyWatch_ = std::make_unique<ReplyWatch>(
-        controller_->Link(), options_.ReplyTimeoutSeconds, [this]() -> std::optional<int> {
-            const session::Session& s = controller_->Session();
-            const std::optional<int> nominal = execution::LongestResultSilenceMs(s);
-            return nominal ? std::optional<int>(s.Time.ms(*nominal)) : std::nullopt;
-        });
+    replyWatch_ = ReplyWatch::ForSession(controller_->Link(), options_.ReplyTimeoutSeconds,
+                                         controller_->Session());
     connect(replyWatch_.get(), &ReplyWatch::replyOverdue, this, &HeadlessRun::ReplyOverdue);
     // A stored result or a changed live cell (a running register reading) is progress.
     connect(&controller_->Session(), &session::Session::pointResultChanged, replyWatch_.get(),

@@ -1,6 +1,8 @@
 #include "replywatch.h"
 
+#include "execution/resultsilence.h"
 #include "link/standlink.h"
+#include "session/session.h"
 
 namespace provixm::runner {
 
@@ -17,6 +19,18 @@ ReplyWatch::ReplyWatch(link::StandLink& link, int seconds,
     // Each awaited reply that comes starts both counts again.
     connect(&link_, &link::StandLink::keyAcknowledged, this, [this] { waited_ = silent_ = 0; });
     connect(&link_, &link::StandLink::linkStateReset, this, [this] { waited_ = silent_ = 0; });
+}
+
+std::unique_ptr<ReplyWatch> ReplyWatch::ForSession(link::StandLink& link, int seconds,
+                                                   const session::Session& session,
+                                                   QObject* parent) {
+    return std::make_unique<ReplyWatch>(
+        link, seconds,
+        [&session]() -> std::optional<int> {
+            const std::optional<int> nominal = execution::LongestResultSilenceMs(session);
+            return nominal ? std::optional<int>(session.Time.ms(*nominal)) : std::nullopt;
+        },
+        parent);
 }
 
 void ReplyWatch::Tick() {

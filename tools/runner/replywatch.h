@@ -3,10 +3,14 @@
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace provixm::link {
 class StandLink;
+}
+namespace provixm::session {
+class Session;
 }
 
 namespace provixm::runner {
@@ -23,6 +27,12 @@ public:
     // when none is expected to report at a steady pace.
     ReplyWatch(link::StandLink& link, int seconds,
                std::function<std::optional<int>()> resultSilenceMs, QObject* parent = nullptr);
+
+    // The watch of a measurement of `session`: its silence allowed is the running regime's
+    // longest measuring period, scaled as the session's waits.
+    static std::unique_ptr<ReplyWatch> ForSession(link::StandLink& link, int seconds,
+                                                  const session::Session& session,
+                                                  QObject* parent = nullptr);
 
     void Start() { tick_.start(); }
     void Stop() { tick_.stop(); }

@@ -3,6 +3,7 @@
 #include "app/singleinstance.h"
 #include "app/startoptions.h"
 #include "app/tfmain.h"
+#include "execution/standcontroller.h"
 #include "reports_render/runtimedir.h"
 
 #include <QApplication>
