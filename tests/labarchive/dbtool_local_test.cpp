@@ -1,6 +1,7 @@
 // provixm-db on a stand's file without a server: the listing commands read only, retry of the
 // tests the server refused, and a file that cannot be written refused before anything is sent.
 #include "archivedtests.h"
+#include "dbtoolrun.h"
 #include "data/dbconnection.h"
 #include "data/dbfile.h"
 #include "labarchive/laboutbox.h"
@@ -16,24 +17,6 @@
 namespace provixm::labarchive::test {
 
 namespace {
-
-struct ToolRun {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun Tool(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(PROVIXM_DB_TOOL), args);
-    ToolRun r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 // A stand's file with `archived` tests queued, the server having refused the first `failed`.
 class StandFile : public ::testing::Test {

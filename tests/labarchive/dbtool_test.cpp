@@ -1,30 +1,9 @@
 #include "labfixture.h"
+#include "dbtoolrun.h"
 
 #include <QProcess>
 
 namespace provixm::labarchive::test {
-
-namespace {
-
-struct ToolRun {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun Tool(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(PROVIXM_DB_TOOL), args);
-    ToolRun r;
-    if (!p.waitForFinished(120000))
-        return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-} // namespace
 
 using LabDbTool = LabArchiveTest;
 

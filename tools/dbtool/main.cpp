@@ -38,6 +38,17 @@ const QString kUsage = QStringLiteral(
 // Runs `work` on the stand's file opened for writing, the outbox tables added when missing. A
 // file that cannot be written is refused before anything is done, so that no test is sent that
 // could not then be marked sent.
+// Runs `work` on the open connection `name`, then closes it.
+int OnConnection(const QString& name, const std::function<int(QSqlDatabase&)>& work) {
+    int rc;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        rc = work(db);
+    }
+    DbConnection::Close(name);
+    return rc;
+}
+
 int WithFile(const QString& file, QTextStream& err, const std::function<int(QSqlDatabase&)>& work) {
     if (const QStringList problems = DbFile::CheckWritable(file); !problems.isEmpty()) {
         err << "provixm-db: " << problems.join(QStringLiteral("; ")) << "\n";
@@ -78,13 +89,7 @@ int WithFileReadOnly(const QString& file, QTextStream& err,
         err << "provixm-db: " << file << ": " << (error.isEmpty() ? "no such file" : error) << "\n";
         return 1;
     }
-    int rc;
-    {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        rc = work(db);
-    }
-    DbConnection::Close(name);
-    return rc;
+    return OnConnection(name, work);
 }
 
 // Where a test the server refused is sent again from, once its cause is mended.
@@ -107,13 +112,7 @@ int WithServer(const QString& url, QTextStream& err,
         err << "provixm-db: cannot reach the laboratory archive: " << error << "\n";
         return 1;
     }
-    int rc;
-    {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        rc = work(db);
-    }
-    DbConnection::Close(name);
-    return rc;
+    return OnConnection(name, work);
 }
 
 int Forward(const QString& file, const QString& url, QTextStream& out, QTextStream& err) {
