@@ -50,6 +50,9 @@ TEST_F(RunJournalStoreTest, WrittenPointsAndValuesUntilClosed) {
     EXPECT_EQ(h->Key, *key);
     EXPECT_EQ(h->Setup.value("programName").toString(), "Поверка");
     EXPECT_EQ(h->Resumptions().size(), 1);
+    // The running test writes its own set-up again (new readings): the interruption stays.
+    ASSERT_TRUE(RunJournalStore::UpdateSetup(db, *key, {{"programName", "Поверка"}}, &error));
+    EXPECT_EQ(RunJournalStore::Find(db, *key)->Resumptions().size(), 1);
     const QMap<int, RunJournalStore::PointState> points = RunJournalStore::Points(db, *key);
     ASSERT_EQ(points.size(), 1);
     EXPECT_TRUE(points[1].Done);

@@ -1,7 +1,7 @@
 #include "headlessrun.h"
 
+#include "execution/journalresume.h"
 #include "execution/runjournal.h"
-#include "results/restoredpoint.h"
 
 #include <QJsonArray>
 #include <QSqlDatabase>
@@ -215,58 +215,6 @@ bool HeadlessRun::TakeJournal() {
     return true;
 }
 
-std::optional<int> HeadlessRun::ContinueFromJournal() {
-    execution::StandController& c = *controller_;
-    session::Session& s = c.Session();
-    const QJsonObject& setup = resumed_->Setup;
-    if (execution::RunJournal::TypeJson(s) != setup.value(QStringLiteral("type")).toObject()) {
-        Fail(NotStarted, QStringLiteral("тип прибора %1 изменен после начала теста: продолжить "
-                                        "нельзя, закройте тест с --discard-journal")
-                             .arg(s.Stend.TypeName));
-        return std::nullopt;
-    }
-    if (execution::RunJournal::PointsJson(s.Points.Rows()) !=
-        setup.value(QStringLiteral("points")).toArray()) {
-        Fail(NotStarted, QStringLiteral("программа испытаний %1 изменена после начала теста: "
-                                        "продолжить нельзя, закройте тест с --discard-journal")
-                             .arg(c.Data().CurrentTestName()));
-        return std::nullopt;
-    }
-    QSqlDatabase db = c.Data().database();
-    const QMap<int, data::RunJournalStore::PointState> points =
-        data::RunJournalStore::Points(db, resumed_->Key);
-    // The first point not finished is measured again from its first value.
-    int row = -1;
-    for (int i = 0; i < s.Points.Rows().size(); ++i) {
-        const data::TestPoint& p = s.Points.Rows()[i];
-        if (p.PMode == data::PointKind::WarmUp)
-            continue;
-        const auto it = points.constFind(p.PNumPoint1);
-        if (it != points.constEnd() && it->Done) {
-            restored_.insert(p.PNumPoint1, execution::RunJournal::RecordFromJson(it->Record));
-        } else if (row < 0) {
-            row = i;
-        }
-    }
-    // Every point was finished but the test not archived: its last point is measured again.
-    if (row < 0) {
-        row = int(s.Points.Rows().size()) - 1;
-        restored_.remove(s.Points.Rows()[row].PNumPoint1);
-    }
-    if (setup.value(QStringLiteral("readings")).isArray()) {
-        const QJsonArray r = setup.value(QStringLiteral("readings")).toArray();
-        s.SetMeterReadings({r[0].toDouble(), r[1].toDouble(), r[2].toDouble()});
-    }
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    QString error;
-    data::RunJournalStore::NoteResumed(db, resumed_->Key, resumed_->LastWrite, now, &error);
-    c.Journal().ContinueNext(*resumed_);
-    Print(QStringLiteral("Продолжение теста, прерванного %1, с точки %2")
-              .arg(resumed_->LastWrite.toLocalTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")))
-              .arg(s.Points.Rows()[row].PNumPoint1));
-    return row;
-}
-
 bool HeadlessRun::PrepareProtocols() {
     // A bare file name is looked up in the Report folder of the working directory.
     const reports::TemplateFolder folder(QDir::currentPath());
@@ -323,17 +271,14 @@ void HeadlessRun::StandAnswered() {
     Print(QStringLiteral("%1: %2, программа %3")
               .arg(c.Window().Caption.Text(), s.Stend.TypeName, c.Data().CurrentTestName()));
     if (resumed_) {
-        const std::optional<int> row = ContinueFromJournal();
-        if (!row)
-            return;
-        c.Run().ResumeFrom(*row);
-        for (const data::TestPoint& p : s.Points.Rows()) {
-            const auto it = restored_.constFind(p.PNumPoint1);
-            if (it != restored_.constEnd() && p.PNumPoint1 < s.Points.Current()->PNumPoint1) {
-                c.Journal().NoteRestored(p.PNumPoint1, *it);
-                results::ShowRestoredPoint(s, p, *it);
-            }
-        }
+        execution::JournalResume resume(c, *resumed_);
+        if (QString why; !resume.Prepare(&why))
+            return Fail(NotStarted, why + QStringLiteral(", закройте тест с --discard-journal"));
+        Print(QStringLiteral("Продолжение теста, прерванного %1, с точки %2")
+                  .arg(resumed_->LastWrite.toLocalTime().toString(
+                      QStringLiteral("dd.MM.yyyy hh:mm:ss")))
+                  .arg(s.Points.Rows()[resume.StartRow()].PNumPoint1));
+        resume.Start();
     } else {
         c.Run().AGoExecute();
     }

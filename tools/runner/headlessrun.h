@@ -65,9 +65,6 @@ private:
     bool PrepareProtocols();
     // The run journal's part of the start: a test found unfinished is refused or taken over.
     bool TakeJournal();
-    // After the mode has loaded the program: the journal's type and program still hold, the
-    // finished points are taken over; the row to continue at.
-    std::optional<int> ContinueFromJournal();
     // Archive, then the protocols, of the finished test; the first failure ends it.
     int Report();
 
@@ -88,7 +85,6 @@ private:
     bool started_ = false;
     // The unfinished test being continued.
     std::optional<data::RunJournalStore::Header> resumed_;
-    QMap<int, session::PointRecord> restored_;
     bool journalWarned_ = false;
     bool finished_ = false;
     bool operatorStop_ = false;

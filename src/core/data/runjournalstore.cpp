@@ -147,10 +147,15 @@ bool RunJournalStore::AddValue(QSqlDatabase& db, qint64 journal, int point, int 
 
 bool RunJournalStore::UpdateSetup(QSqlDatabase& db, qint64 journal, const QJsonObject& setup,
                                   QString* error) {
+    // The interruptions noted so far stay, whatever set-up the running test writes.
+    QJsonObject merged = setup;
+    if (!merged.contains(QStringLiteral("resumed")))
+        if (const std::optional<Header> h = Find(db, journal); h && !h->Resumptions().isEmpty())
+            merged.insert(QStringLiteral("resumed"), h->Resumptions());
     return Exec(db,
                 QStringLiteral("UPDATE TRunJournal SET PSetup = ?, PLastWrite = ? WHERE PIndex = ? "
                                "AND PState = ?"),
-                {Json(setup), Now(), journal, int(State::Running)}, error);
+                {Json(merged), Now(), journal, int(State::Running)}, error);
 }
 
 bool RunJournalStore::NoteResumed(QSqlDatabase& db, qint64 journal, const QDateTime& interrupted,

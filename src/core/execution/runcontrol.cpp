@@ -10,6 +10,7 @@
 #include "session/session.h"
 
 #include <cmath>
+#include <utility>
 
 namespace provixm::execution {
 
@@ -100,6 +101,11 @@ void RunControl::AGoExecute() {
     // The stop's closing ">" would reset the stand under a new point's program.
     if (stop_.Running())
         return;
+    if (continueAtStart_ && !s.AStop.Enabled() && session::IsJournaled(s.WorkingMode())) {
+        const std::function<void()> start = std::exchange(continueAtStart_, {});
+        start();
+        return;
+    }
     sameAdditionalTest_ = false;
     link_.ClearQueue();
     tdm_.PostHand();

@@ -8,6 +8,7 @@
 #include "session/testcontrol.h"
 
 #include <QObject>
+#include <functional>
 
 namespace provixm::data {
 class TDM;
@@ -38,6 +39,9 @@ public:
     // Starts an automatic verification at the row `rowIndex` of the point table instead of its
     // first point (a test continued from its run journal).
     void ResumeFrom(int rowIndex);
+    // The next start of a test not running goes through `start` instead: a test taken back from
+    // the run journal goes on where it stopped. An empty one clears it.
+    void ContinueAtNextStart(std::function<void()> start) { continueAtStart_ = std::move(start); }
     // AStop "Закончить тест"; the stand's part of the stop runs on afterwards.
     void AStopExecute() override;
     // The port lost its line: a running test or stop ends at once; nothing is sent.
@@ -119,6 +123,7 @@ private:
     bool started_ = false;
     // The row an automatic verification starts at when it is continued.
     int startRow_ = 0;
+    std::function<void()> continueAtStart_;
     bool sameAdditionalTest_ = false;
     // The point to go back to after a refusal, remembered by the navigation actions.
     int savedIndex_ = 0;

@@ -139,9 +139,7 @@ QJsonObject RunJournal::Setup() const {
 }
 
 void RunJournal::TestStarted() {
-    const session::WorkingMode mode = session_.WorkingMode();
-    if (mode != session::WorkingMode::Adjustment &&
-        mode != session::WorkingMode::AutoVerification)
+    if (!session::IsJournaled(session_.WorkingMode()))
         return;
     if (!writer_) {
         writer_ = new JournalWriter(tdm_.DatabaseFile());
@@ -171,6 +169,7 @@ void RunJournal::NoteRestored(int point, const session::PointRecord& record) {
 
 void RunJournal::Ended() {
     active_ = false;
+    continuing_.reset();
 }
 
 void RunJournal::Drain() {

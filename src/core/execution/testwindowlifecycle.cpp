@@ -83,21 +83,26 @@ bool TestWindowLifecycle::ArchiveQuestionDue() const {
            !s.ArchiveSaved();
 }
 
+void TestWindowLifecycle::OpenArchive() {
+    if (!ArchiveQuestionDue() || !OpenReportWindow || archiveRequested_)
+        return;
+    archiveRequested_ = true;
+    OpenReportWindow();
+    archiveRequested_ = false;
+}
+
 void TestWindowLifecycle::FormClose() {
     if (closing_)
         return;
     closing_ = true;
     session::Session& s = session_;
-    const bool journaled = s.WorkingMode() == session::WorkingMode::Adjustment ||
-                           s.WorkingMode() == session::WorkingMode::AutoVerification;
+    const bool journaled = session::IsJournaled(s.WorkingMode());
     if (ArchiveQuestionDue() &&
         s.ui().askYesNo(QStringLiteral("Сохранить данные в архив?"),
-                        QStringLiteral("Подтверждение"), session::MessageIcon::Question) &&
-        OpenReportWindow) {
-        archiveRequested_ = true;
-        OpenReportWindow();
-        archiveRequested_ = false;
-    }
+                        QStringLiteral("Подтверждение"), session::MessageIcon::Question))
+        OpenArchive();
+    // A continuation prepared but not started is dropped with the window.
+    run_.ContinueAtNextStart({});
     // A test ended from outside stays in the run journal, to be continued.
     if (journaled && !s.ArchiveSaved() && !keepUnfinished_)
         emit closedUnarchived();

@@ -40,6 +40,9 @@ public:
     // The program is ended from outside: the next close keeps an unarchived test in the run
     // journal instead of dropping it.
     void KeepUnfinishedTest() { keepUnfinished_ = true; }
+    // The report window for the archive save of the test shown, without the question: a test
+    // taken back from the run journal archived as it stands.
+    void OpenArchive();
 
     // Once at program start: the chart's stored choices.
     void FormCreate();

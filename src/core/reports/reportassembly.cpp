@@ -48,8 +48,7 @@ bool ReportAssembly::WriteArchive(const ReportData& data) {
         return false;
     }
     QString error;
-    const bool journaled = session_.WorkingMode() == session::WorkingMode::Adjustment ||
-                           session_.WorkingMode() == session::WorkingMode::AutoVerification;
+    const bool journaled = session::IsJournaled(session_.WorkingMode());
     qint64 measure = 0;
     if (!ArchiveWriter::Write(dm_.database(), data, &error, &measure,
                               session_.FirstProtocolNumber, journaled)) {

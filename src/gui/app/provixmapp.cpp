@@ -7,6 +7,7 @@
 #include "execution/standcontroller.h"
 #include "execution/stopsignals.h"
 #include "execution/testwindowlifecycle.h"
+#include "execution/unfinishedtestoffer.h"
 #include "execution/tftest.h"
 #include "labarchive/labarchiveservice.h"
 #include "link/tfport.h"
@@ -70,6 +71,9 @@ bool ProvixmApp::Create() {
     test_->SetResultPages(new ResultPages(controller_->Session(), test_),
                           new ResultChart(controller_->Session(), controller_->Settings(), test_));
     connect(main, &TFMain::testWindowRequested, test_, &TFTest::ShowForMode);
+    offer_ = new execution::UnfinishedTestOffer(
+        *controller_, [main](session::WorkingMode mode) { return main->StartMode(mode); }, this);
+    offer_->Watch();
     // The template folder is the one below the working directory at start.
     report_ = new TFInitReport(*controller_, QDir::currentPath(), main);
     controller_->TestWindow().OpenReportWindow = [this] {

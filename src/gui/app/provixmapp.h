@@ -15,6 +15,7 @@ class SettingsAccessor;
 }
 namespace provixm::execution {
 class ProcessEnd;
+class UnfinishedTestOffer;
 class StandController;
 } // namespace provixm::execution
 
@@ -75,6 +76,8 @@ private:
     // "Работа с данными", made with the main window, which owns it.
     TFInitReport* report_ = nullptr;
     execution::ProcessEnd* end_ = nullptr;
+    // A test the run journal shows unfinished, offered once the stand has answered.
+    execution::UnfinishedTestOffer* offer_ = nullptr;
     std::function<void(int)> exit_;
 };
 

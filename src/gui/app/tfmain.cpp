@@ -256,9 +256,11 @@ void TFMain::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-void TFMain::StartMode(session::WorkingMode mode) {
-    if (c_.TestWindow().StartMode(session::ToNumber(mode)))
-        emit testWindowRequested(mode);
+bool TFMain::StartMode(session::WorkingMode mode) {
+    if (!c_.TestWindow().StartMode(session::ToNumber(mode)))
+        return false;
+    emit testWindowRequested(mode);
+    return true;
 }
 
 void TFMain::SetMemoVisible(bool visible) {

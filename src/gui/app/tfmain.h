@@ -40,6 +40,9 @@ public:
     void SetMemoVisible(bool visible);
     void ToggleMemo();
 
+    // Starts a working mode as its action does; true when the test window is to be shown.
+    bool StartMode(session::WorkingMode mode);
+
 signals:
     // The window's first showing is done: the port was opened and ">" sent, or the operator was
     // told that it cannot be opened.
@@ -66,7 +69,6 @@ private:
     // Opens at the design size or the content's, whichever is larger, within the screen's
     // available area, centred; the minimum is the content's, or the screen where it is smaller.
     void FitToScreen();
-    void StartMode(session::WorkingMode mode);
     void AppendTraffic(const QString& line);
 
     execution::StandController& c_;
