@@ -80,9 +80,11 @@ TEST_F(RunnerResume, KilledTestContinuesAtItsFirstUnfinishedPoint) {
     EXPECT_EQ(other.status, 1) << other.err.toStdString();
 
     const QString json = dir.filePath(QStringLiteral("resumed.json"));
+    const QString pdf = dir.filePath(QStringLiteral("resumed.pdf"));
     const RunnerProcess resumed =
         Run(Test(stand) + QStringList{"--resume", "--archive", "--numbers", "11,12,13", "--json",
-                                      json});
+                                      json, "--protocol", QStringLiteral(PROVIXM_REPORT_DIR "/protocol.html"), "--pdf",
+                                      pdf});
     ASSERT_EQ(resumed.status, 0) << resumed.err.toStdString() << resumed.out.toStdString();
     EXPECT_TRUE(resumed.out.contains(QStringLiteral("Продолжение теста"))) << resumed.out.toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TMeasure")).toInt(), 1);
@@ -101,6 +103,13 @@ TEST_F(RunnerResume, KilledTestContinuesAtItsFirstUnfinishedPoint) {
         EXPECT_NEAR(Scalar(QStringLiteral("SELECT MAX(r.PMeasure) ") + where).toDouble(),
                     errors[place - 1], 1e-9);
     }
+    // The archive and the protocol say when the test was cut off and continued.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TTestResumption")).toInt(), 1);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    text.waitForFinished(60000);
+    EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(
+        QStringLiteral("Поверка прервана")));
     QFile f(json);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QJsonDocument::fromJson(f.readAll()).object()["finished"].toBool());

@@ -3,6 +3,7 @@
 #include "catalog/testprogram.h"
 #include "data/protocolrow.h"
 #include "data/tiprecord.h"
+#include "reports/testresumptions.h"
 
 #include <QDateTime>
 #include <QSqlRecord>
@@ -23,6 +24,8 @@ struct ArchivedRows {
     QVector<QSqlRecord> Places;           // ordered by PPositionCh
     QVector<QVector<QSqlRecord>> Results; // one list per place, in archive order
     std::optional<data::ProtocolRow> Protocol;
+    // When the test was cut off and continued; empty for a test run in one go.
+    QVector<reports::TestResumption> Resumptions;
 };
 
 } // namespace provixm::catalog

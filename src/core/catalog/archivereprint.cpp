@@ -5,6 +5,7 @@
 #include "data/pointtexts.h"
 #include "data/testbuf.h"
 #include "reports/protocolnumbers.h"
+#include "reports/testresumptions.h"
 #include "reports/reportbuilder.h"
 #include "reports/reportinput.h"
 #include "reports/reportschema.h"
@@ -122,6 +123,7 @@ bool ArchiveReprint::Read(QSqlDatabase db, qint64 measure, ArchivedRows& rows, Q
     if (const std::optional<int> number = reports::ProtocolNumbers::Of(db, measure);
         number && rows.Protocol)
         rows.Protocol->NumProtocol = *number;
+    rows.Resumptions = reports::TestResumptions::Of(db, measure);
     return true;
 }
 
@@ -355,6 +357,7 @@ void ArchiveReprint::FromRows(const ArchivedRows& archived, reports::ReportData&
     data.add(tip);
     data.add(par);
     data.add(res);
+    data.add(reports::TestResumptions::Dataset(archived.Resumptions));
     data.add(numbers);
     data.add(group);
 

@@ -483,8 +483,15 @@ void RunControl::RestoreAfterStop() {
     window_.NotifyChanged();
 }
 
+void RunControl::LeaveCurrentPoint() {
+    if (session_.AStop.Enabled() && session::IsJournaled(session_.WorkingMode()))
+        if (const data::TestPoint* point = session_.Points.Current())
+            emit pointFinished(point->PNumPoint1);
+}
+
 void RunControl::ANextExecute() {
     clocks_.StopCountdown();
+    LeaveCurrentPoint();
     savedIndex_ = rows_.CurrentIndex();
     rows_.Next();
     session_.AGo.SetEnabled(true);
@@ -493,6 +500,7 @@ void RunControl::ANextExecute() {
 
 void RunControl::APriorExecute() {
     clocks_.StopCountdown();
+    LeaveCurrentPoint();
     savedIndex_ = rows_.CurrentIndex();
     rows_.Prior();
     session_.AGo.SetEnabled(true);
@@ -534,6 +542,7 @@ void RunControl::FinishTest() {
     // A stand message that arrives after the end (a late "ERR8") finds nothing to finish.
     if (s.WorkingMode() != WorkingMode::AutoVerification || !s.AStop.Enabled())
         return;
+    LeaveCurrentPoint();
     AStopExecute();
     s.ui().showMessage(QStringLiteral("Тест завершен"), QStringLiteral("Информация"),
                        session::MessageIcon::Information);

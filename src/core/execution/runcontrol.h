@@ -84,6 +84,9 @@ signals:
     void testStarted();
     // An automatic verification has ended by itself ("Тест завершен").
     void testFinished();
+    // The test leaves point `point` (PNumPoint1) for the next or the previous one, or ends
+    // after it: its values are final.
+    void pointFinished(int point);
     // The stop has begun; the stand is being brought back.
     void stopped();
     // The stop sequence has sent ">": a new start is possible.
@@ -91,6 +94,7 @@ signals:
 
 private:
     RegimeChoices Choices();
+    void LeaveCurrentPoint();
     PointParameters Parameters(const RegimeChoices& choices);
     void GoAdjustment(const PointParameters& p, const RegimeChoices& choices);
     void GoAutoVerification(const PointParameters& p, const RegimeChoices& choices);

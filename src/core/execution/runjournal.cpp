@@ -148,6 +148,7 @@ void RunJournal::TestStarted() {
         thread_.start();
     }
     counts_.clear();
+    done_.clear();
     setup_ = Setup();
     if (continuing_) {
         const qint64 key = *continuing_;
@@ -165,6 +166,14 @@ void RunJournal::ContinueNext(const data::RunJournalStore::Header& header) {
 
 void RunJournal::NoteRestored(int point, const session::PointRecord& record) {
     counts_[point] = record.CountResult;
+    done_.insert(point);
+}
+
+void RunJournal::PointFinished(int point) {
+    if (!active_)
+        return;
+    done_.insert(point);
+    PointChanged(point);
 }
 
 void RunJournal::Ended() {
@@ -192,8 +201,11 @@ void RunJournal::PointChanged(int point) {
         }
         seen[i] = r.CountResult[i];
     }
+    // A point is done when the test has left it, not with its first value.
     QMetaObject::invokeMethod(writer_, [w = writer_, point, json = RecordJson(r),
-                                        done = r.PointDone] { w->writePoint(point, json, done); });
+                                        done = done_.contains(point)] {
+        w->writePoint(point, json, done);
+    });
 }
 
 void RunJournal::ReadingsChanged() {

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QThread>
 #include <array>
 #include <optional>
@@ -40,6 +41,8 @@ public:
     void ContinueNext(const data::RunJournalStore::Header& header);
     // A finished point taken over from the journal: its values are not written again.
     void NoteRestored(int point, const session::PointRecord& record);
+    // The test has left the point: a continuation starts after it.
+    void PointFinished(int point);
     // The journal has ended (archived or abandoned): nothing more is written.
     void Ended();
     bool Active() const { return active_; }
@@ -71,6 +74,8 @@ private:
     QJsonObject setup_;
     // The value counts last written, per point: a higher count is a new value.
     QMap<int, std::array<int, 3>> counts_;
+    // The points the test has left, kept as done.
+    QSet<int> done_;
 };
 
 } // namespace provixm::execution

@@ -44,6 +44,7 @@ StandController::StandController(session::OperatorInterface& ui,
     // A test of working mode 1 or 2 is journaled from its start until it is archived or the
     // operator declines to archive it.
     connect(&run_, &RunControl::testStarted, &journal_, &RunJournal::TestStarted);
+    connect(&run_, &RunControl::pointFinished, &journal_, &RunJournal::PointFinished);
     connect(&testWindow_, &TestWindowLifecycle::closedUnarchived, this, [this] {
         QSqlDatabase db = tdm_.database();
         QString error;

@@ -4,6 +4,7 @@
 #include "data/runjournalstore.h"
 #include "labarchive/laboutbox.h"
 #include "reports/protocolnumbers.h"
+#include "reports/testresumptions.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -173,6 +174,8 @@ bool ArchiveWriter::Write(QSqlDatabase db, const ReportData& data, QString* erro
                 const qint64 key = WriteTest(db, data, protocolNumber);
                 if (measure)
                     *measure = key;
+                if (!TestResumptions::Keep(db, key, TestResumptions::FromData(data), error))
+                    return false;
                 // An archived test is not offered for continuation any more.
                 if (closeJournal &&
                     !data::RunJournalStore::Close(db, data::RunJournalStore::State::Archived,

@@ -1,5 +1,6 @@
 #include "reports/reportassembly.h"
 
+#include "data/runjournalstore.h"
 #include "data/tdm.h"
 #include "reports/archivewriter.h"
 #include "reports/protocolnumbers.h"
@@ -34,6 +35,16 @@ ReportInput ReportAssembly::Input(const ReportSelection& selection) const {
     for (int n = 1; n <= 3; ++n)
         in.Channels[n - 1] = session_.RXchan(n).Rows();
     in.Protocol = dm_.Protocol();
+    // A test continued from its run journal says when it was cut off: the journal keeps it
+    // until the archive save, the archive after it.
+    if (session::IsJournaled(in.WorkingMode)) {
+        QSqlDatabase db = dm_.database();
+        if (session_.ArchivedMeasure)
+            in.Resumptions = TestResumptions::Of(db, *session_.ArchivedMeasure);
+        else if (const std::optional<data::RunJournalStore::Header> journal =
+                     data::RunJournalStore::Unfinished(db))
+            in.Resumptions = TestResumptions::FromJournal(journal->Resumptions());
+    }
     return in;
 }
 

@@ -70,6 +70,7 @@ void ReportBuilder::BuildReportData(const ReportInput& input, ReportData& data) 
         data.add(tip);
         data.add(parameters);
         data.add(results);
+        data.add(TestResumptions::Dataset(input.Resumptions));
         // Rebuilt from nothing on every run, so one run after the channels gives its content.
         GroupBuilder::BuildGroupData(input, data);
     }

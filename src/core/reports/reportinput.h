@@ -4,6 +4,7 @@
 #include "data/testpoint.h"
 #include "data/tiprecord.h"
 #include "reports/reportselection.h"
+#include "reports/testresumptions.h"
 #include "session/pointresultstore.h"
 #include "session/resulttable.h"
 #include "session/workingmode.h"
@@ -33,6 +34,8 @@ struct ReportInput {
     std::array<QVector<session::ResultRow>, 3> Channels;
     // The TProtocol row.
     std::optional<data::ProtocolRow> Protocol;
+    // Interruptions of an automatic test continued from its run journal.
+    QVector<TestResumption> Resumptions;
 
     // Channel 1..3 takes part in the protocol: in use and its box checked.
     bool Selected(int channel) const {

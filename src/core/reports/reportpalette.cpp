@@ -18,6 +18,8 @@ QString DatasetMeaning(const QString& name) {
         {QStringLiteral("Групповой"),
          QStringLiteral("Точки испытания с погрешностями всех мест в одной строке")},
         {QStringLiteral("Тип(Ручной)"), QStringLiteral("Тип счетчика ручного испытания")},
+        {QStringLiteral("Прерывания"),
+         QStringLiteral("Когда тест был прерван и продолжен; нет строк, если не прерывался")},
         {QStringLiteral("Данные для протокола"),
          QStringLiteral("Номер протокола, поверитель, установка; одна строка")},
     };
@@ -52,7 +54,7 @@ QList<ReportPalette::Dataset> ReportPalette::Datasets() {
                                 ReportSchema::Group(),   ReportSchema::TipManual()};
     for (int c = 1; c <= 3; ++c)
         schema << ReportSchema::Position(c) << ReportSchema::Channel(c);
-    schema << ReportSchema::ProtocolData();
+    schema << ReportSchema::Resumptions() << ReportSchema::ProtocolData();
 
     QList<Dataset> out;
     for (const ReportDataset& d : schema) {

@@ -9,6 +9,7 @@ namespace {
 const QString kError = QStringLiteral("0.000");
 const QString kValue = QStringLiteral("0.###");
 const QString kDate = QStringLiteral("dd.MM.yyyy");
+const QString kDateTime = QStringLiteral("dd.MM.yyyy hh:mm");
 
 // Shorthand for the many visible fields.
 void Visible(ReportDataset& d, const char* name, const char* alias, const QString& format = {}) {
@@ -190,6 +191,13 @@ ReportDataset ReportSchema::ProtocolData() {
     Visible(d, "SvidOPoverke", "Свидетельство о поверки");
     Visible(d, "SvidFrom", "Срок действия свидетельсва от");
     Visible(d, "SvidTo", "Срок действия свидетельства до");
+    return d;
+}
+
+ReportDataset ReportSchema::Resumptions() {
+    ReportDataset d(QStringLiteral("Прерывания"));
+    Visible(d, "PInterrupted", "Прерван", kDateTime);
+    Visible(d, "PContinued", "Продолжен", kDateTime);
     return d;
 }
 

@@ -22,6 +22,9 @@ public:
     static ReportDataset Channel(int channel);
     // "Данные для протокола", the row of TProtocol.
     static ReportDataset ProtocolData();
+    // "Прерывания": when an automatic test was cut off and when it was continued; no row for a
+    // test run in one go.
+    static ReportDataset Resumptions();
 };
 
 } // namespace provixm::reports
