@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
+#include <optional>
 
 namespace provixm::gui::test {
 
@@ -31,8 +32,14 @@ void BoxCloser::Look() {
         box->grab().save(QDir(folder).filePath(QStringLiteral("box-%1.png").arg(++shots_)));
     }
     const auto answer = answers_.find(box->text());
-    if (answer != answers_.end() && box->button(answer->second))
-        box->button(answer->second)->click();
+    std::optional<QMessageBox::StandardButton> chosen;
+    if (answer != answers_.end())
+        chosen = answer->second;
+    for (const auto& [start, button] : startAnswers_)
+        if (box->text().startsWith(start))
+            chosen = button;
+    if (chosen && box->button(*chosen))
+        box->button(*chosen)->click();
     else if (QAbstractButton* button = box->defaultButton())
         button->click();
     else

@@ -29,6 +29,10 @@ public:
     void Answer(const QString& text, QMessageBox::StandardButton button) {
         answers_[text] = button;
     }
+    // Every box whose text starts so is answered with `button`.
+    void AnswerStartingWith(const QString& start, QMessageBox::StandardButton button) {
+        startAnswers_[start] = button;
+    }
 
 private:
     void Look();
@@ -36,6 +40,7 @@ private:
     QTimer timer_;
     int shots_ = 0;
     std::map<QString, QMessageBox::StandardButton> answers_;
+    std::map<QString, QMessageBox::StandardButton> startAnswers_;
 };
 
 } // namespace provixm::gui::test

@@ -9,9 +9,12 @@
 #include "widgets/colourcellgrid.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -50,6 +53,16 @@ bool SourceOn(const testsupport::SimulatorProcess& sim) {
     return sim.state()[QStringLiteral("voltage")].toDouble() > 0;
 }
 
+const QString kOffer = QStringLiteral("Найден незавершенный тест: Бета-3, Короткая, места 1, 2, 3, "
+                                      "выполнено точек 1 из 3, начат ");
+
+bool Offered(const GuiFixture& f) {
+    for (const QString& text : f.boxes.Texts())
+        if (text.startsWith(kOffer) && text.endsWith(QStringLiteral(". Продолжить?")))
+            return true;
+    return false;
+}
+
 TFTest* TestWindow(GuiFixture& f) {
     return f.Main()->findChild<TFTest*>();
 }
@@ -76,8 +89,61 @@ class ResumeTest : public QObject {
     Q_OBJECT
 private slots:
     void killedProgramContinuesItsTest();
+    void declinedTestIsArchivedOrDiscarded_data();
+    void declinedTestIsArchivedOrDiscarded();
     void runUntilKilled();
+
+private:
+    // The first program, started on the stand and killed once the second point has its first
+    // value; the stand's reset count then, or -1 when it failed.
+    int KilledRun(const testsupport::SimulatorProcess& sim);
+    // The killed program's database and write-ahead log become `f`'s.
+    bool TakeFiles(GuiFixture& f);
+
+    QString firstDb_;
 };
+
+int ResumeTest::KilledRun(const testsupport::SimulatorProcess& sim) {
+    QProcess first;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kPortVariable), sim.path());
+    first.setProcessEnvironment(env);
+    first.start(QCoreApplication::applicationFilePath(), {QStringLiteral("runUntilKilled")});
+    if (!first.waitForStarted())
+        return -1;
+    firstDb_.clear();
+    const bool named = QTest::qWaitFor(
+        [&] {
+            const QString line = QString::fromUtf8(first.readLine()).trimmed();
+            if (line.startsWith(QStringLiteral("DB ")))
+                firstDb_ = line.mid(3);
+            return !firstDb_.isEmpty();
+        },
+        20000);
+    const bool reached =
+        named && QTest::qWaitFor(
+                     [&] {
+                         return Scalar(firstDb_, QStringLiteral("SELECT COUNT(*) FROM "
+                                                                "TRunJournalValue WHERE "
+                                                                "PNumPoint1 = 2"))
+                                    .toInt() > 0;
+                     },
+                     60000);
+    ::kill(pid_t(first.processId()), SIGKILL);
+    first.waitForFinished(5000);
+    return reached ? sim.state()[QStringLiteral("resets")].toInt() : -1;
+}
+
+bool ResumeTest::TakeFiles(GuiFixture& f) {
+    bool ok = true;
+    for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
+        QFile::remove(f.Db() + suffix);
+        if (QFile::exists(firstDb_ + suffix))
+            ok = QFile::copy(firstDb_ + suffix, f.Db() + suffix) && ok;
+    }
+    QDir(QFileInfo(firstDb_).path()).removeRecursively();
+    return ok;
+}
 
 // The first program: the operator starts "Короткая" on three places; it runs until killed.
 void ResumeTest::runUntilKilled() {
@@ -107,50 +173,15 @@ void ResumeTest::killedProgramContinuesItsTest() {
                                        QStringLiteral("1:0.2,2:-0.4,3:1.3")});
     QVERIFY(sim.ok());
 
-    // The first program, killed once the second point has its first value.
-    QProcess first;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kPortVariable), sim.path());
-    first.setProcessEnvironment(env);
-    first.start(QCoreApplication::applicationFilePath(), {QStringLiteral("runUntilKilled")});
-    QVERIFY(first.waitForStarted());
-    QString firstDb;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            const QString line = QString::fromUtf8(first.readLine()).trimmed();
-            if (line.startsWith(QStringLiteral("DB ")))
-                firstDb = line.mid(3);
-            return !firstDb.isEmpty();
-        }(),
-        20000);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        Scalar(firstDb, QStringLiteral("SELECT COUNT(*) FROM TRunJournalValue WHERE "
-                                       "PNumPoint1 = 2"))
-                .toInt() > 0,
-        60000);
-    ::kill(pid_t(first.processId()), SIGKILL);
-    QVERIFY(first.waitForFinished(5000));
+    const int resetsBefore = KilledRun(sim);
+    QVERIFY(resetsBefore >= 0);
     QVERIFY(SourceOn(sim));
-    const int resetsBefore = sim.state()[QStringLiteral("resets")].toInt();
 
     // The second program on the first one's files: the database and its write-ahead log.
     GuiFixture f;
-    for (const QString suffix : {QString(), QStringLiteral("-wal")}) {
-        QFile::remove(f.Db() + suffix);
-        if (QFile::exists(firstDb + suffix))
-            QVERIFY(QFile::copy(firstDb + suffix, f.Db() + suffix));
-    }
-    QDir(QFileInfo(firstDb).path()).removeRecursively();
+    QVERIFY(TakeFiles(f));
     QVERIFY(StartProgram(f, sim.path()));
-    const QString offer = QStringLiteral("Найден незавершенный тест: Бета-3, Короткая, места 1, 2, "
-                                         "3, выполнено точек 1 из 3, начат ");
-    auto offered = [&] {
-        for (const QString& text : f.boxes.Texts())
-            if (text.startsWith(offer) && text.endsWith(QStringLiteral(". Продолжить?")))
-                return true;
-        return false;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(offered(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(Offered(f), 20000);
     // The stand was reset before the offer, its source off.
     QVERIFY(sim.state()[QStringLiteral("resets")].toInt() > resetsBefore);
     QVERIFY(!SourceOn(sim));
@@ -165,6 +196,13 @@ void ResumeTest::killedProgramContinuesItsTest() {
         QVERIFY(table->CellText(3 * c - 1, 2).isEmpty());
     }
 
+    if (const QString shots = qEnvironmentVariable("PROVIXM_SCREENSHOTS"); !shots.isEmpty()) {
+        window->findChild<QToolButton*>(QStringLiteral("BView"))->click();
+        window->resize(1280, 1000);
+        QTest::qWait(50);
+        window->grab().save(QDir(shots).filePath(QStringLiteral("resume-restored.png")));
+        window->findChild<QToolButton*>(QStringLiteral("BView"))->click();
+    }
     ClickInTestWindow(f, "SpeedButton2");
     QTRY_VERIFY_WITH_TIMEOUT(f.boxes.Texts().contains(QStringLiteral("Тест завершен")), 60000);
     const std::array<double, 3> errors{0.2, -0.4, 1.3};
@@ -204,6 +242,68 @@ void ResumeTest::killedProgramContinuesItsTest() {
     QCOMPARE(Scalar(f.Db(), QStringLiteral("SELECT COUNT(*) FROM TRunJournal WHERE PState = 0"))
                  .toInt(),
              0);
+}
+
+void ResumeTest::declinedTestIsArchivedOrDiscarded_data() {
+    QTest::addColumn<bool>("archive");
+    QTest::addColumn<bool>("discard");
+    QTest::addColumn<int>("journalState");
+    QTest::newRow("archived as it stands") << true << false << 1;
+    QTest::newRow("discarded") << false << true << 2;
+    QTest::newRow("kept for later") << false << false << 0;
+}
+
+void ResumeTest::declinedTestIsArchivedOrDiscarded() {
+    QFETCH(bool, archive);
+    QFETCH(bool, discard);
+    QFETCH(int, journalState);
+    testsupport::SimulatorProcess sim({QStringLiteral("--time-scale"), QString::number(kScale)});
+    QVERIFY(sim.ok());
+    QVERIFY(KilledRun(sim) >= 0);
+    GuiFixture f;
+    QVERIFY(TakeFiles(f));
+    f.boxes.AnswerStartingWith(kOffer, QMessageBox::No);
+    f.boxes.Answer(QStringLiteral("Сохранить незавершенный тест в архив? Точки, которые не "
+                                  "проводились, будут отмечены \"Не проводился\"."),
+                   archive ? QMessageBox::Yes : QMessageBox::No);
+    f.boxes.Answer(QStringLiteral("Удалить незавершенный тест? Его результаты будут потеряны."),
+                   discard ? QMessageBox::Yes : QMessageBox::No);
+    bool reportShown = false;
+    f.Store(QStringLiteral("confStend/ComNo"), sim.path());
+    QVERIFY(f.Start(false));
+    f.C().Session().Time.factor = kScale;
+    auto* report = f.Main()->findChild<QDialog*>(QStringLiteral("FInitReport"));
+    f.C().TestWindow().OpenReportWindow = [&] {
+        reportShown = true;
+        QTimer::singleShot(0, [&] {
+            for (int n = 1; n <= 3; ++n) {
+                auto* number = report->findChild<QLineEdit*>(QStringLiteral("ENUM%1").arg(n));
+                number->setFocus();
+                QTest::keyClicks(number, QStringLiteral("99%1").arg(n));
+            }
+            QTest::mouseClick(report->findChild<QToolButton*>(QStringLiteral("SpeedButton7")),
+                              Qt::LeftButton);
+            report->reject();
+        });
+        report->exec();
+    };
+    f.app->Show();
+    QVERIFY(f.WaitShown() && f.connected);
+    QTRY_VERIFY2_WITH_TIMEOUT(Offered(f), qPrintable(f.boxes.Texts().join(QStringLiteral(" | "))),
+                              20000);
+    QTest::qWait(200);
+    QCOMPARE(reportShown, archive);
+    QCOMPARE(Scalar(f.Db(), QStringLiteral("SELECT PState FROM TRunJournal")).toInt(), journalState);
+    // Archived as it stands: the finished first point with its values, the rest not measured.
+    QCOMPARE(Scalar(f.Db(), QStringLiteral("SELECT COUNT(*) FROM TMeasure")).toInt(),
+             archive ? 1 : 0);
+    if (archive)
+        QCOMPARE(Scalar(f.Db(), QStringLiteral("SELECT COUNT(*) FROM TResult WHERE "
+                                               "PCountMeasure = 3"))
+                     .toInt(),
+                 3);
+    // Nothing of it runs on the stand.
+    QVERIFY(!SourceOn(sim));
 }
 
 QTEST_MAIN(ResumeTest)
