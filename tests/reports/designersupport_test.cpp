@@ -72,7 +72,7 @@ TEST(ReportPalette, OffersEveryVisibleFieldOfEveryDatasetUnderItsAlias) {
     QList<ReportDataset> schema{ReportSchema::Tip(),         ReportSchema::Parameters(),
                                 ReportSchema::Results(),     ReportSchema::Numbers(),
                                 ReportSchema::Group(),       ReportSchema::TipManual(),
-                                ReportSchema::ProtocolData()};
+                                ReportSchema::Resumptions(), ReportSchema::ProtocolData()};
     for (int c = 1; c <= 3; ++c)
         schema << ReportSchema::Position(c) << ReportSchema::Channel(c);
     ASSERT_EQ(palette.size(), schema.size());
