@@ -26,14 +26,24 @@ protected:
                 "--readings-before", "1000,2000,3000", "--readings-after",
                 "1000.01,2000.01,3000.01"};
     }
-    // The runner started and killed once its journal holds `donePoints` finished points.
+    // The runner started and killed once its journal holds `donePoints` finished points and the
+    // next point has its first value.
     bool KillAfter(const testsupport::SimulatorProcess& stand, int donePoints) {
         QProcess p;
         p.setWorkingDirectory(dir.path());
         p.start(QStringLiteral(RUNNER_EXE), Test(stand));
         if (!p.waitForStarted(5000))
             return false;
-        const bool reached = WaitUntil([&] { return Done() >= donePoints; }, 60000);
+        // In the middle of the next point: it has a value but is not done.
+        const bool reached = WaitUntil(
+            [&] {
+                return Done() >= donePoints &&
+                       Scalar(QStringLiteral("SELECT COUNT(*) FROM TRunJournalValue WHERE "
+                                             "PNumPoint1 NOT IN (SELECT PNumPoint1 FROM "
+                                             "TRunJournalPoint WHERE PDone = 1)"))
+                               .toInt() > 0;
+            },
+            60000);
         ::kill(pid_t(p.processId()), SIGKILL);
         p.waitForFinished(5000);
         return reached;
