@@ -32,12 +32,6 @@ using namespace provixm;
 
 namespace {
 
-void report(const char* what, std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    std::printf("%-62s median %7.1f ms  min %7.1f ms  max %7.1f ms  (%zu runs)\n", what,
-                v[v.size() / 2], v.front(), v.back(), v.size());
-}
-
 double ms(const QElapsedTimer& t) {
     return double(t.nsecsElapsed()) / 1e6;
 }
@@ -98,7 +92,7 @@ int main(int argc, char* argv[]) {
         window->hide();
         QApplication::processEvents();
     }
-    report("template list of 50 templates (window shown)", list);
+    bench::Report("template list of 50 templates (window shown)", list);
     std::printf("  templates offered: %lld\n", qlonglong(control.templates().size()));
 
     window->show();
@@ -126,7 +120,7 @@ int main(int argc, char* argv[]) {
             control.Preview();
         }
         const QString what = QStringLiteral("preview of 100 points x 3 places, %1").arg(name);
-        report(qPrintable(what), preview);
+        bench::Report(qPrintable(what), preview);
         std::printf("  pages: %d\n", pages);
     }
 
@@ -165,9 +159,9 @@ int main(int argc, char* argv[]) {
         const auto html = t.render(all);
         mustache.push_back(ms(r));
     }
-    report("designer preview after a keystroke (wait included)", key);
-    report("  of which the template rendered to HTML", mustache);
-    report("designer preview render alone", render);
+    bench::Report("designer preview after a keystroke (wait included)", key);
+    bench::Report("  of which the template rendered to HTML", mustache);
+    bench::Report("designer preview render alone", render);
     designer.findChild<QPlainTextEdit*>(QStringLiteral("Editor"))->document()->setModified(false);
     window->hide();
     return 0;
