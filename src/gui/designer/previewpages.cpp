@@ -92,11 +92,11 @@ void PreviewPages::paintEvent(QPaintEvent* event) {
             break;
         if (!at.intersects(dirty))
             continue;
-        const QRect part = at.intersected(dirty);
+        const QRect piece = at.intersected(dirty);
         if (pages_[i].isNull())
-            painter.fillRect(part, Qt::white);
+            painter.fillRect(piece, Qt::white);
         else
-            painter.drawImage(part, pages_[i], part.translated(-at.topLeft()));
+            painter.drawImage(piece, pages_[i], piece.translated(-at.topLeft()));
     }
 }
 
