@@ -136,7 +136,7 @@ void TemplateDesignerTest::onlyTheNewestTextIsPreviewed() {
     TypeText(Editor(), QStringLiteral("<p>Вторая</p>"));
     QVERIFY(rendered.wait(5000));
     // Nothing older follows later.
-    QTest::qWait(4 * TemplateDesigner::PreviewDelayMs);
+    QTest::qWait(300);
     QCOMPARE(rendered.count(), 1);
     QVERIFY(d.PreviewHtml().endsWith(QStringLiteral("<p>Первая</p><p>Вторая</p>")));
     QVERIFY(d.PreviewText().endsWith(QStringLiteral("Первая\nВторая")));

@@ -7,24 +7,22 @@
 namespace provixm::gui {
 
 PreviewWorker::PreviewWorker(QObject* parent) : QObject(parent) {
-    thread_.setObjectName(QStringLiteral("designer preview"));
-    runner_ = new QObject;
-    runner_->moveToThread(&thread_);
-    connect(&thread_, &QThread::finished, runner_, &QObject::deleteLater);
-    thread_.start(QThread::LowPriority);
+    threads_.setObjectName(QStringLiteral("designer preview"));
+    threads_.setMaxThreadCount(2);
+    // The threads stay while the designer is open: their font caches stay warm.
+    threads_.setExpiryTimeout(-1);
 }
 
 PreviewWorker::~PreviewWorker() {
     // The preview being made stops at its next step; its result is not delivered.
     Supersede();
-    thread_.quit();
-    thread_.wait();
+    threads_.waitForDone();
 }
 
 int PreviewWorker::Request(const QString& text, std::shared_ptr<const reports::ReportData> data,
                            int first, int last) {
     const int request = ++latest_;
-    QMetaObject::invokeMethod(runner_, [this, request, text, data = std::move(data), first, last] {
+    threads_.start([this, request, text, data = std::move(data), first, last] {
         const auto superseded = [this, request] { return latest_ != request; };
         // Requests queued behind a newer one are skipped at once.
         if (superseded())

@@ -4,16 +4,17 @@
 #include "reports_render/protocolpreview.h"
 
 #include <QObject>
-#include <QThread>
+#include <QThreadPool>
 #include <atomic>
 #include <functional>
 #include <memory>
 
 namespace provixm::gui {
 
-// Makes the designer's previews on a thread of its own, one at a time. Only the newest request
-// counts: a request made stale by a newer one stops at its next step or is dropped when done,
-// so a stale preview never replaces a newer one.
+// Makes the designer's previews on threads of its own, away from the window's thread. Only the
+// newest request counts: a request made stale by a newer one stops at its next step or is
+// dropped when done, so a stale preview never replaces a newer one. A second thread starts the
+// newest request while the stale one is still finishing its step, so it does not wait for it.
 class PreviewWorker : public QObject {
     Q_OBJECT
 public:
@@ -43,9 +44,7 @@ private:
     // Runs `emitIt` on the window's thread if `request` is still the newest by then.
     void Deliver(int request, std::function<void()> emitIt);
 
-    QThread thread_;
-    // Lives on thread_: the requests are run there in turn.
-    QObject* runner_ = nullptr;
+    QThreadPool threads_;
     std::atomic<int> latest_{0};
 };
 

@@ -31,7 +31,7 @@ class TemplateDesigner : public QDialog {
 public:
     // The pause after a keystroke before the preview is made again: the keystrokes within it
     // share one preview, and each keystroke stops the preview being made for an older text.
-    static constexpr int PreviewDelayMs = 30;
+    static constexpr int PreviewDelayMs = 15;
 
     TemplateDesigner(const reports::TemplateFolder& folder,
                      std::function<reports::ReportData()> data, QWidget* parent = nullptr);
