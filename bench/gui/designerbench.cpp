@@ -155,6 +155,8 @@ int main(int argc, char* argv[]) {
     // The preview made alone, as the designer's thread makes it: its first step, the protocol
     // laid out as far as the two pages in view and these painted (what the window shows
     // first), then the whole protocol laid out and every page painted with its footer.
+    // The designer's last preview finishes its other pages first, not beside these runs.
+    bench::WaitFor([] { return false; }, 1500);
     const reports::ReportData all = reports::DemoReportData::All(100);
     std::vector<double> mustache;
     std::vector<double> inView;

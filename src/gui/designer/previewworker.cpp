@@ -2,9 +2,18 @@
 
 #include "reports_render/protocolrenderer.h"
 
+#include <QDeadlineTimer>
 #include <QTextDocument>
+#include <QThread>
 
 namespace provixm::gui {
+
+namespace {
+
+// How long the typing has to pause before the rest of a preview is made.
+constexpr int kRestAfterMs = 250;
+
+} // namespace
 
 PreviewWorker::PreviewWorker(QObject* parent) : QObject(parent) {
     threads_.setObjectName(QStringLiteral("designer preview"));
@@ -36,6 +45,11 @@ int PreviewWorker::Request(const QString& text, std::shared_ptr<const reports::R
         Deliver(request, [this, request, preview = std::move(*preview)] {
             emit rendered(request, preview);
         });
+        // The whole protocol is laid out only once the typing pauses: the next keystroke's
+        // preview would otherwise share the processor with this one's rest.
+        QDeadlineTimer pause(kRestAfterMs);
+        while (doc && !superseded() && !pause.hasExpired())
+            QThread::msleep(10);
         if (!doc || superseded())
             return;
         const int pages = std::max(1, doc->pageCount());

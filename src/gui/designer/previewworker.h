@@ -24,9 +24,10 @@ public:
     // A newer text is coming: the preview being made stops at its next step.
     void Supersede() { ++latest_; }
     // Makes the preview of `text` with `data`, the pages `first` to `last` (those in view)
-    // painted first: `rendered` follows, then `pageCount` once the whole protocol is laid out
-    // and `pagePainted` for every page with its footer, those in view first; unless a newer
-    // request or Supersede comes first. Returns the request's number.
+    // painted first: `rendered` follows; once no newer request came for a moment, `pageCount`
+    // when the whole protocol is laid out and `pagePainted` for every page with its footer,
+    // those in view first; unless a newer request or Supersede comes first. Returns the
+    // request's number.
     int Request(const QString& text, std::shared_ptr<const reports::ReportData> data, int first,
                 int last);
     // The number of the newest request.
