@@ -2,10 +2,10 @@
 // out, on a database file with 100 000 archived result rows, against provixm-standsim; then the
 // CPU the connected main window uses while the operator does nothing.
 // Run by hand: provixm-bench-gui [start-ups] [idle seconds]
-#include "benchsupport.h"
 #include "app/provixmapp.h"
 #include "app/singleinstance.h"
 #include "app/tfmain.h"
+#include "benchsupport.h"
 #include "data/dbconnection.h"
 #include "data/dbfile.h"
 #include "data/settingsaccessor.h"
@@ -105,12 +105,6 @@ StartUp startOnce(const QString& db, const QString& ini, std::unique_ptr<gui::Pr
     return s;
 }
 
-void report(const char* what, std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    std::printf("%-48s median %7.1f ms  min %7.1f ms  max %7.1f ms  (%zu runs)\n", what,
-                v[v.size() / 2], v.front(), v.back(), v.size());
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -165,8 +159,8 @@ int main(int argc, char* argv[]) {
         connected.push_back(s.connectedMs);
         mode.push_back(s.modeMs);
     }
-    report("start-up to shown and connected (\">\" written)", connected);
-    report("start-up to the stand's mode in Lmode", mode);
+    bench::Report("start-up to shown and connected (\">\" written)", connected);
+    bench::Report("start-up to the stand's mode in Lmode", mode);
 
     // The connected main window left alone.
     std::unique_ptr<gui::ProvixmApp> idle;

@@ -1,17 +1,14 @@
 // The report window offscreen: the template list built from a folder of 50 templates as the
-// window is shown, the preview of a 100-point protocol of three places opened (pages laid out in
-// the preview dialog), and the template designer's preview rendered again after a keystroke on
-// that protocol (the pause after typing included, and the render alone).
+// window is shown, and the preview of a 100-point protocol of three places opened (pages laid
+// out in the preview dialog). The template designer has its own bench (designerbench.cpp).
 // Run by hand: provixm-bench-reportwindow [runs]
 #include "app/provixmapp.h"
 #include "benchsupport.h"
 #include "data/dbfile.h"
 #include "data/settingsaccessor.h"
-#include "designer/templatedesigner.h"
 #include "execution/standcontroller.h"
 #include "reports/demoreportdata.h"
 #include "reports/dialogprotocoloutput.h"
-#include "reports/protocoltemplate.h"
 #include "reports/tfinitreport.h"
 #include "session/session.h"
 
@@ -19,7 +16,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QTemporaryDir>
@@ -31,12 +27,6 @@
 using namespace provixm;
 
 namespace {
-
-void report(const char* what, std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    std::printf("%-62s median %7.1f ms  min %7.1f ms  max %7.1f ms  (%zu runs)\n", what,
-                v[v.size() / 2], v.front(), v.back(), v.size());
-}
 
 double ms(const QElapsedTimer& t) {
     return double(t.nsecsElapsed()) / 1e6;
@@ -98,7 +88,7 @@ int main(int argc, char* argv[]) {
         window->hide();
         QApplication::processEvents();
     }
-    report("template list of 50 templates (window shown)", list);
+    bench::Report("template list of 50 templates (window shown)", list);
     std::printf("  templates offered: %lld\n", qlonglong(control.templates().size()));
 
     window->show();
@@ -126,49 +116,10 @@ int main(int argc, char* argv[]) {
             control.Preview();
         }
         const QString what = QStringLiteral("preview of 100 points x 3 places, %1").arg(name);
-        report(qPrintable(what), preview);
+        bench::Report(qPrintable(what), preview);
         std::printf("  pages: %d\n", pages);
     }
 
-    gui::TemplateDesigner designer(window->Folder(),
-                                   [] { return reports::DemoReportData::All(100); });
-    designer.Open(QStringLiteral("t00_protocol.html"));
-    designer.show();
-    if (!QTest::qWaitForWindowExposed(&designer))
-        return 1;
-    auto* editor = designer.findChild<QPlainTextEdit*>(QStringLiteral("Editor"));
-    editor->moveCursor(QTextCursor::End);
-    std::vector<double> key;
-    std::vector<double> render;
-    for (int i = 0; i < runs; ++i) {
-        bool rendered = false;
-        const auto c = QObject::connect(&designer, &gui::TemplateDesigner::previewRendered,
-                                        [&rendered] { rendered = true; });
-        QElapsedTimer t;
-        t.start();
-        QTest::keyClick(editor, Qt::Key_X);
-        bench::WaitFor([&rendered] { return rendered; }, 5000);
-        key.push_back(ms(t));
-        QObject::disconnect(c);
-        QElapsedTimer r;
-        r.start();
-        designer.RenderNow();
-        render.push_back(ms(r));
-    }
-    std::vector<double> mustache;
-    const reports::ReportData all = reports::DemoReportData::All(100);
-    for (int i = 0; i < runs; ++i) {
-        reports::ProtocolTemplate t;
-        t.setText(designer.Text());
-        QElapsedTimer r;
-        r.start();
-        const auto html = t.render(all);
-        mustache.push_back(ms(r));
-    }
-    report("designer preview after a keystroke (wait included)", key);
-    report("  of which the template rendered to HTML", mustache);
-    report("designer preview render alone", render);
-    designer.findChild<QPlainTextEdit*>(QStringLiteral("Editor"))->document()->setModified(false);
     window->hide();
     return 0;
 }

@@ -4,6 +4,7 @@
 // fresh pages and again after many values, to show that the cost does not grow with the run.
 // Run by hand: provixm-bench-results [appends] [values of the long run]
 #include "app/dialogoperator.h"
+#include "benchsupport.h"
 #include "data/settingsaccessor.h"
 #include "execution/standcontroller.h"
 #include "results/resultdispatcher.h"
@@ -30,23 +31,20 @@ void settle() {
     QApplication::processEvents();
 }
 
-void report(const char* what, std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    std::printf("%-58s median %7.1f us  p90 %7.1f us  max %8.1f us  (%zu runs)\n", what,
-                v[v.size() / 2], v[v.size() * 9 / 10], v.back(), v.size());
-}
+// A value shown on the page is one frame of work at most.
+constexpr const char* kFrame = "p99 < 16 ms (no dropped frame)";
 
 std::vector<double> measure(int runs, const std::function<void(int)>& append) {
-    std::vector<double> us;
-    us.reserve(runs);
+    std::vector<double> ms;
+    ms.reserve(runs);
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
         append(i);
         settle();
-        us.push_back(double(t.nsecsElapsed()) / 1e3);
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    return us;
+    return ms;
 }
 
 // The two pages as the test window holds them: one page shown at a time.
@@ -113,14 +111,16 @@ int main(int argc, char* argv[]) {
 
     std::printf("result pages shown offscreen at 1000 x 500, %d appends per line\n", runs);
     pages.Show(pages.results);
-    report("page \"Результат\": one row appended and painted", measure(runs, row));
+    bench::Report("page \"Результат\": one row appended and painted", measure(runs, row), kFrame);
     s.ClearChart();
-    report("page \"Результат\": stand result message", measure(runs, message));
+    bench::Report("page \"Результат\": stand result message", measure(runs, message), kFrame);
     s.ClearChart();
     pages.Show(pages.chart);
-    report("page \"Диаграма\": one point appended and painted", measure(runs, point));
+    bench::Report("page \"Диаграма\": one point appended and painted", measure(runs, point),
+                  kFrame);
     s.ClearChart();
-    report("page \"Диаграма\": stand result message (5 lines)", measure(runs, message));
+    bench::Report("page \"Диаграма\": stand result message (5 lines)", measure(runs, message),
+                  kFrame);
 
     // The same after a long run.
     if (longRun == 0)
@@ -134,8 +134,8 @@ int main(int argc, char* argv[]) {
                              QByteArray::number(longRun + runs) + " rows: one more row";
     const QByteArray chart = QByteArray("page \"Диаграма\" after ") +
                              QByteArray::number(longRun + runs) + " points: one more point";
-    report(chart.constData(), measure(runs, point));
+    bench::Report(chart.constData(), measure(runs, point), kFrame);
     pages.Show(pages.results);
-    report(table.constData(), measure(runs, row));
+    bench::Report(table.constData(), measure(runs, row), kFrame);
     return 0;
 }

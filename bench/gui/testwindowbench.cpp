@@ -3,9 +3,9 @@
 // 200-point test program loaded into the window and laid out; the CPU the shown, connected
 // window uses while nothing happens.
 // Run by hand: provixm-bench-testwindow [idle seconds]
-#include "benchsupport.h"
 #include "app/provixmapp.h"
 #include "app/tfmain.h"
+#include "benchsupport.h"
 #include "data/dbconnection.h"
 #include "data/dbfile.h"
 #include "data/settingsaccessor.h"
@@ -65,12 +65,6 @@ bool addProgram(const QString& file, const QString& name, int points) {
     }
     data::DbConnection::Close("bench-program");
     return ok;
-}
-
-void report(const char* what, std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    std::printf("%-58s median %8.3f ms  min %8.3f ms  max %8.3f ms  (%zu runs)\n", what,
-                v[v.size() / 2], v.front(), v.back(), v.size());
 }
 
 } // namespace
@@ -158,8 +152,8 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "the program was not loaded\n");
         return 1;
     }
-    report("200-point program loaded and laid out", load);
-    report("200-point program loaded, laid out and painted", paint);
+    bench::Report("200-point program loaded and laid out", load);
+    bench::Report("200-point program loaded, laid out and painted", paint);
 
     // The run: measurements of the first point go on and on, so that every message is an
     // ordinary result of the same point.
@@ -200,9 +194,9 @@ int main(int argc, char* argv[]) {
             shown->viewport()->repaint();
             each.push_back(double(t.nsecsElapsed()) / 1e6);
         }
-        report(pointTable ? "one result message, point table repainted whole"
-                          : "one result message, live grid repainted whole",
-               each);
+        bench::Report(pointTable ? "one result message, point table repainted whole"
+                                 : "one result message, live grid repainted whole",
+                      each, "p99 < 16 ms (no dropped frame)");
     }
     std::printf("live grid after the messages: %s | %s | %s\n",
                 qPrintable(window.GridTest()->CellText(0, 1)),

@@ -62,31 +62,59 @@ bool ProtocolRenderer::Paint(QTextDocument& doc, QPagedPaintDevice& device) {
     QPainter painter;
     if (!painter.begin(&device))
         return false;
-    const QSizeF page = doc.pageSize();
     const int pages = std::max(1, doc.pageCount());
     const double scale = device.logicalDpiY() / kLayoutDpi;
-    QFont footFont = doc.defaultFont();
-    footFont.setPointSizeF(8);
     for (int i = 0; i < pages; ++i) {
         if (i > 0 && !device.newPage())
             return false;
-        painter.save();
-        painter.scale(scale, scale);
-        painter.translate(0, -i * page.height());
-        const QRectF view(0, i * page.height(), page.width(), page.height());
-        QAbstractTextDocumentLayout::PaintContext ctx;
-        ctx.clip = view;
-        painter.setClipRect(view);
-        doc.documentLayout()->draw(&painter, ctx);
-        painter.restore();
-
-        // The footer is drawn in device units, so its font keeps its size in points.
-        painter.setFont(footFont);
-        const QRectF foot(0, (page.height() + 6) * scale, page.width() * scale, 24 * scale);
-        painter.drawText(foot, Qt::AlignRight | Qt::AlignTop,
-                         QStringLiteral("Страница %1 из %2").arg(i + 1).arg(pages));
+        PaintPage(painter, doc, i, pages, scale);
     }
     return painter.end();
+}
+
+void ProtocolRenderer::PaintPage(QPainter& painter, const QTextDocument& doc, int index, int pages,
+                                 double scale) {
+    const QSizeF page = doc.pageSize();
+    painter.save();
+    painter.scale(scale, scale);
+    painter.translate(0, -index * page.height());
+    const QRectF view(0, index * page.height(), page.width(), page.height());
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.clip = view;
+    painter.setClipRect(view);
+    doc.documentLayout()->draw(&painter, ctx);
+    painter.restore();
+    if (pages <= 0)
+        return;
+
+    // The footer is drawn in device units, so its font keeps its size in points.
+    QFont footFont = doc.defaultFont();
+    footFont.setPointSizeF(8);
+    painter.save();
+    painter.setFont(footFont);
+    const QRectF foot(0, (page.height() + 6) * scale, page.width() * scale, 24 * scale);
+    painter.drawText(foot, Qt::AlignRight | Qt::AlignTop,
+                     QStringLiteral("Страница %1 из %2").arg(index + 1).arg(pages));
+    painter.restore();
+}
+
+QSize ProtocolRenderer::PageImageSize() {
+    const QRectF full = A4Layout().fullRect(QPageLayout::Millimeter);
+    return {int(std::lround(full.width() / kMmPerInch * kLayoutDpi)),
+            int(std::lround(full.height() / kMmPerInch * kLayoutDpi))};
+}
+
+QImage ProtocolRenderer::PageImage(const QTextDocument& doc, int index, int pages) {
+    const QMarginsF margins = A4Layout().margins(QPageLayout::Millimeter);
+    const auto px = [](double mm) { return mm / kMmPerInch * kLayoutDpi; };
+    QImage image(PageImageSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.translate(px(margins.left()), px(margins.top()));
+    PaintPage(painter, doc, index, pages, 1.0);
+    return image;
 }
 
 bool ProtocolRenderer::Export(const QString& html, const QString& path, Format format) {

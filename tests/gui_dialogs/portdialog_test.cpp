@@ -99,6 +99,53 @@ private slots:
         gui::test::SaveShot(dialog, QStringLiteral("tfport"));
     }
 
+    // The system's ports are read as the dialog opens, not when the program starts, and read
+    // again at each opening: an adapter plugged in meanwhile is offered.
+    void portsAreListedWhenTheDialogOpens() {
+        Program p(ini());
+        p.settings.WriteString(keys::confStend, keys::ComNo, QStringLiteral("ttyUSB0"));
+        QStringList system{QStringLiteral("ttyS0")};
+        int reads = 0;
+        gui::TFPort dialog(p.stand, [&] {
+            ++reads;
+            return system;
+        });
+        QCOMPARE(reads, 0);
+        QCOMPARE(dialog.PortName(), QStringLiteral("ttyUSB0"));
+
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(reads, 1);
+        QCOMPARE(items(dialog).size(), 1);
+        QCOMPARE(items(dialog)[0]->text(), QStringLiteral("ttyS0"));
+        QCOMPARE(checkedItem(dialog), -1);
+        dialog.hide();
+
+        system << QStringLiteral("ttyUSB0");
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(reads, 2);
+        const QList<QRadioButton*> list = items(dialog);
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list[1]->text(), QStringLiteral("ttyUSB0"));
+        // The remembered port, now listed, is the one shown chosen.
+        QCOMPARE(checkedItem(dialog), 1);
+        QVERIFY(!dialog.findChild<QRadioButton*>(QStringLiteral("RBPortPath"))->isChecked());
+        QTest::mouseClick(list[0], Qt::LeftButton);
+        QCOMPARE(checkedItem(dialog), 0);
+        dialog.hide();
+
+        // A profile without a remembered port takes the first listed one: it lists at once.
+        Program fresh(dir_->filePath(QStringLiteral("fresh.ini")));
+        int freshReads = 0;
+        gui::TFPort first(fresh.stand, [&] {
+            ++freshReads;
+            return QStringList{QStringLiteral("ttyACM3"), QStringLiteral("ttyS0")};
+        });
+        QCOMPARE(freshReads, 1);
+        QCOMPARE(first.PortName(), QStringLiteral("ttyACM3"));
+    }
+
     void rememberedPortIsSelectedByItsLastExactMatch_data() {
         QTest::addColumn<QString>("remembered");
         QTest::addColumn<int>("checked");

@@ -2,6 +2,7 @@
 // from the palette, the live preview following the typing, the syntax error line, saving, and
 // broken templates that only show their error.
 #include "designer/fieldpalette.h"
+#include "designer/previewpages.h"
 #include "designer/templatedesigner.h"
 #include "reports/demoreportdata.h"
 #include "reports/templatefolder.h"
@@ -14,11 +15,11 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
-#include <QTextBrowser>
 #include <QTimer>
 
 using namespace provixm;
@@ -45,6 +46,7 @@ private slots:
     void init();
     void cleanup();
     void typingFollowsInThePreview();
+    void onlyTheNewestTextIsPreviewed();
     void paletteInsertsFieldsAndSections();
     void syntaxErrorShowsItsLine();
     void saveSaveAsAndNewFromSample();
@@ -83,10 +85,14 @@ TemplateDesigner& TemplateDesignerTest::Make(const QString& file) {
         ++dataBuilds_;
         return reports::DemoReportData::All(4);
     });
+    QSignalSpy rendered(designer_.get(), &TemplateDesigner::previewRendered);
     designer_->Open(file);
     designer_->show();
     if (!QTest::qWaitForWindowExposed(designer_.get()))
         qWarning("the designer was not shown");
+    // The first preview is made off the window's thread; it follows the opening.
+    if (rendered.isEmpty() && !rendered.wait(5000))
+        qWarning("the designer showed no preview");
     return *designer_;
 }
 
@@ -111,12 +117,46 @@ void TemplateDesignerTest::typingFollowsInThePreview() {
     TypeAtEnd(QStringLiteral("{{/Данные для протокола}}</p>"));
     QCOMPARE(d.ErrorText(), QString());
     QVERIFY(d.PreviewHtml().contains(QStringLiteral("Поверитель: Иванов И. И.")));
-    QVERIFY(d.findChild<QTextBrowser*>("Preview")->toPlainText().contains(
-        QStringLiteral("Поверитель: Иванов И. И.")));
+    QVERIFY(d.PreviewText().contains(QStringLiteral("Поверитель: Иванов И. И.")));
     QVERIFY(d.Modified());
     QVERIFY(d.windowTitle().endsWith(QStringLiteral("protocol.html *")));
     // The test's data are gathered once, not at every keystroke.
     QCOMPARE(dataBuilds_, 1);
+}
+
+// The preview is made off the window's thread: a preview asked for and then overtaken by typing
+// never shows, and the keystrokes typed together share one preview of the text they end with.
+void TemplateDesignerTest::onlyTheNewestTextIsPreviewed() {
+    TemplateDesigner& d = Make(QStringLiteral("protocol.html"));
+    QSignalSpy rendered(&d, &TemplateDesigner::previewRendered);
+    d.RenderNow();
+    Editor()->setFocus();
+    Editor()->moveCursor(QTextCursor::End);
+    TypeText(Editor(), QStringLiteral("<p>Первая</p>"));
+    TypeText(Editor(), QStringLiteral("<p>Вторая</p>"));
+    QVERIFY(rendered.wait(5000));
+    // Nothing older follows later.
+    QTest::qWait(300);
+    QCOMPARE(rendered.count(), 1);
+    QVERIFY(d.PreviewHtml().endsWith(QStringLiteral("<p>Первая</p><p>Вторая</p>")));
+    QVERIFY(d.PreviewText().endsWith(QStringLiteral("Первая\nВторая")));
+    const QString shots = qEnvironmentVariable("PROVIXM_SCREENSHOTS");
+    if (!shots.isEmpty()) {
+        // The foot of the first page and the top of the next, for the eye.
+        auto* pages = d.findChild<PreviewPages*>(QStringLiteral("Preview"));
+        pages->verticalScrollBar()->setValue(900);
+        d.grab().save(shots + QStringLiteral("/designer-pages.png"));
+        pages->verticalScrollBar()->setValue(0);
+    }
+
+    // A section left open: the error follows the typing, and the last good pages stay.
+    rendered.clear();
+    TypeText(Editor(), QStringLiteral("{{#Тип}}"));
+    QVERIFY(rendered.wait(5000));
+    QCOMPARE(rendered.count(), 1);
+    QVERIFY(d.ErrorText().contains(QStringLiteral("«Тип» не закрыт")));
+    QVERIFY(d.PreviewText().endsWith(QStringLiteral("Первая\nВторая")));
+    QVERIFY(d.findChild<PreviewPages*>(QStringLiteral("Preview"))->PageCount() >= 1);
 }
 
 void TemplateDesignerTest::paletteInsertsFieldsAndSections() {
@@ -139,8 +179,7 @@ void TemplateDesignerTest::paletteInsertsFieldsAndSections() {
     emit palette->itemDoubleClicked(field, 0);
     QCOMPARE(d.Text(), QStringLiteral("{{#Параметры}}\n{{Номер}}\n{{/Параметры}}"));
     QVERIFY(rendered.wait(5000));
-    QCOMPARE(d.findChild<QTextBrowser*>("Preview")->toPlainText().simplified(),
-             QStringLiteral("011214731 011224762 011234793"));
+    QCOMPARE(d.PreviewText().simplified(), QStringLiteral("011214731 011224762 011234793"));
     QVERIFY(!palette->Find(QStringLiteral("Параметры"), QStringLiteral("PIndex")));
 }
 
@@ -183,7 +222,9 @@ void TemplateDesignerTest::saveSaveAsAndNewFromSample() {
     QCOMPARE(TemplateDesigner::Samples(), QStringList({QStringLiteral("group_protocol.html"),
                                                        QStringLiteral("manual_protocol.html"),
                                                        QStringLiteral("protocol.html")}));
+    QSignalSpy sampleShown(&d, &TemplateDesigner::previewRendered);
     QVERIFY(d.NewFromSample(QStringLiteral("manual_protocol.html")));
+    QVERIFY(sampleShown.wait(5000));
     QCOMPARE(d.FileName(), QString());
     QVERIFY(d.Modified());
     QCOMPARE(d.Text(), ReadFile(QStringLiteral(PROVIXM_REPORT_DIR "/manual_protocol.html")));

@@ -1,17 +1,34 @@
 #include "execution/portselection.h"
 
+#include "data/settingkeys.h"
+#include "data/settingsaccessor.h"
 #include "data/standsettings.h"
 #include "execution/standcontroller.h"
 #include "link/tmycomm.h"
 
 namespace provixm::execution {
 
-PortSelection::PortSelection(StandController& stand)
-    : PortSelection(stand, link::PortList::SystemPorts()) {}
+PortSelection::PortSelection(StandController& stand, Lister lister)
+    : stand_(stand), lister_(std::move(lister)) {
+    if (stand_.Settings().ValueExists(data::settingkeys::confStend, data::settingkeys::ComNo))
+        portName_ = data::StandSettings::Load(stand_.Settings(), QString()).ComNo;
+    else {
+        List();
+        portName_ = items_.value(0);
+    }
+}
 
 PortSelection::PortSelection(StandController& stand, const QStringList& listed)
-    : stand_(stand), items_(link::PortList::Items(listed)) {
-    portName_ = data::StandSettings::Load(stand_.Settings(), items_.value(0)).ComNo;
+    : PortSelection(stand, [listed] { return listed; }) {
+    List();
+}
+
+bool PortSelection::List() {
+    QStringList items = link::PortList::Items(lister_());
+    if (items == items_)
+        return false;
+    items_ = std::move(items);
+    return true;
 }
 
 bool PortSelection::CanOpen(const QString& port) const {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace provixm::execution {
 
@@ -13,10 +14,19 @@ class StandController;
 // creation (the first item when none is remembered), and the reconnection to a chosen port.
 class PortSelection {
 public:
-    // Over the ports the system lists now; the list is not read again while the program runs.
-    explicit PortSelection(StandController& stand);
+    // Reads the ports the system lists now (in its order).
+    using Lister = std::function<QStringList()>;
+
+    // Over the system's ports, listed only when the dialog opens (List): listing walks every
+    // terminal device of the system, which costs more than the rest of the program's start.
+    // A profile that remembers no port lists them at once, since its port is the first one.
+    explicit PortSelection(StandController& stand, Lister lister = &link::PortList::SystemPorts);
+    // Over a fixed list, offered from the start.
     PortSelection(StandController& stand, const QStringList& listed);
 
+    // Reads the list again (the dialog opens); whether the items changed.
+    bool List();
+    // The items as last listed; empty before the system's ports were first listed.
     const QStringList& Items() const { return items_; }
     // The port the link opens: remembered, or the first item for a fresh profile.
     const QString& PortName() const { return portName_; }
@@ -34,6 +44,7 @@ private:
     bool CanOpen(const QString& port) const;
 
     StandController& stand_;
+    Lister lister_;
     QStringList items_;
     QString portName_;
 };

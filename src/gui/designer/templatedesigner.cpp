@@ -1,9 +1,12 @@
 #include "designer/templatedesigner.h"
 
 #include "designer/fieldpalette.h"
+#include "designer/previewpages.h"
+#include "designer/previewworker.h"
 #include "designer/templatehighlighter.h"
 #include "reports/protocoltemplate.h"
 #include "reports/templatesyntax.h"
+#include "reports_render/protocolpreview.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -18,7 +21,6 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTextBlock>
-#include <QTextBrowser>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <exception>
@@ -52,15 +54,16 @@ TemplateDesigner::TemplateDesigner(const reports::TemplateFolder& folder,
     editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
     editor_->setTabStopDistance(4 * editor_->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
     new TemplateHighlighter(editor_->document());
-    preview_ = new QTextBrowser(this);
+    // The pages as they print: lines break as on the A4 page body, not at the pane's edge.
+    preview_ = new PreviewPages(this);
     preview_->setObjectName(QStringLiteral("Preview"));
-    preview_->setOpenLinks(false);
-    QFont serif(QStringLiteral("DejaVu Serif"));
-    serif.setPointSizeF(10);
-    preview_->document()->setDefaultFont(serif);
-    // Lines break as on the A4 page body (180 mm at 96 dpi), not at the pane's edge.
-    preview_->setLineWrapMode(QTextEdit::FixedPixelWidth);
-    preview_->setLineWrapColumnOrWidth(680);
+    worker_ = new PreviewWorker(this);
+    connect(worker_, &PreviewWorker::rendered, this,
+            [this](int, const reports_render::ProtocolPreview& preview) { ShowPreview(preview); });
+    connect(worker_, &PreviewWorker::pageCount, preview_,
+            [this](int, int pages) { preview_->SetPageCount(pages); });
+    connect(worker_, &PreviewWorker::pagePainted, preview_,
+            [this](int, int index, const QImage& page) { preview_->SetPage(index, page); });
     error_ = new QLabel(this);
     error_->setObjectName(QStringLiteral("LError"));
     error_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -99,12 +102,14 @@ TemplateDesigner::TemplateDesigner(const reports::TemplateFolder& folder,
     delay_.setInterval(PreviewDelayMs);
     connect(&delay_, &QTimer::timeout, this, &TemplateDesigner::RenderNow);
     connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
-        if (!delay_.isActive())
-            delay_.start();
+        worker_->Supersede();
+        delay_.start();
     });
     connect(editor_->document(), &QTextDocument::modificationChanged, this,
             &TemplateDesigner::ShowTitle);
 }
+
+TemplateDesigner::~TemplateDesigner() = default;
 
 QStringList TemplateDesigner::Samples() {
     static const bool registered = (initSampleResources(), true);
@@ -143,6 +148,10 @@ bool TemplateDesigner::Modified() const {
 
 QString TemplateDesigner::Text() const {
     return editor_->toPlainText();
+}
+
+QString TemplateDesigner::PreviewText() const {
+    return preview_->PlainText();
 }
 
 QString TemplateDesigner::ErrorText() const {
@@ -247,35 +256,36 @@ void TemplateDesigner::Insert(const QString& text) {
 
 void TemplateDesigner::RenderNow() {
     delay_.stop();
-    const QString text = Text();
-    if (const auto fault = reports::TemplateSyntax::Check(text)) {
-        error_->setText(reports::TemplateSyntax::Describe(*fault));
-        MarkError(fault->line);
+    try {
+        if (!cache_)
+            cache_ = std::make_shared<const reports::ReportData>(data_ ? data_()
+                                                                       : reports::ReportData());
+    } catch (const std::exception&) {
+        // Without the test's data there is no protocol; gathering them is tried again later.
+        worker_->Supersede();
+        error_->setText(QStringLiteral("Протокол по этому шаблону не формируется"));
+        emit previewRendered();
+        return;
+    }
+    const auto [first, last] = preview_->PagesInView();
+    worker_->Request(Text(), cache_, first, last);
+}
+
+void TemplateDesigner::ShowPreview(const reports_render::ProtocolPreview& preview) {
+    if (preview.fault) {
+        error_->setText(reports::TemplateSyntax::Describe(*preview.fault));
+        MarkError(preview.fault->line);
         emit previewRendered();
         return;
     }
     MarkError(0);
-    std::optional<QString> html;
-    try {
-        if (!cached_ && data_) {
-            cache_ = data_();
-            cached_ = true;
-        }
-        reports::ProtocolTemplate t;
-        t.setText(text);
-        html = t.render(cache_);
-    } catch (const std::exception&) {
-        html.reset();
-    }
-    if (!html) {
+    if (preview.failed) {
         error_->setText(QStringLiteral("Протокол по этому шаблону не формируется"));
     } else {
         error_->clear();
-        previewHtml_ = *html;
+        previewHtml_ = preview.html;
         // The preview keeps its place while the operator types.
-        const int scroll = preview_->verticalScrollBar()->value();
-        preview_->setHtml(previewHtml_);
-        preview_->verticalScrollBar()->setValue(scroll);
+        preview_->SetPages(preview.first, preview.pages, preview.text);
     }
     emit previewRendered();
 }

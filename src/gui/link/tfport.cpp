@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace provixm::gui {
 
@@ -23,6 +24,12 @@ TFPort::TFPort(execution::StandController& stand, const QStringList& listed, QWi
     build();
 }
 
+TFPort::TFPort(execution::StandController& stand, execution::PortSelection::Lister lister,
+               QWidget* parent)
+    : QDialog(parent), selection_(stand, std::move(lister)) {
+    build();
+}
+
 void TFPort::build() {
     setObjectName(QStringLiteral("FPort"));
     setWindowTitle(QStringLiteral("Выбор порта"));
@@ -30,22 +37,13 @@ void TFPort::build() {
     auto* group = new QGroupBox(QStringLiteral("Доступные порты"), this);
     group->setObjectName(QStringLiteral("RGPort"));
     RGPort_ = new QButtonGroup(this);
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(24);
-    // Two columns filled top to bottom, the first column first.
-    const QStringList& items = selection_.Items();
-    const int perColumn = int((items.size() + 1) / 2);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* button = new QRadioButton(items.at(i), group);
-        button->setObjectName(QStringLiteral("RGPortItem%1").arg(i));
-        RGPort_->addButton(button, i);
-        grid->addWidget(button, i % perColumn, i / perColumn);
-    }
-    grid->setColumnStretch(2, 1);
+    itemGrid_ = new QGridLayout;
+    itemGrid_->setHorizontalSpacing(24);
 
     RBPortPath_ = new QRadioButton(QStringLiteral("Другое устройство:"), group);
     RBPortPath_->setObjectName(QStringLiteral("RBPortPath"));
-    RGPort_->addButton(RBPortPath_, int(items.size()));
+    // The path's id stays clear of the items' ids, however many ports are listed later.
+    RGPort_->addButton(RBPortPath_, -2);
     EPortPath_ = new QLineEdit(group);
     EPortPath_->setObjectName(QStringLiteral("EPortPath"));
     EPortPath_->setPlaceholderText(link::PortList::DevicePathExample());
@@ -58,7 +56,7 @@ void TFPort::build() {
     pathRow->addWidget(EPortPath_, 1);
 
     auto* groupLayout = new QVBoxLayout(group);
-    groupLayout->addLayout(grid);
+    groupLayout->addLayout(itemGrid_);
     groupLayout->addSpacing(6);
     groupLayout->addLayout(pathRow);
 
@@ -75,8 +73,26 @@ void TFPort::build() {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group, 1);
     layout->addLayout(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(328, 275)));
+    buildItems();
+}
 
+void TFPort::buildItems() {
+    for (QAbstractButton* button : RGPort_->buttons())
+        if (button != RBPortPath_) {
+            RGPort_->removeButton(button);
+            delete button;
+        }
+    auto* group = static_cast<QWidget*>(RBPortPath_->parent());
+    const QStringList& items = selection_.Items();
+    const int perColumn = std::max(1, int((items.size() + 1) / 2));
+    for (int i = 0; i < items.size(); ++i) {
+        auto* button = new QRadioButton(items.at(i), group);
+        button->setObjectName(QStringLiteral("RGPortItem%1").arg(i));
+        RGPort_->addButton(button, i);
+        itemGrid_->addWidget(button, i % perColumn, i / perColumn);
+    }
+    itemGrid_->setColumnStretch(2, 1);
+    setFixedSize(sizeHint().expandedTo(QSize(328, 275)));
     showChoice();
 }
 
@@ -94,14 +110,16 @@ void TFPort::showChoice() {
 }
 
 void TFPort::showEvent(QShowEvent* event) {
+    // The ports are read as the dialog opens: a device plugged in meanwhile is offered.
+    if (selection_.List())
+        buildItems();
     showChoice();
     QDialog::showEvent(event);
 }
 
 void TFPort::BitBtnOKClick() {
     const int checked = RGPort_->checkedId();
-    const QString port = link::PortList::Chosen(selection_.Items(),
-                                                checked < selection_.Items().size() ? checked : -1,
+    const QString port = link::PortList::Chosen(selection_.Items(), checked,
                                                 RBPortPath_->isChecked(), EPortPath_->text());
     if (!selection_.Apply(port))
         return;

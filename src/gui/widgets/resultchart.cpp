@@ -54,13 +54,18 @@ std::pair<double, double> Around(double min, double max, double step) {
 }
 
 // Grid lines and labels on whole steps. An axis left as it is costs nothing: any change makes
-// Qt Charts lay out the axis and its labels again.
+// Qt Charts lay out the axis and a label item per tick again. A coarser step goes in before the
+// range and a finer one after it, so that the state between the two never holds more ticks than
+// the new axis (a range ten times wider under the old step made hundreds of labels at once).
 void SetAxis(QValueAxis* axis, std::pair<double, double> range, double step) {
-    if (axis->min() != range.first || axis->max() != range.second)
-        axis->setRange(range.first, range.second);
     if (axis->tickAnchor() != 0)
         axis->setTickAnchor(0);
-    if (axis->tickInterval() != step)
+    const bool coarser = step > axis->tickInterval();
+    if (coarser)
+        axis->setTickInterval(step);
+    if (axis->min() != range.first || axis->max() != range.second)
+        axis->setRange(range.first, range.second);
+    if (!coarser && axis->tickInterval() != step)
         axis->setTickInterval(step);
 }
 
