@@ -7,8 +7,8 @@
 #include "labarchive/labarchiveservice.h"
 #include "labarchive/laboutbox.h"
 #include "labarchive/pgsession.h"
-#include "labarchive/serverfailure.h"
 #include "labarchive/serveraddress.h"
+#include "labarchive/serverfailure.h"
 #include "labarchive/serverschema.h"
 #include "reports/archivewriter.h"
 
@@ -93,8 +93,7 @@ std::vector<std::pair<QByteArray, QByteArray>> ForwardedRows(const ServerAddress
     {
         PgSession s(PgSession::Handle(QSqlDatabase::database("dump")));
         for (const QString& t : ServerSchema::Tables())
-            tables.emplace_back(t.toUtf8(),
-                                s.CopyOut("COPY \"" + t.toUtf8() + "\" TO STDOUT"));
+            tables.emplace_back(t.toUtf8(), s.CopyOut("COPY \"" + t.toUtf8() + "\" TO STDOUT"));
     }
     data::DbConnection::Close("dump");
     return tables;

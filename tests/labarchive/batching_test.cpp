@@ -47,7 +47,8 @@ TEST_F(LabBatching, LongQueueGoesInBoundedBatchesInOrderOncePerTest) {
     EXPECT_EQ(again.sent, 40 + 30) << again.error.toStdString();
     EXPECT_EQ(again.queued, 0);
     EXPECT_EQ(ServerScalar("SELECT count(*) FROM \"TMeasure\"").toInt(), 150);
-    EXPECT_EQ(ServerScalar("SELECT count(DISTINCT \"PLocalIndex\") FROM \"TMeasure\"").toInt(), 150);
+    EXPECT_EQ(ServerScalar("SELECT count(DISTINCT \"PLocalIndex\") FROM \"TMeasure\"").toInt(),
+              150);
     EXPECT_EQ(ServerScalar("SELECT count(*) FROM \"TPositionCH\"").toInt(), 150 * 3);
     EXPECT_TRUE(ServerScalar(kArrivalOrder).toBool());
 }
@@ -70,9 +71,9 @@ TEST_F(LabBatching, RefusedTestsInBatchesAreFoundOneByOneOthersSent) {
                                 "LIKE '%value too long for type character varying(15)%'")
                   .toInt(),
               2);
-    EXPECT_EQ(ServerScalar("SELECT count(*) FROM \"TMeasure\" WHERE \"PLocalIndex\" IN (10, 25)")
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        ServerScalar("SELECT count(*) FROM \"TMeasure\" WHERE \"PLocalIndex\" IN (10, 25)").toInt(),
+        0);
     EXPECT_EQ(ServerScalar("SELECT count(*) FROM \"TMeasure\"").toInt(), 38);
     EXPECT_EQ(ServerScalar("SELECT count(*) FROM \"TPositionCH\"").toInt(), 38 * 3);
     EXPECT_EQ(ServerScalar("SELECT count(*) FROM \"TTip\"").toInt(), 38);
@@ -84,7 +85,8 @@ TEST_F(LabBatching, RefusedTestsInBatchesAreFoundOneByOneOthersSent) {
               4);
 
     // Mended and queued again, they follow.
-    ASSERT_TRUE(LocalExec(file, "UPDATE TPositionCH SET PNumber = 'M' WHERE PSecIndex IN (10, 25)"));
+    ASSERT_TRUE(
+        LocalExec(file, "UPDATE TPositionCH SET PNumber = 'M' WHERE PSecIndex IN (10, 25)"));
     ASSERT_TRUE(LocalExec(file, "UPDATE TLabOutbox SET PState = 0 WHERE PState = 2"));
     const ForwardResult again = ForwardOnce(file, server);
     EXPECT_EQ(again.sent, 2) << again.error.toStdString();

@@ -10,10 +10,16 @@ namespace provixm::labarchive {
 // NULL as \N, and backslash, tab, newline and carriage return in a text escaped.
 class CopyText {
 public:
-    void addNull() { sep(); rows_.append("\\N", 2); }
+    void addNull() {
+        sep();
+        rows_.append("\\N", 2);
+    }
     void addInt(qint64 v);
     void addDouble(double v);
-    void addBool(bool v) { sep(); rows_.append(v ? 't' : 'f'); }
+    void addBool(bool v) {
+        sep();
+        rows_.append(v ? 't' : 'f');
+    }
     void addText(const QString& v);
     // A file value under the server column's type: booleans from 0/1, numbers as numbers, the
     // rest as its text.

@@ -93,8 +93,8 @@ bool LabForwarder::MarkSent(const QList<OutboxEntry>& batch, ForwardResult* resu
     return true;
 }
 
-LabForwarder::Outcome LabForwarder::SendBatch(const QString& stand,
-                                              const QList<OutboxEntry>& batch, QString* reason) {
+LabForwarder::Outcome LabForwarder::SendBatch(const QString& stand, const QList<OutboxEntry>& batch,
+                                              QString* reason) {
     pg_conn* conn = PgSession::Handle(server_);
     if (!conn) {
         serverLost_ = true;

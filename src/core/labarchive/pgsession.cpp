@@ -27,8 +27,8 @@ pg_conn* PgSession::Handle(const QSqlDatabase& db) {
         return nullptr;
     // QPSQL hands out its libpq connection as a PGconn*, named after the struct behind it.
     const QVariant v = db.driver()->handle();
-    if (!v.isValid() || (qstrcmp(v.typeName(), "PGconn*") != 0 &&
-                         qstrcmp(v.typeName(), "pg_conn*") != 0))
+    if (!v.isValid() ||
+        (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0))
         return nullptr;
     return *static_cast<PGconn* const*>(v.constData());
 }
@@ -48,8 +48,8 @@ std::vector<PgSession::Row> PgSession::Exec(const char* sql,
     values.reserve(params.size());
     for (const QByteArray& p : params)
         values.push_back(p.isNull() ? nullptr : p.constData());
-    Result r(PQexecParams(conn_, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr,
-                          0));
+    Result r(
+        PQexecParams(conn_, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
     const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         Fail(r.get());
@@ -57,10 +57,10 @@ std::vector<PgSession::Row> PgSession::Exec(const char* sql,
     const int columns = PQnfields(r.get());
     for (int i = 0; i < int(rows.size()); ++i)
         for (int c = 0; c < columns; ++c)
-            rows[size_t(i)].push_back(PQgetisnull(r.get(), i, c)
-                                          ? QByteArray()
-                                          : QByteArray(PQgetvalue(r.get(), i, c),
-                                                       PQgetlength(r.get(), i, c)));
+            rows[size_t(i)].push_back(
+                PQgetisnull(r.get(), i, c)
+                    ? QByteArray()
+                    : QByteArray(PQgetvalue(r.get(), i, c), PQgetlength(r.get(), i, c)));
     return rows;
 }
 

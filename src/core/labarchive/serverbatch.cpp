@@ -111,7 +111,8 @@ void ServerBatch::Write(const QList<OutboxEntry>& entries) {
     for (const OutboxEntry& e : entries) {
         auto m = local_.Row(meas, e.measure);
         if (!m)
-            throw LocalFailure(QStringLiteral("archived test %1 is not in the file").arg(e.measure));
+            throw LocalFailure(
+                QStringLiteral("archived test %1 is not in the file").arg(e.measure));
         TestRows t{&e, std::move(*m), {}, {}, {}};
         t.tip = parent(tip, t.measure.values[measTip]);
         t.test = parent(test, t.measure.values[measTest]);
