@@ -43,17 +43,23 @@ add_custom_target(provixm_package_docs ALL DEPENDS ${PROVIXM_PACKAGE_DOCS} ${PRO
 install(FILES ${PROVIXM_CHANGELOG} ${PROJECT_SOURCE_DIR}/cmake/debian/copyright
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/provixm)
 
+# The package is made from a tree already built (scripts/build, scripts/test): CPack then only
+# installs, instead of walking every test target's build rules again first (about a minute).
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 set(CPACK_PACKAGE_NAME provixm)
 set(CPACK_PACKAGE_VENDOR "ProvixM")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "Control program for an electricity meter test stand")
-set(CPACK_PACKAGE_DESCRIPTION
-  "ProvixM drives a three-place stand that verifies and adjusts electricity meters over a serial \
-line: automatic verification, adjustment and manual work point by point, live meter errors, \
-an SQLite archive and protocols from templates. It ships the desktop program, a headless runner, \
-the database tool and a stand simulator.")
-set(CPACK_PACKAGE_CONTACT "ProvixM developers <provixm@localhost>")
+# Lines of at most 80 characters, as Debian's control files keep them.
+set(CPACK_PACKAGE_DESCRIPTION [=[ProvixM drives a three-place stand that verifies and adjusts electricity
+meters over a serial line: automatic verification, adjustment and manual work
+point by point, live meter errors, an SQLite archive forwarded to a laboratory
+archive server, and protocols from templates. It ships the desktop program,
+a headless runner, the database tool, the database editor and a stand
+simulator.]=])
+set(CPACK_PACKAGE_CONTACT "ProvixM developers <provixm@provixm.invalid>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
