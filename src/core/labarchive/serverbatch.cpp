@@ -180,6 +180,10 @@ void ServerBatch::Write(const QList<OutboxEntry>& entries) {
         for (size_t i = 0; i < tests.size(); ++i) {
             for (const LocalRow& r : local_.Results(*tests[i].entry, tests[i].positions)) {
                 const auto place = placeKeys[i].find(r.values[resSec].toLongLong());
+                if (place == placeKeys[i].end())
+                    throw LocalFailure(QStringLiteral("a result of archived test %1 belongs to "
+                                                      "none of its places")
+                                           .arg(tests[i].entry->measure));
                 AddRow(rows, res, stand_, r, std::nullopt, {{resSec, place->second}});
             }
             if (rows.size() >= kCopyChunk) {
