@@ -18,17 +18,48 @@ if(TARGET provixm)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()
 
+# A manual page per program, the changelog and the copyright, compressed as Debian keeps them.
+set(PROVIXM_PROGRAMS provixm-run provixm-db provixm-standsim)
+foreach(program provixm provixm-base)
+  if(TARGET ${program})
+    list(APPEND PROVIXM_PROGRAMS ${program})
+  endif()
+endforeach()
+set(PROVIXM_PACKAGE_DOCS "")
+foreach(program ${PROVIXM_PROGRAMS})
+  set(page ${CMAKE_CURRENT_BINARY_DIR}/man/${program}.1.gz)
+  add_custom_command(OUTPUT ${page}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
+    COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/cmake/man/${program}.1 > ${page}
+    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/man/${program}.1 VERBATIM)
+  list(APPEND PROVIXM_PACKAGE_DOCS ${page})
+  install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+set(PROVIXM_CHANGELOG ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${PROVIXM_CHANGELOG}
+  COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/cmake/debian/changelog > ${PROVIXM_CHANGELOG}
+  DEPENDS ${PROJECT_SOURCE_DIR}/cmake/debian/changelog VERBATIM)
+add_custom_target(provixm_package_docs ALL DEPENDS ${PROVIXM_PACKAGE_DOCS} ${PROVIXM_CHANGELOG})
+install(FILES ${PROVIXM_CHANGELOG} ${PROJECT_SOURCE_DIR}/cmake/debian/copyright
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/provixm)
+
+# The package is made from a tree already built (scripts/build, scripts/test): CPack then only
+# installs, instead of walking every test target's build rules again first (about a minute).
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 set(CPACK_PACKAGE_NAME provixm)
 set(CPACK_PACKAGE_VENDOR "ProvixM")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "Control program for an electricity meter test stand")
-set(CPACK_PACKAGE_DESCRIPTION
-  "ProvixM drives a three-place stand that verifies and adjusts electricity meters over a serial \
-line: automatic verification, adjustment and manual work point by point, live meter errors, \
-an SQLite archive and protocols from templates. It ships the desktop program, a headless runner, \
-the database tool and a stand simulator.")
-set(CPACK_PACKAGE_CONTACT "ProvixM developers <provixm@localhost>")
+# Lines of at most 80 characters, as Debian's control files keep them.
+set(CPACK_PACKAGE_DESCRIPTION [=[ProvixM drives a three-place stand that verifies and adjusts electricity
+meters over a serial line: automatic verification, adjustment and manual work
+point by point, live meter errors, an SQLite archive forwarded to a laboratory
+archive server, and protocols from templates. It ships the desktop program,
+a headless runner, the database tool, the database editor and a stand
+simulator.]=])
+set(CPACK_PACKAGE_CONTACT "ProvixM developers <provixm@provixm.invalid>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
@@ -36,10 +67,12 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries come from dpkg-shlibdeps; what Qt loads at run time is named by hand: the SQLite
-# driver, the platform plugins that show a window and Qt's Russian texts for its own dialogs.
+# The libraries come from dpkg-shlibdeps (libpq among them); what Qt loads at run time is named by
+# hand: the SQLite driver of the stand's file, the PostgreSQL driver of the laboratory archive,
+# the platform plugins that show a window and Qt's Russian texts for its own dialogs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "libqt6sql6-sqlite, libqt6sql6-psql, qt6-qpa-plugins, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 
 include(CPack)

@@ -1,11 +1,14 @@
 // Forwards a stand's archive of many tests to a laboratory archive server and prints the
-// throughput, and the stand's own archive save times before, while and after the forwarder runs.
+// throughput, and the stand's own archive save times before, while and after the forwarder runs;
+// then stores the same rows with plain COPY in one session and prints the ratio of the two.
 #include "archivedtests.h"
 #include "data/dbconnection.h"
 #include "data/dbfile.h"
 #include "labarchive/labarchiveservice.h"
 #include "labarchive/laboutbox.h"
+#include "labarchive/pgsession.h"
 #include "labarchive/serveraddress.h"
+#include "labarchive/serverfailure.h"
 #include "labarchive/serverschema.h"
 #include "reports/archivewriter.h"
 
@@ -17,6 +20,8 @@
 #include <QTimer>
 #include <QUuid>
 #include <algorithm>
+#include <ctime>
+#include <utility>
 #include <vector>
 
 using namespace provixm;
@@ -56,6 +61,72 @@ void Print(QTextStream& out, const char* what, const std::vector<double>& ms) {
     out.flush();
 }
 
+// Creates database `name` beside the server's own, with the archive tables.
+ServerAddress NewArchive(const ServerAddress& admin, const QString& name) {
+    QString error;
+    ServerAddress server = admin;
+    server.database = name;
+    if (!admin.Open("admin", &error))
+        qFatal("%s", qPrintable(error));
+    {
+        QSqlQuery q(QSqlDatabase::database("admin"));
+        q.exec("CREATE DATABASE " + name);
+    }
+    data::DbConnection::Close("admin");
+    if (!server.Open("schema", &error))
+        qFatal("%s", qPrintable(error));
+    {
+        QSqlDatabase db = QSqlDatabase::database("schema");
+        if (!ServerSchema::Init(db, &error))
+            qFatal("%s", qPrintable(error));
+    }
+    data::DbConnection::Close("schema");
+    return server;
+}
+
+// The forwarded rows of every archive table, as COPY text.
+std::vector<std::pair<QByteArray, QByteArray>> ForwardedRows(const ServerAddress& server) {
+    QString error;
+    if (!server.Open("dump", &error))
+        qFatal("%s", qPrintable(error));
+    std::vector<std::pair<QByteArray, QByteArray>> tables;
+    {
+        PgSession s(PgSession::Handle(QSqlDatabase::database("dump")));
+        for (const QString& t : ServerSchema::Tables())
+            tables.emplace_back(t.toUtf8(), s.CopyOut("COPY \"" + t.toUtf8() + "\" TO STDOUT"));
+    }
+    data::DbConnection::Close("dump");
+    return tables;
+}
+
+// Stores `tables` into the empty archive `server` with one COPY per table in one transaction, as
+// a bulk load in one session would; the seconds it took.
+double CopySeconds(const ServerAddress& server,
+                   const std::vector<std::pair<QByteArray, QByteArray>>& tables) {
+    QString error;
+    if (!server.Open("copy", &error))
+        qFatal("%s", qPrintable(error));
+    QElapsedTimer t;
+    {
+        PgSession s(PgSession::Handle(QSqlDatabase::database("copy")));
+        t.start();
+        try {
+            s.Exec("BEGIN");
+            for (const auto& [table, rows] : tables) {
+                s.CopyBegin("COPY \"" + table + "\" FROM STDIN");
+                s.CopyPut(rows);
+                s.CopyEnd();
+            }
+            s.Exec("COMMIT");
+        } catch (const ServerFailure& f) {
+            qFatal("COPY failed: %s", qPrintable(f.text()));
+        }
+    }
+    const double sec = double(t.nsecsElapsed()) / 1e9;
+    data::DbConnection::Close("copy");
+    return sec;
+}
+
 double TimedSave(QSqlDatabase& db, const reports::ReportData& data) {
     QElapsedTimer t;
     t.start();
@@ -82,23 +153,8 @@ int main(int argc, char* argv[]) {
     ServerAddress admin;
     if (!ServerAddress::FromUrl(url, &admin, &error))
         qFatal("%s", qPrintable(error));
-    ServerAddress server = admin;
-    server.database =
-        QStringLiteral("provixm_bench_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    {
-        if (!admin.Open("admin", &error))
-            qFatal("%s", qPrintable(error));
-        QSqlQuery q(QSqlDatabase::database("admin"));
-        q.exec("CREATE DATABASE " + server.database);
-        q.finish();
-        data::DbConnection::Close("admin");
-        if (!server.Open("schema", &error))
-            qFatal("%s", qPrintable(error));
-        QSqlDatabase db = QSqlDatabase::database("schema");
-        if (!ServerSchema::Init(db, &error))
-            qFatal("%s", qPrintable(error));
-    }
-    data::DbConnection::Close("schema");
+    const QString suffix = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const ServerAddress server = NewArchive(admin, QStringLiteral("provixm_bench_") + suffix);
 
     QTemporaryDir dir;
     const QString file = dir.filePath("ProvixMDB.sqlite");
@@ -141,9 +197,11 @@ int main(int argc, char* argv[]) {
         app.quit();
     });
     clock.start();
+    const std::clock_t cpuStart = std::clock();
     service.Start();
     saver.start();
     app.exec();
+    const double cpuSec = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     if (!first.error.isEmpty())
         qFatal("forwarding stopped: %s", qPrintable(first.error));
     out << QStringLiteral("forwarded %1 tests (%2 result rows) in %3 s: %4 tests/s\n")
@@ -151,12 +209,27 @@ int main(int argc, char* argv[]) {
                .arg(qint64(first.sent) * kPlaces * kPoints)
                .arg(roundSec, 0, 'f', 1)
                .arg(first.sent / roundSec, 0, 'f', 1);
+    out << QStringLiteral("CPU of this process meanwhile (forwarder and the stand's saves): %1 s\n")
+               .arg(cpuSec, 0, 'f', 1);
+    out.flush();
     Print(out, "archive save, forwarder running", during);
 
     std::vector<double> after;
     for (int i = 0; i < kSample; ++i)
         after.push_back(TimedSave(db, data));
     Print(out, "archive save, forwarder idle again", after);
+
+    // The same rows by plain COPY into an empty archive, in one session.
+    const auto rows = ForwardedRows(server);
+    qint64 rowCount = 0;
+    for (const auto& [table, text] : rows)
+        rowCount += text.count('\n');
+    const double copySec =
+        CopySeconds(NewArchive(admin, QStringLiteral("provixm_bench_copy_") + suffix), rows);
+    out << QStringLiteral("the same %1 rows by COPY in one session: %2 s\n")
+               .arg(rowCount)
+               .arg(copySec, 0, 'f', 2);
+    out << QStringLiteral("forwarding / COPY: %1 (goal <= 2)\n").arg(roundSec / copySec, 0, 'f', 2);
     db = QSqlDatabase();
     data::DbConnection::Close("stand");
     return 0;

@@ -2,14 +2,11 @@
 
 #include "labarchive/laboutbox.h"
 
+#include <QList>
 #include <QMetaType>
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
-#include <map>
-#include <memory>
-
-class QSqlQuery;
 
 namespace provixm::labarchive {
 
@@ -22,18 +19,23 @@ struct ForwardResult {
                     // when it went through the whole queue
 };
 
-// Sends the queued tests of one stand's file to the laboratory archive, in queue order, each test
-// with its places and results in one server transaction. A test that is already on the server
-// (same stand identity and local key) is only marked sent, so a repeat after a lost
-// acknowledgement changes nothing there. A test the server refuses for its data is marked failed
-// with the server's reason and the others still go; when the server cannot be reached the round
-// stops and the rest stays queued for the next one.
+// Sends the queued tests of one stand's file to the laboratory archive, in queue order, several
+// tests per server transaction: a batch starts at one test and doubles while the server takes
+// each in less than half the time budget, up to MaxBatchTests, and halves when one takes longer
+// than the budget. A test that is already on the server (same stand identity and local key) is
+// only marked sent, so a repeat after a lost acknowledgement changes nothing there. When the
+// server refuses a batch for its data, its tests go again one per transaction: the refused one
+// is marked failed with the server's reason and the others still go. When the server cannot be
+// reached the round stops and the rest stays queued for the next one; a batch cut off before
+// its commit leaves nothing on the server.
 class LabForwarder {
 public:
+    static constexpr int MaxBatchTests = 50;
+    static constexpr int BatchBudgetMs = 2000;
+
     // Both connections are open and stay owned by the caller, who uses this object on their
-    // thread only.
+    // thread only; `server` is a QPSQL connection on which nothing else is active meanwhile.
     LabForwarder(QSqlDatabase local, QSqlDatabase server);
-    ~LabForwarder();
     LabForwarder(const LabForwarder&) = delete;
     LabForwarder& operator=(const LabForwarder&) = delete;
 
@@ -47,14 +49,13 @@ public:
 
 private:
     enum class Outcome { Sent, Refused, Unreachable };
-    Outcome ForwardOne(const QString& stand, const OutboxEntry& entry, QString* reason);
-    void WriteTest(const QString& stand, const OutboxEntry& entry);
-    QSqlQuery& Statement(const QString& sql);
+    Outcome SendBatch(const QString& stand, const QList<OutboxEntry>& batch, QString* reason);
+    // Marks `batch` sent in one local transaction; false with the engine's message.
+    bool MarkSent(const QList<OutboxEntry>& batch, ForwardResult* result);
 
     QSqlDatabase local_;
     QSqlDatabase server_;
     std::function<void(qint64)> onSent_;
-    std::map<QString, std::unique_ptr<QSqlQuery>> statements_;
     bool serverLost_ = false;
 };
 
