@@ -34,6 +34,7 @@ ReportInput ReportAssembly::Input(const ReportSelection& selection) const {
     for (int n = 1; n <= 3; ++n)
         in.Channels[n - 1] = session_.RXchan(n).Rows();
     in.Protocol = dm_.Protocol();
+    in.DecisionRule = session_.DecisionRule;
     return in;
 }
 

@@ -9,6 +9,8 @@ namespace {
 const QString kError = QStringLiteral("0.000");
 const QString kValue = QStringLiteral("0.###");
 const QString kDate = QStringLiteral("dd.MM.yyyy");
+// The budget's components are small: one more decimal than the errors.
+const QString kComponent = QStringLiteral("0.0000");
 
 // Shorthand for the many visible fields.
 void Visible(ReportDataset& d, const char* name, const char* alias, const QString& format = {}) {
@@ -95,6 +97,13 @@ ReportDataset ReportSchema::Results() {
     Visible(d, "PCountMeasure", "Количество измерений ");
     Visible(d, "PTimeS", "Время измерения");
     Visible(d, "PAngle", "Угол");
+    Visible(d, "PUReference", "u эталона, %", kComponent);
+    Visible(d, "PUResolution", "u дискретности, %", kComponent);
+    Visible(d, "PURepeatability", "u повторяемости, %", kComponent);
+    Visible(d, "PUVoltage", "u напряжения, %", kComponent);
+    Visible(d, "PUCurrent", "u тока, %", kComponent);
+    Visible(d, "PUCombined", "uc, %", kComponent);
+    Visible(d, "PUExpanded", "U, %", kError);
     d.setMaster(QStringLiteral("Параметры"), QStringLiteral("PIndex"), QStringLiteral("PSecIndex"));
     return d;
 }
@@ -137,6 +146,9 @@ ReportDataset ReportSchema::Group() {
     Visible(d, "I1", "Фаза IA");
     Visible(d, "I2", "Фаза IB");
     Visible(d, "I3", "Фаза IC");
+    Visible(d, "MeasureU1", "U 1");
+    Visible(d, "MeasureU2", "U 2");
+    Visible(d, "MeasureU3", "U 3");
     return d;
 }
 
@@ -190,6 +202,13 @@ ReportDataset ReportSchema::ProtocolData() {
     Visible(d, "SvidOPoverke", "Свидетельство о поверки");
     Visible(d, "SvidFrom", "Срок действия свидетельсва от");
     Visible(d, "SvidTo", "Срок действия свидетельства до");
+    return d;
+}
+
+ReportDataset ReportSchema::Uncertainty() {
+    ReportDataset d(QStringLiteral("Неопределенность"));
+    Visible(d, "PDecisionRule", "Правило принятия решения");
+    Visible(d, "PCoverage", "Коэффициент охвата");
     return d;
 }
 

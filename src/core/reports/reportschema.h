@@ -22,6 +22,10 @@ public:
     static ReportDataset Channel(int channel);
     // "Данные для протокола", the row of TProtocol.
     static ReportDataset ProtocolData();
+    // "Неопределенность": one row naming the decision rule and coverage factor the test was
+    // judged by. Templates show the uncertainty inside its section, so datasets without it
+    // (manual tests, tests archived before) print as they always did.
+    static ReportDataset Uncertainty();
 };
 
 } // namespace provixm::reports
