@@ -340,6 +340,8 @@ TEST_F(ArchiveTest, DecisionRuleAndBudgetsAreArchivedBeside) {
     EXPECT_EQ(data::UncertaintyStore::ReadRule(db, measure), "с защитной полосой");
     EXPECT_EQ(Scalar("select PCoverage from TMeasureDecision").toDouble(), 2.0);
     ASSERT_EQ(Count("TResultUncertainty"), 3);
+    // 0.473 % at PF 1 with U = 0.578 %: too near the limit of 1 % to be sure.
+    EXPECT_EQ(Scalar("select PTotal from TPositionCH").toInt(), 3);
     // Point 1 at PF 1: 0.5/√3 from the reference meter.
     const qint64 result =
         Scalar("select PIndex from TResult where PPointNumber = 1").toLongLong();
@@ -349,6 +351,19 @@ TEST_F(ArchiveTest, DecisionRuleAndBudgetsAreArchivedBeside) {
     EXPECT_DOUBLE_EQ(budget[6].toDouble(), session.PointResults[1].Uncertainty[0]->Expanded);
     EXPECT_FALSE(Scalar("select count(*) from pragma_table_info('TResult') where name like 'PU%'")
                      .toInt());
+
+    // A reprint from the archive carries the rule and the budgets.
+    ReportData reprint;
+    QString error;
+    ASSERT_TRUE(catalog::ArchiveReprint::Build(db, measure, reprint, &error));
+    ASSERT_NE(reprint.find("Неопределенность"), nullptr);
+    EXPECT_EQ(reprint.find("Неопределенность")->value(0, "PDecisionRule").toString(),
+              "с защитной полосой");
+    EXPECT_EQ(reprint.find("Параметры")->value(0, "PTotalS").toString(), "Условно годен");
+    const ReportDataset* res = reprint.find("Результаты");
+    ASSERT_EQ(res->rowCount(), 3);
+    EXPECT_DOUBLE_EQ(res->value(0, "PUExpanded").toDouble(),
+                     session.PointResults[1].Uncertainty[0]->Expanded);
 }
 
 TEST_F(ArchiveTest, TestWithoutBudgetsKeepsItsRuleAndNoBudgetRows) {
