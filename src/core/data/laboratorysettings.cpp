@@ -14,8 +14,8 @@ namespace {
 
 double ReadNumber(const SettingsAccessor& settings, QLatin1StringView name, double defaultValue) {
     bool ok = false;
-    const double v = QLocale::c().toDouble(
-        settings.ReadString(keys::laboratory, name).trimmed(), &ok);
+    const double v =
+        QLocale::c().toDouble(settings.ReadString(keys::laboratory, name).trimmed(), &ok);
     return ok && std::isfinite(v) && v >= 0 ? v : defaultValue;
 }
 

@@ -46,8 +46,8 @@ session::PointUncertainty UncertaintyBudget::Compute(const data::UncertaintyInpu
     // s / √n with s over n − 1 equals the deviation over n divided by √(n − 1).
     u.Repeatability =
         count >= 2 ? skoOverN / std::sqrt(double(count - 1)) : in.SingleValueRepeatability;
-    u.Voltage = VoltageSensitivity(meterClass, powerFactor).value_or(0) * in.VoltageDeviation /
-                kSqrt3;
+    u.Voltage =
+        VoltageSensitivity(meterClass, powerFactor).value_or(0) * in.VoltageDeviation / kSqrt3;
     u.Current = in.CurrentSensitivity * in.CurrentDeviation / kSqrt3;
     u.Combined = std::sqrt(u.Reference * u.Reference + u.Resolution * u.Resolution +
                            u.Repeatability * u.Repeatability + u.Voltage * u.Voltage +

@@ -18,8 +18,8 @@ void ShowUncertainty(session::Session& s, const data::TestPoint& point, int chan
         s.GridView.SetCell(column, p, QString(), session::kWhite);
         return;
     }
-    const PointOutcome o = Verdict::JudgePoint(point, &r, channel, VerdictRules::Individual,
-                                               s.DecisionRule);
+    const PointOutcome o =
+        Verdict::JudgePoint(point, &r, channel, VerdictRules::Individual, s.DecisionRule);
     s.GridView.SetCell(column, p, ResultFormat(u->Expanded),
                        o.Conditional ? session::kLightYellow : session::kWhite);
 }
