@@ -1,6 +1,7 @@
 // The settings accessor's read rules and the load and save of every group, on an INI file in a
 // temporary folder, and the program's own store kept out of the user's profile.
 #include "data/chartsettings.h"
+#include "data/laboratorysettings.h"
 #include "data/measuresettings.h"
 #include "data/settingkeys.h"
 #include "data/settingsaccessor.h"
@@ -158,6 +159,43 @@ TEST_F(SettingsTest, ReportChannelBoxReadRules) {
     EXPECT_FALSE(report.channelChecked(1)); // stored "0"
     EXPECT_TRUE(report.channelChecked(2));  // not a number: the default, checked
     EXPECT_TRUE(report.channelChecked(3));  // missing: checked
+}
+
+TEST_F(SettingsTest, LaboratoryDefaultsRoundTripAndUnreadableValues) {
+    {
+        const SettingsAccessor fresh(File());
+        const LaboratorySettings l = LaboratorySettings::Load(fresh);
+        EXPECT_EQ(l.Uncertainty.ReferenceClass, 0.05);
+        EXPECT_EQ(l.Uncertainty.DisplayStep, 0.001);
+        EXPECT_EQ(l.Uncertainty.SingleValueRepeatability, 0.01);
+        EXPECT_EQ(l.Uncertainty.VoltageDeviation, 0);
+        EXPECT_EQ(l.Rule, DecisionRule::Simple);
+    }
+    {
+        SettingsAccessor s(File());
+        LaboratorySettings l;
+        l.Uncertainty.ReferenceClass = 0.2;
+        l.Uncertainty.VoltageDeviation = 0.5;
+        l.Rule = DecisionRule::GuardBand;
+        l.Save(s);
+        ASSERT_TRUE(s.Sync());
+    }
+    EXPECT_EQ(Raw("laboratory/ReferenceClass"), "0.2");
+    EXPECT_EQ(Raw("laboratory/DecisionRule"), "с защитной полосой");
+    {
+        const LaboratorySettings l = LaboratorySettings::Load(SettingsAccessor(File()));
+        EXPECT_EQ(l.Uncertainty.ReferenceClass, 0.2);
+        EXPECT_EQ(l.Uncertainty.VoltageDeviation, 0.5);
+        EXPECT_EQ(l.Rule, DecisionRule::GuardBand);
+    }
+    // A decimal comma, a negative number or an unknown rule read as the defaults.
+    Store("laboratory/ReferenceClass", "0,2");
+    Store("laboratory/DisplayStep", "-0.01");
+    Store("laboratory/DecisionRule", "строгое");
+    const LaboratorySettings l = LaboratorySettings::Load(SettingsAccessor(File()));
+    EXPECT_EQ(l.Uncertainty.ReferenceClass, 0.05);
+    EXPECT_EQ(l.Uncertainty.DisplayStep, 0.001);
+    EXPECT_EQ(l.Rule, DecisionRule::Simple);
 }
 
 TEST(UserSettings, KeptInTheProgramsOwnStore) {

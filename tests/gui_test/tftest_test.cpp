@@ -142,12 +142,29 @@ void TFTestTest::automaticVerificationByClicks() {
             QCOMPARE(view->CellBackground(3 * c - 1, row), colour);
             QCOMPARE(drawn.pixelColor(view->CellRect(3 * c - 1, row).topLeft() + QPoint(3, 3)),
                      colour);
+            // Each place's expanded uncertainty in its "U, %" column.
+            const int uColumn = session::Session::UncertaintyColumn(c);
+            QVERIFY(r.Uncertainty[c - 1].has_value());
+            QCOMPARE(view->CellText(uColumn, row), results::ResultFormat(r.Uncertainty[c - 1]->Expanded));
         }
     }
+    QCOMPARE(view->CellText(session::Session::UncertaintyColumn(2), 0), QStringLiteral("U, % 2"));
     // Place 3 at 1.3 % is outside the ±1 % of point 1 and inside the ±1.5 % of point 3.
     QCOMPARE(view->CellBackground(8, 1), kLightRed);
     QCOMPARE(view->CellBackground(8, 3), QColor(Qt::white));
     t.Shot(QStringLiteral("tftest-auto-pointtable"));
+    // The operator hides the "U, %" columns; the choice is remembered.
+    auto* showU = t.Find<QCheckBox>("CBShowU");
+    QVERIFY(showU && showU->isVisible() && showU->isChecked());
+    const int fixed = t.S().GridView.FixedCols();
+    QTest::mouseClick(showU, Qt::LeftButton, {}, QPoint(8, showU->height() / 2));
+    for (int c = 1; c <= 3; ++c)
+        QVERIFY(view->isColumnHidden(session::Session::UncertaintyColumn(c) - fixed));
+    QVERIFY(!view->isColumnHidden(9 - fixed));
+    QCOMPARE(t.f.Raw(QStringLiteral("confMeasure/ShowU")), QStringLiteral("0"));
+    t.Shot(QStringLiteral("tftest-auto-pointtable-without-u"));
+    QTest::mouseClick(showU, Qt::LeftButton, {}, QPoint(8, showU->height() / 2));
+    QVERIFY(!view->isColumnHidden(session::Session::UncertaintyColumn(1) - fixed));
     t.Click("BView");
     QCOMPARE(t.Find<QStackedWidget>("PControl")->currentWidget()->objectName(),
              QStringLiteral("TSControl"));

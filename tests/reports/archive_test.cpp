@@ -1,6 +1,7 @@
 #include "archivefixture.h"
 #include "catalog/archivereprint.h"
 #include "catalog/archivesearch.h"
+#include "data/uncertaintystore.h"
 #include "recordingoutput.h"
 #include "reports/archivewriter.h"
 #include "reports/finishedtestreport.h"
@@ -321,4 +322,56 @@ TEST_F(ArchiveTest, AReprintCarriesTheNumberTheTestWasFirstPrintedWith) {
     EXPECT_EQ(
         Scalar("select count(*) from TProtocolNumber where PMeasure = ?", {previewedFirst}).toInt(),
         0);
+}
+
+// The decision rule and every value's budget go into the added tables in the same transaction;
+// the nine original tables keep their columns.
+TEST_F(ArchiveTest, DecisionRuleAndBudgetsAreArchivedBeside) {
+    sample::LoadFinishedTest(session, 3, {true, false, false});
+    session.Stend.AccuracyClass = 1;
+    session.Uncertainty.ReferenceClass = 0.5;
+    session.DecisionRule = data::DecisionRule::GuardBand;
+    sample::AddBudgets(session);
+    ReportData data;
+    assembly->Build(AllChecked(), data);
+    ASSERT_TRUE(assembly->WriteArchive(data));
+    const qint64 measure = Scalar("select PIndex from TMeasure").toLongLong();
+    QSqlDatabase db = dm->database();
+    EXPECT_EQ(data::UncertaintyStore::ReadRule(db, measure), "с защитной полосой");
+    EXPECT_EQ(Scalar("select PCoverage from TMeasureDecision").toDouble(), 2.0);
+    ASSERT_EQ(Count("TResultUncertainty"), 3);
+    // 0.473 % at PF 1 with U = 0.578 %: too near the limit of 1 % to be sure.
+    EXPECT_EQ(Scalar("select PTotal from TPositionCH").toInt(), 3);
+    // Point 1 at PF 1: 0.5/√3 from the reference meter.
+    const qint64 result =
+        Scalar("select PIndex from TResult where PPointNumber = 1").toLongLong();
+    const QVariantList budget = data::UncertaintyStore::ReadResult(db, result);
+    ASSERT_EQ(budget.size(), data::UncertaintyStore::ResultColumns().size());
+    EXPECT_NEAR(budget[0].toDouble(), 0.288675134594813, 1e-15);
+    EXPECT_DOUBLE_EQ(budget[6].toDouble(), session.PointResults[1].Uncertainty[0]->Expanded);
+    EXPECT_FALSE(Scalar("select count(*) from pragma_table_info('TResult') where name like 'PU%'")
+                     .toInt());
+
+    // A reprint from the archive carries the rule and the budgets.
+    ReportData reprint;
+    QString error;
+    ASSERT_TRUE(catalog::ArchiveReprint::Build(db, measure, reprint, &error));
+    ASSERT_NE(reprint.find("Неопределенность"), nullptr);
+    EXPECT_EQ(reprint.find("Неопределенность")->value(0, "PDecisionRule").toString(),
+              "с защитной полосой");
+    EXPECT_EQ(reprint.find("Параметры")->value(0, "PTotalS").toString(), "Условно годен");
+    const ReportDataset* res = reprint.find("Результаты");
+    ASSERT_EQ(res->rowCount(), 3);
+    EXPECT_DOUBLE_EQ(res->value(0, "PUExpanded").toDouble(),
+                     session.PointResults[1].Uncertainty[0]->Expanded);
+}
+
+TEST_F(ArchiveTest, TestWithoutBudgetsKeepsItsRuleAndNoBudgetRows) {
+    sample::LoadFinishedTest(session, 2, {true, false, false});
+    ReportData data;
+    assembly->Build(AllChecked(), data);
+    ASSERT_TRUE(assembly->WriteArchive(data));
+    // The rule is kept even for a test without budgets; no budget row is made up.
+    EXPECT_EQ(Scalar("select PDecisionRule from TMeasureDecision").toString(), "простое");
+    EXPECT_EQ(Count("TResultUncertainty"), 0);
 }

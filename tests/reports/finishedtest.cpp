@@ -1,5 +1,6 @@
 #include "finishedtest.h"
 
+#include "results/uncertaintybudget.h"
 #include "session/session.h"
 
 namespace provixm::reports::sample {
@@ -72,6 +73,14 @@ void LoadFinishedTest(session::Session& session, int points, const std::array<bo
             if (places[c - 1])
                 Measure(session.PointResults, n, c, ((n * 7 + c * 13) % 21 - 10) * 0.0473,
                         0.002 + 0.001 * ((n + c) % 9));
+}
+
+void AddBudgets(session::Session& session) {
+    for (const data::TestPoint& p : session.Points.Rows())
+        if (session.PointResults.Contains(p.PNumPoint1))
+            for (int c = 1; c <= 3; ++c)
+                results::UncertaintyBudget::Update(session, p, session.PointResults[p.PNumPoint1],
+                                                   c);
 }
 
 } // namespace provixm::reports::sample

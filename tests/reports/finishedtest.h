@@ -27,4 +27,8 @@ void PulseState(session::PointResultStore& store, int point, int channel, int st
 // measured on the places in use.
 void LoadFinishedTest(session::Session& session, int points, const std::array<bool, 3>& places);
 
+// The uncertainty budget of every measured error value of the session, as the result handler
+// keeps it, with the session's inputs.
+void AddBudgets(session::Session& session);
+
 } // namespace provixm::reports::sample

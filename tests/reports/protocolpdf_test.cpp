@@ -88,3 +88,45 @@ TEST_F(ProtocolPdfTest, FinishedTestToPdfPrinter) {
     EXPECT_TRUE(text.contains("R-300"));
     EXPECT_EQ(text.count("признан: Годен"), 2);
 }
+
+// A guard band test with the uncertainty column, as an auditor receives it. With
+// PROVIXM_PROTOCOL_OUT=folder the PDF is kept there for a look.
+TEST_F(ProtocolPdfTest, UncertaintyColumnAndDecisionRuleOnTheProtocol) {
+    sample::LoadFinishedTest(session, 4, {true, true, true});
+    session.Stend.AccuracyClass = 1;
+    session.Uncertainty.ReferenceClass = 0.2;
+    session.DecisionRule = data::DecisionRule::GuardBand;
+    // Place 2 at point 3 (PF 0.8C, U = 0.346 %): 0.9 + U beyond the limit, 0.9 − U within it.
+    session.PointResults[3].MeanResult[1] = 0.9;
+    sample::AddBudgets(session);
+    ReportSelection s = AllChecked();
+    s.Numbers = {"0110042", "0110043", "0110044"};
+    ReportData data;
+    assembly->Build(s, data);
+
+    ProtocolTemplate individual;
+    ASSERT_TRUE(individual.load(PROVIXM_REPORT_DIR "/protocol.html"));
+    const auto html = individual.render(data);
+    ASSERT_TRUE(html);
+    const QString out = qEnvironmentVariable("PROVIXM_PROTOCOL_OUT", dir.path());
+    const QString pdf = out + "/protocol_uncertainty.pdf";
+    ASSERT_TRUE(ProtocolRenderer::Export(*html, pdf, ProtocolRenderer::Format::Pdf));
+    const QString text = PdfText(pdf);
+    EXPECT_EQ(text.count("Правило принятия решения: с защитной полосой"), 3);
+    EXPECT_EQ(text.count("признан: Условно годен"), 1) << text.toStdString();
+    EXPECT_EQ(text.count("признан: Годен"), 2);
+    EXPECT_TRUE(text.contains("0.900 ± 0.346")) << text.toStdString();
+    EXPECT_TRUE(text.contains("u повторяемости"));
+    EXPECT_TRUE(text.contains("коэффициент охвата k = 2"));
+
+    ProtocolTemplate group;
+    ASSERT_TRUE(group.load(PROVIXM_REPORT_DIR "/group_protocol.html"));
+    const auto groupHtml = group.render(data);
+    ASSERT_TRUE(groupHtml);
+    const QString groupPdf = out + "/group_uncertainty.pdf";
+    ASSERT_TRUE(ProtocolRenderer::Export(*groupHtml, groupPdf, ProtocolRenderer::Format::Pdf));
+    const QString groupText = PdfText(groupPdf);
+    EXPECT_TRUE(groupText.contains("правило принятия решения: с защитной полосой"));
+    EXPECT_TRUE(groupText.contains("Условно годен"));
+    EXPECT_TRUE(groupText.contains("0.346"));
+}

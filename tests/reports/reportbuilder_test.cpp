@@ -430,3 +430,37 @@ TEST(ReportBuilder, ManualValueWithoutLimitsPasses) {
     EXPECT_EQ(b["Номер1"].value(0, "PTotalS").toString(), "Годен");
     EXPECT_FALSE(b["Канал1"].value(0, "max").isValid());
 }
+
+// Under the guard band rule a value within its limits but too near one for its uncertainty
+// reads "Условно годен" with code 3; the budget and the rule go into the datasets.
+TEST(ReportBuilder, UncertaintyFieldsAndGuardBandVerdict) {
+    ReportInput in = Input({ErrorPoint(1), ErrorPoint(2, 10, 0.5, 1)});
+    for (int c = 1; c <= 3; ++c) {
+        Measure(in.Results, 1, c, 0.1);
+        Measure(in.Results, 2, c, c == 2 ? 0.95 : 0.2);
+        for (int p : {1, 2}) {
+            session::PointUncertainty u;
+            u.Reference = 0.05;
+            u.Combined = 0.06;
+            u.Expanded = 0.12;
+            in.Results[p].Uncertainty[c - 1] = u;
+        }
+    }
+    Built simple = Build(in);
+    EXPECT_EQ(simple["Неопределенность"].value(0, "PDecisionRule").toString(), "простое");
+    EXPECT_EQ(simple.Parameter(2, "PTotalS").toString(), "Годен");
+
+    in.DecisionRule = data::DecisionRule::GuardBand;
+    const Built b = Build(in);
+    EXPECT_EQ(b["Неопределенность"].value(0, "PDecisionRule").toString(), "с защитной полосой");
+    EXPECT_EQ(b["Неопределенность"].value(0, "PCoverage").toDouble(), 2.0);
+    EXPECT_EQ(b.Parameter(2, "PTotal").toInt(), 3);
+    EXPECT_EQ(b.Parameter(2, "PTotalS").toString(), "Условно годен");
+    EXPECT_EQ(b.Parameter(1, "PTotalS").toString(), "Годен");
+    EXPECT_EQ(b.Numbers("PResult2").toString(), "Условно годен");
+    const ReportDataset& res = b["Результаты"];
+    EXPECT_EQ(res.value(0, "PUExpanded").toDouble(), 0.12);
+    EXPECT_EQ(res.text(0, res.fieldIndex("PUExpanded")), "0.120");
+    EXPECT_EQ(res.text(0, res.fieldIndex("PUReference")), "0.0500");
+    EXPECT_EQ(b.Group(0, "MeasureU2").toString(), "0.120");
+}

@@ -130,10 +130,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SessionState, PointTableHasNoWarmUpRow) {
     SetUpProgram(2, {Point(0, 5), Point(1), Point(2, 1, 0.4)}, 0);
     EXPECT_EQ(session.GridView.RowCount(), 3);
-    EXPECT_EQ(session.GridView.ColCount(), 10);
+    // The nine value columns, then one "U, %" column per place.
+    EXPECT_EQ(session.GridView.ColCount(), 13);
     EXPECT_EQ(session.GridView.Text(1, 0), "Max 1");
     EXPECT_EQ(session.GridView.Text(5, 0), "Среднее 2");
     EXPECT_EQ(session.GridView.Text(9, 0), "СКО 3");
+    EXPECT_EQ(session.GridView.Text(10, 0), "U, % 1");
+    EXPECT_EQ(session.GridView.Text(12, 0), "U, % 3");
     EXPECT_EQ(session.GridView.Text(0, 1), "1п 100/100/1/111");
     EXPECT_EQ(session.GridView.Text(0, 2), "2ч 100/0.4/1/111");
     EXPECT_EQ(session.GridView.ColWidth(0), 140);

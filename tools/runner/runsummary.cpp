@@ -25,11 +25,10 @@ QVector<PlaceVerdict> RunSummary::Verdicts(const session::Session& s) {
         if (!s.Stend.inUse(c))
             continue;
         const results::PlaceVerdict judged =
-            Verdict::JudgePlace(s.Points.Rows(), s.PointResults, c, kRules);
+            Verdict::JudgePlace(s.Points.Rows(), s.PointResults, c, kRules, s.DecisionRule);
         PlaceVerdict v;
         v.Place = c;
-        if (judged.ErrorsPassed)
-            v.Errors = Verdict::FitText(*judged.ErrorsPassed);
+        v.Errors = Verdict::ErrorsText(judged);
         v.Sensitivity = v.Creep = v.CountingDevice = Verdict::NotPerformedText();
         if (judged.Sensitivity)
             v.Sensitivity = Verdict::PulseText(judged.Sensitivity->Outcome.Pulsed, kRules);
@@ -39,8 +38,7 @@ QVector<PlaceVerdict> RunSummary::Verdicts(const session::Session& s) {
             v.CountingDevice = Verdict::FitText(judged.CountingDevice->Outcome.Passed);
             v.CountingDeviceError = judged.CountingDevice->Outcome.Value;
         }
-        if (judged.Total)
-            v.Total = Verdict::FitText(*judged.Total);
+        v.Total = Verdict::TotalText(judged);
         out << v;
     }
     return out;
@@ -97,6 +95,7 @@ QJsonObject RunSummary::Json(const session::Session& s, const QString& program, 
             places.append(c);
     root[QStringLiteral("places")] = places;
     root[QStringLiteral("finished")] = finished;
+    root[QStringLiteral("decisionRule")] = data::DecisionRuleName(s.DecisionRule);
     root[QStringLiteral("elapsedSeconds")] = elapsedSeconds;
 
     // Every record of the store, with its point when the program has one of that number (the

@@ -4,12 +4,14 @@
 #include "data/dbconnection.h"
 #include "data/pointtexts.h"
 #include "data/testbuf.h"
+#include "data/uncertaintystore.h"
 #include "reports/protocolnumbers.h"
 #include "reports/testresumptions.h"
 #include "reports/reportbuilder.h"
 #include "reports/reportinput.h"
 #include "reports/reportschema.h"
 #include "reports/reporttexts.h"
+#include "results/uncertaintybudget.h"
 #include "results/verdict.h"
 
 #include <QLocale>
@@ -66,7 +68,35 @@ bool ArchiveReprint::Build(QSqlDatabase db, qint64 measure, reports::ReportData&
     if (!Read(db, measure, rows, error))
         return false;
     FromRows(rows, data);
+    AddUncertainty(db, measure, rows, data);
     return true;
+}
+
+void ArchiveReprint::AddUncertainty(QSqlDatabase db, qint64 measure, const ArchivedRows& rows,
+                                    reports::ReportData& data) {
+    // A test archived before the rule was kept prints as it always did.
+    const std::optional<QString> rule = data::UncertaintyStore::ReadRule(db, measure);
+    if (!rule)
+        return;
+    reports::ReportDataset judged = reports::ReportSchema::Uncertainty();
+    const int j = judged.appendRow();
+    judged.setValue(j, "PDecisionRule", *rule);
+    judged.setValue(j, "PCoverage", results::UncertaintyBudget::CoverageFactor);
+    data.add(judged);
+    reports::ReportDataset* res = data.find(QStringLiteral("Результаты"));
+    if (!res)
+        return;
+    // FromRows lists the archived values place by place in this same order.
+    int r = 0;
+    for (int pi = 0; pi < rows.Places.size(); ++pi) {
+        for (const QSqlRecord& e : rows.Results.value(pi)) {
+            const QVariantList budget =
+                data::UncertaintyStore::ReadResult(db, e.value("PIndex").toLongLong());
+            for (int c = 0; c < budget.size(); ++c)
+                res->setValue(r, data::UncertaintyStore::ResultColumns()[c], budget[c]);
+            ++r;
+        }
+    }
 }
 
 bool ArchiveReprint::Read(QSqlDatabase db, qint64 measure, ArchivedRows& rows, QString* error) {
@@ -205,10 +235,10 @@ void ArchiveReprint::FromRows(const ArchivedRows& archived, reports::ReportData&
         par.setValue(row, "PSamochodS",
                      pulseText(p.value("PSamochod").toInt(), VerdictRules::Individual));
         const int total = p.value("PTotal").toInt();
-        if (total == 1 || total == 2) {
+        if (const QString text = Verdict::CodeText(total); !text.isEmpty()) {
             par.setValue(row, "PTotal", total);
-            par.setValue(row, "PTotalS", Verdict::FitText(total == 1));
-            numbers.setValue(nr, QStringLiteral("PResult%1").arg(n), Verdict::FitText(total == 1));
+            par.setValue(row, "PTotalS", text);
+            numbers.setValue(nr, QStringLiteral("PResult%1").arg(n), text);
         }
         numbers.setValue(nr, QStringLiteral("PNum%1").arg(n), p.value("PNumber").toString());
 

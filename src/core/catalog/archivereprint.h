@@ -27,6 +27,11 @@ public:
                              QString* error);
     // The datasets from rows read wherever the test is kept; replaces everything in `data`.
     static void FromRows(const ArchivedRows& rows, reports::ReportData& data);
+
+private:
+    // The decision rule and the budgets archived with the test, when the file keeps them.
+    static void AddUncertainty(QSqlDatabase db, qint64 measure, const ArchivedRows& rows,
+                               reports::ReportData& data);
 };
 
 } // namespace provixm::catalog

@@ -2,7 +2,7 @@
 
 #include <QLatin1StringView>
 
-// The names of the program's settings: four groups below the program's own key, each value stored
+// The names of the program's settings: the groups below the program's own key, each value stored
 // as a string. Every reader and writer of a setting takes its name from here.
 namespace provixm::data::settingkeys {
 
@@ -24,6 +24,8 @@ inline constexpr QLatin1StringView TimePower{"TimePower"};
 inline constexpr QLatin1StringView OutTelem{"OutTelem"};
 inline constexpr QLatin1StringView TimePreobr{"TimePreobr"};
 inline constexpr QLatin1StringView Kalib{"Kalib"};
+// The point table's "U, %" columns shown ("1", the default) or hidden ("0").
+inline constexpr QLatin1StringView ShowU{"ShowU"};
 
 // The chart's channel boxes ("ch1".."ch3" again, in their own group), data choice and tolerance
 // lines.
@@ -37,6 +39,16 @@ inline constexpr QLatin1StringView reportname{"reportname"};
 inline constexpr QLatin1StringView CBname1{"CBname1"};
 inline constexpr QLatin1StringView CBname2{"CBname2"};
 inline constexpr QLatin1StringView CBname3{"CBname3"};
+
+// The laboratory: the stand equipment's uncertainty contributions and the decision rule.
+inline constexpr QLatin1StringView laboratory{"laboratory"};
+inline constexpr QLatin1StringView ReferenceClass{"ReferenceClass"};
+inline constexpr QLatin1StringView DisplayStep{"DisplayStep"};
+inline constexpr QLatin1StringView SingleValueRepeatability{"SingleValueRepeatability"};
+inline constexpr QLatin1StringView VoltageDeviation{"VoltageDeviation"};
+inline constexpr QLatin1StringView CurrentDeviation{"CurrentDeviation"};
+inline constexpr QLatin1StringView CurrentSensitivity{"CurrentSensitivity"};
+inline constexpr QLatin1StringView DecisionRule{"DecisionRule"};
 
 // "ch1".."ch3" and "CBname1".."CBname3" by channel 1..3.
 inline QLatin1StringView channelKey(int channel) {

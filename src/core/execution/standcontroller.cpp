@@ -1,5 +1,6 @@
 #include "standcontroller.h"
 
+#include "data/laboratorysettings.h"
 #include "data/programname.h"
 
 #include <algorithm>
@@ -25,6 +26,9 @@ StandController::StandController(session::OperatorInterface& ui,
       mainWindowLife_(session_, tdm_, link_, mainWindow_, window_, settings_),
       hand_(session_, tdm_), fictive_(session_, tdm_), journal_(session_, tdm_, window_) {
     port_.SetStandDefaults();
+    LoadLaboratorySettings();
+    // A test takes the laboratory's settings in force when it starts and keeps them to its end.
+    connect(&run_, &RunControl::testStarted, this, &StandController::LoadLaboratorySettings);
     using link::StandLink;
     connect(&rules_, &MessageRules::resultReceived, &dispatcher_,
             &results::ResultDispatcher::HandleResultMessage);
@@ -58,6 +62,12 @@ StandController::StandController(session::OperatorInterface& ui,
 }
 
 StandController::~StandController() = default;
+
+void StandController::LoadLaboratorySettings() {
+    const data::LaboratorySettings lab = data::LaboratorySettings::Load(settings_);
+    session_.Uncertainty = lab.Uncertainty;
+    session_.DecisionRule = lab.Rule;
+}
 
 bool StandController::OpenDatabase(const QString& fileName) {
     if (!tdm_.DataModuleCreate(fileName))

@@ -66,6 +66,9 @@ public:
     // an older file share selects none, and `why` then names their keys.
     bool SelectTest(const QString& keyOrName, QString* why = nullptr);
 
+    // The laboratory's uncertainty inputs and decision rule into the session.
+    void LoadLaboratorySettings();
+
 private:
     StandController(session::OperatorInterface& ui,
                     std::unique_ptr<data::SettingsAccessor> ownSettings,

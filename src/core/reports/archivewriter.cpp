@@ -2,6 +2,7 @@
 
 #include "data/dbconnection.h"
 #include "data/runjournalstore.h"
+#include "data/uncertaintystore.h"
 #include "labarchive/laboutbox.h"
 #include "reports/protocolnumbers.h"
 #include "reports/testresumptions.h"
@@ -87,8 +88,12 @@ qint64 WriteTest(QSqlDatabase& db, const ReportData& data, std::optional<int> pr
     const ReportDataset* tip = data.find(QStringLiteral("Тип"));
     const ReportDataset* par = data.find(QStringLiteral("Параметры"));
     const ReportDataset* res = data.find(QStringLiteral("Результаты"));
+    const ReportDataset* judged = data.find(QStringLiteral("Неопределенность"));
     if (!tip)
         return 0;
+    QString uncertaintyError;
+    if (judged && judged->rowCount() > 0 && !data::UncertaintyStore::Ensure(db, &uncertaintyError))
+        throw Failure(uncertaintyError);
     qint64 lastMeasure = 0;
     QSqlQuery measure(db);
     QSqlQuery position(db);
@@ -111,6 +116,13 @@ qint64 WriteTest(QSqlDatabase& db, const ReportData& data, std::optional<int> pr
             throw Failure(queueError);
         if (protocolNumber && !ProtocolNumbers::Keep(db, measureKey, *protocolNumber, &queueError))
             throw Failure(queueError);
+        // The rule the test was judged by goes with it, so a reprint judges it alike.
+        if (judged && judged->rowCount() > 0 &&
+            !data::UncertaintyStore::WriteRule(db, measureKey,
+                                               judged->value(0, "PDecisionRule").toString(),
+                                               judged->value(0, "PCoverage").toDouble(),
+                                               &queueError))
+            throw Failure(queueError);
         if (!par)
             continue;
         for (int p : data.detailRows(*par, t)) {
@@ -126,7 +138,14 @@ qint64 WriteTest(QSqlDatabase& db, const ReportData& data, std::optional<int> pr
                     row << Stored(res->value(r, c));
                 for (const QString& c : kPhaseColumns)
                     row << QVariant(res->value(r, c).toInt() != 0 ? 1 : 0);
-                Insert(result, row);
+                const qint64 resultKey = Insert(result, row);
+                if (!judged || !res->value(r, "PUExpanded").isValid())
+                    continue;
+                QVariantList budget;
+                for (const QString& c : data::UncertaintyStore::ResultColumns())
+                    budget << res->value(r, c).toDouble();
+                if (!data::UncertaintyStore::WriteResult(db, resultKey, budget, &queueError))
+                    throw Failure(queueError);
             }
         }
     }

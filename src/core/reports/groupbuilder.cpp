@@ -73,7 +73,8 @@ void GroupBuilder::BuildGroupData(const ReportInput& input, ReportData& data) {
         for (int n = 1; n <= 3; ++n) {
             if (!input.Selected(n))
                 continue;
-            const results::PointOutcome o = results::Verdict::JudgePoint(p, record, n, kRules);
+            const results::PointOutcome o =
+                results::Verdict::JudgePoint(p, record, n, kRules, input.DecisionRule);
             if (!o.Judged)
                 continue;
             QString average;
@@ -82,6 +83,8 @@ void GroupBuilder::BuildGroupData(const ReportInput& input, ReportData& data) {
             case PointKind::Error:
                 average = Fixed3(o.Value);
                 sko = Fixed3(double(record->SkoResult[n - 1]));
+                if (const auto& u = record->Uncertainty[n - 1])
+                    group.setValue(g, Numbered("MeasureU", n), Fixed3(u->Expanded));
                 break;
             case PointKind::CountingDevice:
                 average = results::Verdict::FitText(o.Passed);
@@ -103,10 +106,11 @@ void GroupBuilder::BuildGroupData(const ReportInput& input, ReportData& data) {
         if (!input.Checked(n))
             continue;
         const results::PlaceVerdict v =
-            results::Verdict::JudgePlace(input.Points, input.Results, n, kRules);
+            results::Verdict::JudgePlace(input.Points, input.Results, n, kRules, input.DecisionRule);
         if (v.Total)
             numbers.setValue(nr, Numbered("PResult", n),
-                             results::Verdict::FitText(!input.Selected(n) || *v.Total));
+                             input.Selected(n) ? results::Verdict::TotalText(v)
+                                               : results::Verdict::FitText(true));
     }
     data.add(numbers);
     data.add(group);

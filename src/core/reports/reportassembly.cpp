@@ -45,6 +45,7 @@ ReportInput ReportAssembly::Input(const ReportSelection& selection) const {
                      data::RunJournalStore::Unfinished(db))
             in.Resumptions = TestResumptions::FromJournal(journal->Resumptions());
     }
+    in.DecisionRule = session_.DecisionRule;
     return in;
 }
 

@@ -5,6 +5,7 @@
 #include "reports/manualbuilder.h"
 #include "reports/reportschema.h"
 #include "reports/reporttexts.h"
+#include "results/uncertaintybudget.h"
 #include "results/verdict.h"
 
 #include <cmath>
@@ -71,10 +72,19 @@ void ReportBuilder::BuildReportData(const ReportInput& input, ReportData& data) 
         data.add(parameters);
         data.add(results);
         data.add(TestResumptions::Dataset(input.Resumptions));
+        data.add(UncertaintyData(input));
         // Rebuilt from nothing on every run, so one run after the channels gives its content.
         GroupBuilder::BuildGroupData(input, data);
     }
     data.add(ProtocolData(input.Protocol));
+}
+
+ReportDataset ReportBuilder::UncertaintyData(const ReportInput& input) {
+    ReportDataset d = ReportSchema::Uncertainty();
+    const int r = d.appendRow();
+    d.setValue(r, "PDecisionRule", data::DecisionRuleName(input.DecisionRule));
+    d.setValue(r, "PCoverage", results::UncertaintyBudget::CoverageFactor);
+    return d;
 }
 
 ReportDataset ReportBuilder::ProtocolData(const std::optional<data::ProtocolRow>& protocol) {
@@ -178,11 +188,20 @@ void ReportBuilder::AddChannel(const ReportInput& input, int n, ReportDataset& p
         res.setValue(r, "PTimeS", QString::number(p.PTimeS));
         if (const auto angle = RoundedAngle(p.PKM, p.PLC))
             res.setValue(r, "PAngle", *angle);
+        if (const auto& u = record->Uncertainty[c]) {
+            res.setValue(r, "PUReference", u->Reference);
+            res.setValue(r, "PUResolution", u->Resolution);
+            res.setValue(r, "PURepeatability", u->Repeatability);
+            res.setValue(r, "PUVoltage", u->Voltage);
+            res.setValue(r, "PUCurrent", u->Current);
+            res.setValue(r, "PUCombined", u->Combined);
+            res.setValue(r, "PUExpanded", u->Expanded);
+        }
     }
 
     // The sub-tests show their last point; the total follows the individual protocol's rules.
     const results::PlaceVerdict v =
-        results::Verdict::JudgePlace(input.Points, input.Results, n, kRules);
+        results::Verdict::JudgePlace(input.Points, input.Results, n, kRules, input.DecisionRule);
     if (v.Sensitivity) {
         const bool pulsed = v.Sensitivity->Outcome.Pulsed;
         SetSubTest(par, row, kSensitivity, v.Sensitivity->Point, pulsed ? 1 : 2,
@@ -199,8 +218,8 @@ void ReportBuilder::AddChannel(const ReportInput& input, int n, ReportDataset& p
                    results::Verdict::FitText(passed));
     }
     if (v.Total) {
-        par.setValue(row, "PTotal", *v.Total ? 1 : 2);
-        par.setValue(row, "PTotalS", results::Verdict::FitText(*v.Total));
+        par.setValue(row, "PTotal", results::Verdict::TotalCode(v));
+        par.setValue(row, "PTotalS", results::Verdict::TotalText(v));
     }
 }
 

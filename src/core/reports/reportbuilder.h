@@ -22,6 +22,8 @@ public:
 
     // "Данные для протокола": the TProtocol row; no row when the table has none.
     static ReportDataset ProtocolData(const std::optional<data::ProtocolRow>& protocol);
+    // "Неопределенность": the decision rule in force and the coverage factor.
+    static ReportDataset UncertaintyData(const ReportInput& input);
 
     // The phase angle of a point rounded to whole degrees, halves to even; none when the
     // point's power factor gives no angle.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/decisionrule.h"
 #include "data/protocolrow.h"
 #include "data/testpoint.h"
 #include "data/tiprecord.h"
@@ -32,6 +33,8 @@ struct ReportInput {
     ReportSelection Selection;
     // Manual mode: the rows of RXchan1..3.
     std::array<QVector<session::ResultRow>, 3> Channels;
+    // The decision rule the test is judged by.
+    data::DecisionRule DecisionRule = data::DecisionRule::Simple;
     // The TProtocol row.
     std::optional<data::ProtocolRow> Protocol;
     // Interruptions of an automatic test continued from its run journal.

@@ -10,6 +10,8 @@ const QString kError = QStringLiteral("0.000");
 const QString kValue = QStringLiteral("0.###");
 const QString kDate = QStringLiteral("dd.MM.yyyy");
 const QString kDateTime = QStringLiteral("dd.MM.yyyy hh:mm");
+// The budget's components are small: one more decimal than the errors.
+const QString kComponent = QStringLiteral("0.0000");
 
 // Shorthand for the many visible fields.
 void Visible(ReportDataset& d, const char* name, const char* alias, const QString& format = {}) {
@@ -96,6 +98,13 @@ ReportDataset ReportSchema::Results() {
     Visible(d, "PCountMeasure", "Количество измерений ");
     Visible(d, "PTimeS", "Время измерения");
     Visible(d, "PAngle", "Угол");
+    Visible(d, "PUReference", "u эталона, %", kComponent);
+    Visible(d, "PUResolution", "u дискретности, %", kComponent);
+    Visible(d, "PURepeatability", "u повторяемости, %", kComponent);
+    Visible(d, "PUVoltage", "u напряжения, %", kComponent);
+    Visible(d, "PUCurrent", "u тока, %", kComponent);
+    Visible(d, "PUCombined", "uc, %", kComponent);
+    Visible(d, "PUExpanded", "U, %", kError);
     d.setMaster(QStringLiteral("Параметры"), QStringLiteral("PIndex"), QStringLiteral("PSecIndex"));
     return d;
 }
@@ -138,6 +147,9 @@ ReportDataset ReportSchema::Group() {
     Visible(d, "I1", "Фаза IA");
     Visible(d, "I2", "Фаза IB");
     Visible(d, "I3", "Фаза IC");
+    Visible(d, "MeasureU1", "U 1");
+    Visible(d, "MeasureU2", "U 2");
+    Visible(d, "MeasureU3", "U 3");
     return d;
 }
 
@@ -198,6 +210,13 @@ ReportDataset ReportSchema::Resumptions() {
     ReportDataset d(QStringLiteral("Прерывания"));
     Visible(d, "PInterrupted", "Прерван", kDateTime);
     Visible(d, "PContinued", "Продолжен", kDateTime);
+    return d;
+}
+
+ReportDataset ReportSchema::Uncertainty() {
+    ReportDataset d(QStringLiteral("Неопределенность"));
+    Visible(d, "PDecisionRule", "Правило принятия решения");
+    Visible(d, "PCoverage", "Коэффициент охвата");
     return d;
 }
 

@@ -2,6 +2,8 @@
 
 #include "link/conversions.h"
 #include "results/resultsteps.h"
+#include "results/uncertaintybudget.h"
+#include "results/uncertaintycell.h"
 #include "session/session.h"
 
 #include <algorithm>
@@ -27,8 +29,9 @@ void ErrorResultHandler::HandleErrorResult(const QByteArray& payload) {
 
     int p = 0;
     int limit = -1; // only automatic verification limits the values per point
+    const data::TestPoint* point = nullptr;
     if (s.WorkingMode() != WorkingMode::Manual) {
-        const data::TestPoint* point = s.Points.Current();
+        point = s.Points.Current();
         if (!point)
             return;
         p = point->PNumPoint1;
@@ -46,6 +49,8 @@ void ErrorResultHandler::HandleErrorResult(const QByteArray& payload) {
         const long double v = *value;
         const long double worst = r.ValueResult[i];
         UpdateStatistics(r, c, v);
+        if (point)
+            UncertaintyBudget::Update(s, *point, r, c);
         // The value shown is the worst one; on equal magnitudes the earlier one stays.
         const bool replaces = s.WorkingMode() == WorkingMode::Manual || r.CountResult[i] == 1 ||
                               std::fabs(worst) < std::fabs(v);
@@ -103,6 +108,8 @@ void ErrorResultHandler::ShowInPointTable(int c, int p) {
     s.GridView.SetCell(3 * c - 1, p, ResultFormat(r.MeanResult[i]),
                        ToleranceColour(r.MeanResult[i], s.StandState));
     s.GridView.SetText(3 * c, p, ResultFormat(r.SkoResult[i]));
+    if (const data::TestPoint* point = s.Points.Current())
+        ShowUncertainty(s, *point, c);
     s.GridTest.SetColour(i, 1, worst);
 }
 

@@ -2,6 +2,8 @@
 
 #include "data/testpoint.h"
 #include "results/resultsteps.h"
+#include "results/uncertaintybudget.h"
+#include "results/uncertaintycell.h"
 #include "session/session.h"
 
 namespace provixm::results {
@@ -14,6 +16,9 @@ void ShowRestoredPoint(session::Session& s, const data::TestPoint& point,
     if (!s.PointResults.Contains(p))
         return;
     s.PointResults[p] = record;
+    // The budget follows from the values, so a continued test has it as if never interrupted.
+    for (int c = 1; c <= 3; ++c)
+        UncertaintyBudget::Update(s, point, s.PointResults[p], c);
     // The colours follow the point's own limits, not those of the point now set up.
     session::StandState limits = s.StandState;
     limits.ErrorMax = point.PMeasureMax;
@@ -31,6 +36,7 @@ void ShowRestoredPoint(session::Session& s, const data::TestPoint& point,
             s.GridView.SetCell(3 * c - 1, p, ResultFormat(record.MeanResult[i]),
                                ToleranceColour(record.MeanResult[i], limits));
             s.GridView.SetText(3 * c, p, ResultFormat(record.SkoResult[i]));
+            ShowUncertainty(s, point, c);
             break;
         case PointKind::Sensitivity:
         case PointKind::Creep: {

@@ -18,6 +18,22 @@ bool Verdict::ErrorFits(double error, const data::TestPoint& point) {
     return WithinLimits(error, point.PMeasureMin, point.PMeasureMax);
 }
 
+ErrorDecision Verdict::DecideError(double error, std::optional<double> expanded,
+                                   const data::TestPoint& point, data::DecisionRule rule) {
+    if (rule == data::DecisionRule::Simple || !expanded)
+        return ErrorFits(error, point) ? ErrorDecision::Pass : ErrorDecision::Fail;
+    // A sum that lands on a limit counts as on it, as a plain value on a limit passes.
+    constexpr double kTouch = 1e-9;
+    const double u = *expanded;
+    const double max = point.PMeasureMax;
+    const double min = point.PMeasureMin;
+    if (error - u > max + kTouch || error + u < min - kTouch)
+        return ErrorDecision::Fail;
+    if (error + u <= max + kTouch && error - u >= min - kTouch)
+        return ErrorDecision::Pass;
+    return ErrorDecision::Conditional;
+}
+
 bool Verdict::SensitivityPulsed(int pulseState) {
     return pulseState == 3;
 }
@@ -58,7 +74,7 @@ bool Verdict::IsSubTest(const data::TestPoint& point, VerdictRules rules) {
 }
 
 PointOutcome Verdict::JudgePoint(const data::TestPoint& point, const session::PointRecord* record,
-                                 int channel, VerdictRules rules) {
+                                 int channel, VerdictRules rules, data::DecisionRule decision) {
     PointOutcome o;
     const int c = channel - 1;
     const long double mean = record ? record->MeanResult[c] : kNotMeasured;
@@ -68,10 +84,16 @@ PointOutcome Verdict::JudgePoint(const data::TestPoint& point, const session::Po
     if (!Performed(point, record, channel))
         return o;
     switch (point.PMode) {
-    case PointKind::Error:
+    case PointKind::Error: {
         o.Judged = true;
-        o.Passed = ErrorFits(o.Value, point);
+        const auto& u = record->Uncertainty[c];
+        const ErrorDecision d =
+            DecideError(o.Value, u ? std::optional<double>(u->Expanded) : std::nullopt, point,
+                        decision);
+        o.Passed = d == ErrorDecision::Pass;
+        o.Conditional = d == ErrorDecision::Conditional;
         return o;
+    }
     case PointKind::Sensitivity:
         o.Judged = true;
         o.Pulsed = SensitivityPulsed(state);
@@ -103,8 +125,9 @@ bool Verdict::Counts(const data::TestPoint& point, const session::PointRecord* r
 
 PlaceVerdict Verdict::JudgePlace(const QVector<data::TestPoint>& points,
                                  const session::PointResultStore& results, int channel,
-                                 VerdictRules rules) {
+                                 VerdictRules rules, data::DecisionRule decision) {
     PlaceVerdict v;
+    bool errorFailed = false;
     v.Channel = channel;
     auto recordOf = [&](const data::TestPoint& p) -> const session::PointRecord* {
         return results.Contains(p.PNumPoint1) ? &results[p.PNumPoint1] : nullptr;
@@ -115,14 +138,17 @@ PlaceVerdict Verdict::JudgePlace(const QVector<data::TestPoint>& points,
             v.NotPerformed = true;
         if (!Counts(p, record, rules))
             continue;
-        const PointOutcome o = JudgePoint(p, record, channel, rules);
+        const PointOutcome o = JudgePoint(p, record, channel, rules, decision);
         if (!o.Judged)
             continue;
-        if (!o.Passed)
+        if (o.Conditional)
+            v.Conditional = true;
+        else if (!o.Passed)
             v.Failed = true;
         switch (p.PMode) {
         case PointKind::Error:
             v.ErrorsPassed = v.ErrorsPassed.value_or(true) && o.Passed;
+            errorFailed = errorFailed || (!o.Passed && !o.Conditional);
             break;
         case PointKind::Sensitivity:
             v.Sensitivity = SubTestVerdict{p, o};
@@ -141,17 +167,58 @@ PlaceVerdict Verdict::JudgePlace(const QVector<data::TestPoint>& points,
     // group protocol gives no verdict at all before the last point.
     const session::PointRecord* last = points.isEmpty() ? nullptr : recordOf(points.last());
     const bool reachedEnd = last && last->MeanResult[channel - 1] != kNotMeasured;
+    v.ErrorsConditional = v.Conditional && !errorFailed;
     if (v.Failed) {
+        v.Conditional = false;
         if (rules == VerdictRules::Individual || reachedEnd)
             v.Total = false;
     } else if (reachedEnd && !v.NotPerformed) {
-        v.Total = true;
+        v.Total = !v.Conditional;
     }
     return v;
 }
 
 QString Verdict::FitText(bool passed) {
     return passed ? QStringLiteral("Годен") : QStringLiteral("Не годен");
+}
+
+QString Verdict::ConditionalText() {
+    return QStringLiteral("Условно годен");
+}
+
+QString Verdict::OutcomeText(const PointOutcome& outcome) {
+    return outcome.Conditional ? ConditionalText() : FitText(outcome.Passed);
+}
+
+QString Verdict::ErrorsText(const PlaceVerdict& verdict) {
+    if (!verdict.ErrorsPassed)
+        return {};
+    return verdict.ErrorsConditional ? ConditionalText() : FitText(*verdict.ErrorsPassed);
+}
+
+int Verdict::TotalCode(const PlaceVerdict& verdict) {
+    if (!verdict.Total)
+        return 0;
+    if (verdict.Conditional)
+        return 3;
+    return *verdict.Total ? 1 : 2;
+}
+
+QString Verdict::TotalText(const PlaceVerdict& verdict) {
+    return CodeText(TotalCode(verdict));
+}
+
+QString Verdict::CodeText(int code) {
+    switch (code) {
+    case 1:
+        return FitText(true);
+    case 2:
+        return FitText(false);
+    case 3:
+        return ConditionalText();
+    default:
+        return {};
+    }
 }
 
 QString Verdict::PulseText(bool pulsed, VerdictRules rules) {

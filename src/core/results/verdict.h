@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/decisionrule.h"
 #include "data/testpoint.h"
 #include "session/pointresultstore.h"
 
@@ -13,6 +14,10 @@ namespace provixm::results {
 // protocol ("Номера", "Групповой") judge creep and the counting device differently.
 enum class VerdictRules { Individual, Group };
 
+// An error against its limits under a decision rule: passes, fails, or, under the guard band
+// rule, lies too near a limit for its uncertainty ("Условно годен").
+enum class ErrorDecision { Pass, Fail, Conditional };
+
 // One point judged for one place.
 struct PointOutcome {
     // The point gives a verdict for the place; when false the rest is not set.
@@ -20,6 +25,8 @@ struct PointOutcome {
     bool Passed = false;
     // Sensitivity and creep: the pulse counts as registered under the rules in force.
     bool Pulsed = false;
+    // An error point under the guard band rule that neither passes nor fails (Passed is false).
+    bool Conditional = false;
     // The place's mean error at an error or counting device point.
     double Value = double(session::PointRecord::kNotMeasured);
 };
@@ -35,6 +42,8 @@ struct PlaceVerdict {
     int Channel = 0;
     // Over the error points with a value; none when no error point has one.
     std::optional<bool> ErrorsPassed;
+    // Some error point is conditional and none failed: the errors read "Условно годен".
+    bool ErrorsConditional = false;
     // The last point of each sub-test; none when the program has none (a counting device point
     // without measurements does not count in the individual protocol).
     std::optional<SubTestVerdict> Sensitivity;
@@ -45,6 +54,9 @@ struct PlaceVerdict {
     // A sensitivity, creep or counting device test of the program was not performed for the
     // place (the test stopped before it, or no readings were entered): it reads "Не проводился".
     bool NotPerformed = false;
+    // Some judged point is conditional and none failed: a verdict reads "Условно годен", and
+    // Total, when given, is false.
+    bool Conditional = false;
     // The overall verdict: "Не годен" after a failure (under the group rules only at the last
     // point); "Годен" only when the last point has a value and every sub-test was performed;
     // none otherwise.
@@ -62,6 +74,11 @@ public:
     // A value on a limit passes; a missing limit has nothing to fail.
     static bool WithinLimits(double value, std::optional<double> min, std::optional<double> max);
     static bool ErrorFits(double error, const data::TestPoint& point);
+    // The one place the decision rule applies. Simple: within the limits passes. Guard band:
+    // passes only when error ± U lies within the limits, fails when error ∓ U lies beyond one,
+    // conditional between; without an uncertainty the simple rule judges.
+    static ErrorDecision DecideError(double error, std::optional<double> expanded,
+                                     const data::TestPoint& point, data::DecisionRule rule);
     static bool SensitivityPulsed(int pulseState);
     static bool CreepRegistered(int pulseState, VerdictRules rules);
     static bool CountingDeviceFits(double error, const data::TestPoint& point, VerdictRules rules);
@@ -76,7 +93,8 @@ public:
 
     // The point for the place (channel 1..3); no record reads as nothing measured.
     static PointOutcome JudgePoint(const data::TestPoint& point, const session::PointRecord* record,
-                                   int channel, VerdictRules rules);
+                                   int channel, VerdictRules rules,
+                                   data::DecisionRule decision = data::DecisionRule::Simple);
 
     // The points the rules judge, in program order: every row for the individual protocol, the
     // finished rows other than the warm-up for the group protocol.
@@ -85,10 +103,23 @@ public:
 
     static PlaceVerdict JudgePlace(const QVector<data::TestPoint>& points,
                                    const session::PointResultStore& results, int channel,
-                                   VerdictRules rules);
+                                   VerdictRules rules,
+                                   data::DecisionRule decision = data::DecisionRule::Simple);
 
     // "Годен" or "Не годен".
     static QString FitText(bool passed);
+    // "Условно годен".
+    static QString ConditionalText();
+    // A point's verdict: "Годен", "Не годен" or "Условно годен".
+    static QString OutcomeText(const PointOutcome& outcome);
+    // The errors' verdict of a place; empty when no error point has a value.
+    static QString ErrorsText(const PlaceVerdict& verdict);
+    // The overall verdict of a place and its archive code (1 "Годен", 2 "Не годен",
+    // 3 "Условно годен"); empty text and 0 when there is none.
+    static QString TotalText(const PlaceVerdict& verdict);
+    static int TotalCode(const PlaceVerdict& verdict);
+    // The text of an archived code 1..3; empty for any other.
+    static QString CodeText(int code);
     // Individual protocol: "Есть" or "Нет"; group protocol: "есть" or "нет".
     static QString PulseText(bool pulsed, VerdictRules rules);
     // The text of a sub-test that was not performed: "Не проводился".

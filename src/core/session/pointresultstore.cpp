@@ -9,6 +9,7 @@ void PointRecord::ResetChannels() {
     SumResult.fill(0);
     SumSqResult.fill(0);
     CountResult.fill(0);
+    Uncertainty.fill(std::nullopt);
 }
 
 void PointResultStore::Resize(int records) {

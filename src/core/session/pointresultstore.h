@@ -1,8 +1,11 @@
 #pragma once
 
+#include "session/pointuncertainty.h"
+
 #include <QVector>
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace provixm::session {
 
@@ -19,6 +22,8 @@ struct PointRecord {
     // Number of values; for sensitivity and creep points the pulse state 0..3.
     std::array<int, 3> CountResult{};
     bool PointDone = false;
+    // An error point's uncertainty budget per channel, once the channel has a value.
+    std::array<std::optional<PointUncertainty>, 3> Uncertainty{};
 
     // The three channels back to not measured; PointDone is kept.
     void ResetChannels();

@@ -17,6 +17,8 @@ struct Rgb {
 // Colours of judgement: light red for a value outside its limits or a failed test.
 inline constexpr Rgb kWhite{255, 255, 255};
 inline constexpr Rgb kLightRed{255, 124, 124};
+// A value too near a limit for its uncertainty under the guard band rule ("Условно годен").
+inline constexpr Rgb kLightYellow{255, 240, 150};
 // A point current above 10 A; also the tolerance lines of the chart.
 inline constexpr Rgb kRed{255, 0, 0};
 // Chart colours of channels 1, 2, 3.

@@ -169,11 +169,13 @@ void Session::BuildPointTable() {
     for (const data::TestPoint& point : Points.Rows())
         if (point.PMode != data::PointKind::WarmUp)
             ++rows;
-    GridView.SetLayout(10, rows + 1, 1, 1);
+    GridView.SetLayout(UncertaintyColumn(3) + 1, rows + 1, 1, 1);
     static const std::array<const char*, 3> kHeader{"Max %1", "Среднее %1", "СКО %1"};
-    for (int c = 1; c <= 3; ++c)
+    for (int c = 1; c <= 3; ++c) {
         for (int k = 0; k < 3; ++k)
             GridView.SetText(3 * c - 2 + k, 0, QString::fromUtf8(kHeader[k]).arg(c));
+        GridView.SetText(UncertaintyColumn(c), 0, QStringLiteral("U, % %1").arg(c));
+    }
     for (const data::TestPoint& point : Points.Rows())
         if (point.PMode != data::PointKind::WarmUp && point.PNumPoint1 >= 1)
             GridView.SetText(0, point.PNumPoint1, PointLabel(point));

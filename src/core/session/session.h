@@ -1,6 +1,8 @@
 #pragma once
 
+#include "data/decisionrule.h"
 #include "data/pointkind.h"
+#include "data/uncertaintyinputs.h"
 #include "link/timescale.h"
 #include "session/cellgrid.h"
 #include "session/chart.h"
@@ -124,6 +126,10 @@ public:
 
     link::TimeScale Time;
 
+    // The laboratory's uncertainty inputs and decision rule, taken when a test starts.
+    data::UncertaintyInputs Uncertainty;
+    data::DecisionRule DecisionRule = data::DecisionRule::Simple;
+
     // The loaded test program and its current row.
     TestPoints Points;
     // Per point and channel what was measured, indexed by PNumPoint1.
@@ -200,6 +206,9 @@ public:
     void LayoutGridTestWithHeaders();
     void LayoutGridTestLarge();
     void ClearGridTest();
+    // GridView's column of the expanded uncertainty "U, %" of channel 1..3, after the nine
+    // value columns so that those keep their places.
+    static int UncertaintyColumn(int channel) { return 9 + channel; }
     // Sizes and labels GridView from the point rows, then ClearPointTable.
     void BuildPointTable();
     // Every non-fixed cell of GridView empty and white.

@@ -8,9 +8,12 @@
 #include "execution/regimepanel.h"
 #include "execution/standcontroller.h"
 #include "execution/testtoolbar.h"
+#include "data/settingkeys.h"
+#include "models/cellgridmodel.h"
 #include "widgets/colourcellgrid.h"
 #include "widgets/screenfit.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -76,12 +79,7 @@ TFTest::TFTest(execution::StandController& controller, QWidget* parent)
     controlScroll->setWidgetResizable(true);
     controlScroll->setWidget(TSControl_);
     PControl_->addWidget(controlScroll);
-    GridView_ = new ColourCellGrid(c_.Session().GridView);
-    GridView_->setFocusPolicy(Qt::NoFocus);
-    QFont titles = font();
-    titles.setBold(true);
-    fixedLooks(GridView_, titles);
-    PControl_->addWidget(page("TSView", GridView_));
+    PControl_->addWidget(BuildPointTablePage());
     PControl_->addWidget(BuildGraphicPage());
 
     auto* column = new QVBoxLayout(this);
@@ -103,6 +101,42 @@ TFTest::TFTest(execution::StandController& controller, QWidget* parent)
 }
 
 TFTest::~TFTest() = default;
+
+QWidget* TFTest::BuildPointTablePage() {
+    GridView_ = new ColourCellGrid(c_.Session().GridView);
+    GridView_->setFocusPolicy(Qt::NoFocus);
+    QFont titles = font();
+    titles.setBold(true);
+    fixedLooks(GridView_, titles);
+    QWidget* w = page("TSView", nullptr);
+    showU_ = named(new QCheckBox(QStringLiteral("U, %")), "CBShowU");
+    showU_->setToolTip(
+        QStringLiteral("Расширенная неопределенность погрешности (k = 2) по каждому месту"));
+    namespace keys = data::settingkeys;
+    showU_->setChecked(c_.Settings().ReadBool(keys::confMeasure, keys::ShowU, true));
+    connect(showU_, &QCheckBox::toggled, this, [this](bool shown) {
+        c_.Settings().WriteBool(data::settingkeys::confMeasure, data::settingkeys::ShowU, shown);
+        ApplyUncertaintyColumns();
+    });
+    auto* column = static_cast<QVBoxLayout*>(w->layout());
+    column->addWidget(showU_, 0, Qt::AlignLeft);
+    column->addWidget(GridView_, 1);
+    // After the grid has taken a new layout and set its column widths.
+    if (auto* model = qobject_cast<CellGridModel*>(GridView_->model()))
+        connect(model, &CellGridModel::gridLayoutChanged, this, &TFTest::ApplyUncertaintyColumns);
+    ApplyUncertaintyColumns();
+    return w;
+}
+
+void TFTest::ApplyUncertaintyColumns() {
+    if (!GridView_ || !showU_)
+        return;
+    // The model shows the grid's fixed column as the vertical header, one column less.
+    const int fixed = c_.Session().GridView.FixedCols();
+    for (int c = 1; c <= 3; ++c)
+        GridView_->setColumnHidden(session::Session::UncertaintyColumn(c) - fixed,
+                                   !showU_->isChecked());
+}
 
 QWidget* TFTest::BuildControlPage() {
     auto* TSControl = named(new QWidget, "TSControlPanel");

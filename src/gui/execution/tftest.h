@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QStackedWidget;
@@ -44,6 +45,7 @@ public:
 
     ColourCellGrid* GridTest() const { return GridTest_; }
     ColourCellGrid* GridView() const { return GridView_; }
+    QCheckBox* ShowUncertainty() const { return showU_; }
     TestToolBar* ToolBar() const { return toolBar_; }
 
     // Everything shown again from the core.
@@ -59,6 +61,9 @@ private:
     QWidget* BuildControlPage();
     QWidget* BuildResultPanel();
     QWidget* BuildGraphicPage();
+    QWidget* BuildPointTablePage();
+    // The point table's "U, %" columns follow the check box; the table's layout may be rebuilt.
+    void ApplyUncertaintyColumns();
 
     execution::StandController& c_;
     TestToolBar* toolBar_ = nullptr;
@@ -72,6 +77,7 @@ private:
     QGroupBox* GroupBox6_ = nullptr;
     ColourCellGrid* GridTest_ = nullptr;
     ColourCellGrid* GridView_ = nullptr;
+    QCheckBox* showU_ = nullptr;
     QLabel* Lmode_ = nullptr;
     QTabWidget* PCResult_ = nullptr;
 };
