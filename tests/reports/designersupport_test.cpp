@@ -72,7 +72,8 @@ TEST(ReportPalette, OffersEveryVisibleFieldOfEveryDatasetUnderItsAlias) {
     QList<ReportDataset> schema{ReportSchema::Tip(),         ReportSchema::Parameters(),
                                 ReportSchema::Results(),     ReportSchema::Numbers(),
                                 ReportSchema::Group(),       ReportSchema::TipManual(),
-                                ReportSchema::Resumptions(), ReportSchema::ProtocolData()};
+                                ReportSchema::Resumptions(), ReportSchema::Uncertainty(),
+                                ReportSchema::ProtocolData()};
     for (int c = 1; c <= 3; ++c)
         schema << ReportSchema::Position(c) << ReportSchema::Channel(c);
     ASSERT_EQ(palette.size(), schema.size());

@@ -20,6 +20,8 @@ QString DatasetMeaning(const QString& name) {
         {QStringLiteral("Тип(Ручной)"), QStringLiteral("Тип счетчика ручного испытания")},
         {QStringLiteral("Прерывания"),
          QStringLiteral("Когда тест был прерван и продолжен; нет строк, если не прерывался")},
+        {QStringLiteral("Неопределенность"),
+         QStringLiteral("Правило принятия решения и коэффициент охвата; одна строка")},
         {QStringLiteral("Данные для протокола"),
          QStringLiteral("Номер протокола, поверитель, установка; одна строка")},
     };
@@ -54,7 +56,8 @@ QList<ReportPalette::Dataset> ReportPalette::Datasets() {
                                 ReportSchema::Group(),   ReportSchema::TipManual()};
     for (int c = 1; c <= 3; ++c)
         schema << ReportSchema::Position(c) << ReportSchema::Channel(c);
-    schema << ReportSchema::Resumptions() << ReportSchema::ProtocolData();
+    schema << ReportSchema::Resumptions() << ReportSchema::Uncertainty()
+           << ReportSchema::ProtocolData();
 
     QList<Dataset> out;
     for (const ReportDataset& d : schema) {
