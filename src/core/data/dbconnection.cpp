@@ -117,6 +117,20 @@ bool DbConnection::QueryFailed(const QSqlQuery& q, QString* error) {
     return false;
 }
 
+bool DbConnection::Exec(const QSqlDatabase& db, const QString& sql, const QVariantList& binds,
+                        QString* error, QSqlQuery* out) {
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        return QueryFailed(q, error);
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds[i]);
+    if (!q.exec())
+        return QueryFailed(q, error);
+    if (out)
+        *out = std::move(q);
+    return true;
+}
+
 bool DbConnection::InTransaction(QSqlDatabase& db, const std::function<bool()>& steps,
                                  QString* error) {
     if (!db.transaction()) {

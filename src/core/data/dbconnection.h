@@ -31,6 +31,10 @@ public:
     static QString EngineMessage(const QSqlError& e);
     // A failed query's engine message into `error` (when given); false, so a step can end with it.
     static bool QueryFailed(const QSqlQuery& q, QString* error);
+    // Prepares `sql`, binds `binds` in order and runs it; false with the engine's message. The
+    // query, positioned before its first row, goes to `out` when given.
+    static bool Exec(const QSqlDatabase& db, const QString& sql, const QVariantList& binds,
+                     QString* error, QSqlQuery* out = nullptr);
 
     // What is written in one step is written in one transaction: begin, the steps, commit. A
     // step that fails (it sets `error` itself) or a failed begin or commit leaves nothing

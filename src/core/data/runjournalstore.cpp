@@ -34,20 +34,6 @@ QJsonObject Object(const QString& text) {
     return QJsonDocument::fromJson(text.toUtf8()).object();
 }
 
-bool Exec(QSqlDatabase& db, const QString& sql, const QVariantList& binds, QString* error,
-          QSqlQuery* out = nullptr) {
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        return DbConnection::QueryFailed(q, error);
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds[i]);
-    if (!q.exec())
-        return DbConnection::QueryFailed(q, error);
-    if (out)
-        *out = std::move(q);
-    return true;
-}
-
 bool HasJournal(QSqlDatabase& db) {
     QSqlQuery q(db);
     return q.exec(QStringLiteral(
@@ -60,11 +46,12 @@ std::optional<RunJournalStore::Header> ReadHeader(QSqlDatabase& db, const QStrin
     if (!HasJournal(db))
         return std::nullopt;
     QSqlQuery q(db);
-    if (!Exec(db,
-              QStringLiteral("SELECT PIndex, PState, PStarted, PLastWrite, PSetup FROM TRunJournal "
-                             "WHERE %1 ORDER BY PIndex DESC LIMIT 1")
-                  .arg(where),
-              binds, nullptr, &q) ||
+    if (!DbConnection::Exec(
+            db,
+            QStringLiteral("SELECT PIndex, PState, PStarted, PLastWrite, PSetup FROM TRunJournal "
+                           "WHERE %1 ORDER BY PIndex DESC LIMIT 1")
+                .arg(where),
+            binds, nullptr, &q) ||
         !q.next())
         return std::nullopt;
     RunJournalStore::Header h;
@@ -84,7 +71,7 @@ QJsonArray RunJournalStore::Header::Resumptions() const {
 
 bool RunJournalStore::Ensure(QSqlDatabase& db, QString* error) {
     for (const char* sql : kCreate)
-        if (!Exec(db, QString::fromLatin1(sql), {}, error))
+        if (!DbConnection::Exec(db, QString::fromLatin1(sql), {}, error))
             return false;
     return true;
 }
@@ -96,17 +83,18 @@ std::optional<qint64> RunJournalStore::Begin(QSqlDatabase& db, const QJsonObject
         db,
         [&] {
             if (!Ensure(db, error) ||
-                !Exec(db,
-                      QStringLiteral("UPDATE TRunJournal SET PState = ?, PEnded = ? "
-                                     "WHERE PState = ?"),
-                      {int(State::Abandoned), Now(), int(State::Running)}, error))
+                !DbConnection::Exec(db,
+                                    QStringLiteral("UPDATE TRunJournal SET PState = ?, PEnded = ? "
+                                                   "WHERE PState = ?"),
+                                    {int(State::Abandoned), Now(), int(State::Running)}, error))
                 return false;
             QSqlQuery q(db);
             const QString now = Now();
-            if (!Exec(db,
-                      QStringLiteral("INSERT INTO TRunJournal (PState, PStarted, PLastWrite, "
-                                     "PSetup) VALUES (?, ?, ?, ?)"),
-                      {int(State::Running), now, now, Json(setup)}, error, &q))
+            if (!DbConnection::Exec(
+                    db,
+                    QStringLiteral("INSERT INTO TRunJournal (PState, PStarted, PLastWrite, "
+                                   "PSetup) VALUES (?, ?, ?, ?)"),
+                    {int(State::Running), now, now, Json(setup)}, error, &q))
                 return false;
             key = q.lastInsertId().toLongLong();
             return true;
@@ -121,28 +109,31 @@ bool RunJournalStore::WritePoint(QSqlDatabase& db, qint64 journal, int point,
         db,
         [&] {
             QSqlQuery q(db);
-            if (!Exec(db,
-                      QStringLiteral("UPDATE TRunJournal SET PLastWrite = ? WHERE PIndex = ? AND "
-                                     "PState = ?"),
-                      {Now(), journal, int(State::Running)}, error, &q))
+            if (!DbConnection::Exec(
+                    db,
+                    QStringLiteral("UPDATE TRunJournal SET PLastWrite = ? WHERE PIndex = ? AND "
+                                   "PState = ?"),
+                    {Now(), journal, int(State::Running)}, error, &q))
                 return false;
             if (q.numRowsAffected() == 0)
                 return true;
-            return Exec(db,
-                        QStringLiteral("INSERT OR REPLACE INTO TRunJournalPoint (PJournal, "
-                                       "PNumPoint1, PRecord, PDone) VALUES (?, ?, ?, ?)"),
-                        {journal, point, Json(record), int(done)}, error);
+            return DbConnection::Exec(
+                db,
+                QStringLiteral("INSERT OR REPLACE INTO TRunJournalPoint (PJournal, "
+                               "PNumPoint1, PRecord, PDone) VALUES (?, ?, ?, ?)"),
+                {journal, point, Json(record), int(done)}, error);
         },
         error);
 }
 
-bool RunJournalStore::AddValue(QSqlDatabase& db, qint64 journal, int point, int place,
-                               double value, QString* error) {
-    return Exec(db,
-                QStringLiteral("INSERT INTO TRunJournalValue (PJournal, PNumPoint1, PPlace, PValue) "
-                               "SELECT ?, ?, ?, ? WHERE EXISTS (SELECT 1 FROM TRunJournal WHERE "
-                               "PIndex = ? AND PState = ?)"),
-                {journal, point, place, value, journal, int(State::Running)}, error);
+bool RunJournalStore::AddValue(QSqlDatabase& db, qint64 journal, int point, int place, double value,
+                               QString* error) {
+    return DbConnection::Exec(
+        db,
+        QStringLiteral("INSERT INTO TRunJournalValue (PJournal, PNumPoint1, PPlace, PValue) "
+                       "SELECT ?, ?, ?, ? WHERE EXISTS (SELECT 1 FROM TRunJournal WHERE "
+                       "PIndex = ? AND PState = ?)"),
+        {journal, point, place, value, journal, int(State::Running)}, error);
 }
 
 bool RunJournalStore::UpdateSetup(QSqlDatabase& db, qint64 journal, const QJsonObject& setup,
@@ -152,10 +143,11 @@ bool RunJournalStore::UpdateSetup(QSqlDatabase& db, qint64 journal, const QJsonO
     if (!merged.contains(QStringLiteral("resumed")))
         if (const std::optional<Header> h = Find(db, journal); h && !h->Resumptions().isEmpty())
             merged.insert(QStringLiteral("resumed"), h->Resumptions());
-    return Exec(db,
-                QStringLiteral("UPDATE TRunJournal SET PSetup = ?, PLastWrite = ? WHERE PIndex = ? "
-                               "AND PState = ?"),
-                {Json(merged), Now(), journal, int(State::Running)}, error);
+    return DbConnection::Exec(
+        db,
+        QStringLiteral("UPDATE TRunJournal SET PSetup = ?, PLastWrite = ? WHERE PIndex = ? "
+                       "AND PState = ?"),
+        {Json(merged), Now(), journal, int(State::Running)}, error);
 }
 
 bool RunJournalStore::NoteResumed(QSqlDatabase& db, qint64 journal, const QDateTime& interrupted,
@@ -165,9 +157,9 @@ bool RunJournalStore::NoteResumed(QSqlDatabase& db, qint64 journal, const QDateT
         return true;
     QJsonObject setup = h->Setup;
     QJsonArray resumed = h->Resumptions();
-    resumed.append(QJsonObject{
-        {QStringLiteral("interrupted"), interrupted.toUTC().toString(Qt::ISODate)},
-        {QStringLiteral("continued"), continued.toUTC().toString(Qt::ISODate)}});
+    resumed.append(
+        QJsonObject{{QStringLiteral("interrupted"), interrupted.toUTC().toString(Qt::ISODate)},
+                    {QStringLiteral("continued"), continued.toUTC().toString(Qt::ISODate)}});
     setup.insert(QStringLiteral("resumed"), resumed);
     return UpdateSetup(db, journal, setup, error);
 }
@@ -175,9 +167,9 @@ bool RunJournalStore::NoteResumed(QSqlDatabase& db, qint64 journal, const QDateT
 bool RunJournalStore::Close(QSqlDatabase& db, State state, QString* error) {
     if (!HasJournal(db))
         return true;
-    return Exec(db,
-                QStringLiteral("UPDATE TRunJournal SET PState = ?, PEnded = ? WHERE PState = ?"),
-                {int(state), Now(), int(State::Running)}, error);
+    return DbConnection::Exec(
+        db, QStringLiteral("UPDATE TRunJournal SET PState = ?, PEnded = ? WHERE PState = ?"),
+        {int(state), Now(), int(State::Running)}, error);
 }
 
 std::optional<RunJournalStore::Header> RunJournalStore::Unfinished(QSqlDatabase& db) {
@@ -192,10 +184,11 @@ QMap<int, RunJournalStore::PointState> RunJournalStore::Points(QSqlDatabase& db,
     QMap<int, PointState> out;
     QSqlQuery q(db);
     if (!HasJournal(db) ||
-        !Exec(db,
-              QStringLiteral("SELECT PNumPoint1, PRecord, PDone FROM TRunJournalPoint WHERE "
-                             "PJournal = ?"),
-              {journal}, nullptr, &q))
+        !DbConnection::Exec(
+            db,
+            QStringLiteral("SELECT PNumPoint1, PRecord, PDone FROM TRunJournalPoint WHERE "
+                           "PJournal = ?"),
+            {journal}, nullptr, &q))
         return out;
     while (q.next())
         out.insert(q.value(0).toInt(), {Object(q.value(1).toString()), q.value(2).toBool()});
@@ -206,10 +199,11 @@ QList<double> RunJournalStore::Values(QSqlDatabase& db, qint64 journal, int poin
     QList<double> out;
     QSqlQuery q(db);
     if (!HasJournal(db) ||
-        !Exec(db,
-              QStringLiteral("SELECT PValue FROM TRunJournalValue WHERE PJournal = ? AND "
-                             "PNumPoint1 = ? AND PPlace = ? ORDER BY PIndex"),
-              {journal, point, place}, nullptr, &q))
+        !DbConnection::Exec(
+            db,
+            QStringLiteral("SELECT PValue FROM TRunJournalValue WHERE PJournal = ? AND "
+                           "PNumPoint1 = ? AND PPlace = ? ORDER BY PIndex"),
+            {journal, point, place}, nullptr, &q))
         return out;
     while (q.next())
         out << q.value(0).toDouble();

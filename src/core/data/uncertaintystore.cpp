@@ -9,20 +9,6 @@ namespace provixm::data {
 
 namespace {
 
-bool Exec(QSqlDatabase& db, const QString& sql, const QVariantList& binds, QString* error,
-          QSqlQuery* out = nullptr) {
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        return DbConnection::QueryFailed(q, error);
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds[i]);
-    if (!q.exec())
-        return DbConnection::QueryFailed(q, error);
-    if (out)
-        *out = std::move(q);
-    return true;
-}
-
 bool HasTable(QSqlDatabase& db, const QString& name) {
     QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
@@ -43,24 +29,27 @@ bool UncertaintyStore::Ensure(QSqlDatabase& db, QString* error) {
     QStringList budget;
     for (const QString& c : ResultColumns())
         budget << QStringLiteral("\"%1\" REAL NOT NULL").arg(c);
-    return Exec(db,
-                QStringLiteral("CREATE TABLE IF NOT EXISTS \"TMeasureDecision\" (\"PMeasure\" "
-                               "INTEGER PRIMARY KEY, \"PDecisionRule\" TEXT NOT NULL, "
-                               "\"PCoverage\" REAL NOT NULL)"),
-                {}, error) &&
-           Exec(db,
-                QStringLiteral("CREATE TABLE IF NOT EXISTS \"TResultUncertainty\" (\"PResult\" "
-                               "INTEGER PRIMARY KEY, %1)")
-                    .arg(budget.join(QStringLiteral(", "))),
-                {}, error);
+    return DbConnection::Exec(
+               db,
+               QStringLiteral("CREATE TABLE IF NOT EXISTS \"TMeasureDecision\" (\"PMeasure\" "
+                              "INTEGER PRIMARY KEY, \"PDecisionRule\" TEXT NOT NULL, "
+                              "\"PCoverage\" REAL NOT NULL)"),
+               {}, error) &&
+           DbConnection::Exec(
+               db,
+               QStringLiteral("CREATE TABLE IF NOT EXISTS \"TResultUncertainty\" (\"PResult\" "
+                              "INTEGER PRIMARY KEY, %1)")
+                   .arg(budget.join(QStringLiteral(", "))),
+               {}, error);
 }
 
 bool UncertaintyStore::WriteRule(QSqlDatabase& db, qint64 measure, const QString& rule,
                                  double coverage, QString* error) {
-    return Exec(db,
-                QStringLiteral("INSERT INTO TMeasureDecision (PMeasure, PDecisionRule, PCoverage) "
-                               "VALUES (?, ?, ?)"),
-                {measure, rule, coverage}, error);
+    return DbConnection::Exec(
+        db,
+        QStringLiteral("INSERT INTO TMeasureDecision (PMeasure, PDecisionRule, PCoverage) "
+                       "VALUES (?, ?, ?)"),
+        {measure, rule, coverage}, error);
 }
 
 bool UncertaintyStore::WriteResult(QSqlDatabase& db, qint64 result, const QVariantList& values,
@@ -68,17 +57,19 @@ bool UncertaintyStore::WriteResult(QSqlDatabase& db, qint64 result, const QVaria
     QStringList marks;
     for (int i = 0; i <= ResultColumns().size(); ++i)
         marks << QStringLiteral("?");
-    return Exec(db,
-                QStringLiteral("INSERT INTO TResultUncertainty (PResult, %1) VALUES (%2)")
-                    .arg(ResultColumns().join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                QVariantList{result} + values, error);
+    return DbConnection::Exec(
+        db,
+        QStringLiteral("INSERT INTO TResultUncertainty (PResult, %1) VALUES (%2)")
+            .arg(ResultColumns().join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+        QVariantList{result} + values, error);
 }
 
 std::optional<QString> UncertaintyStore::ReadRule(QSqlDatabase& db, qint64 measure) {
     QSqlQuery q(db);
     if (!HasTable(db, QStringLiteral("TMeasureDecision")) ||
-        !Exec(db, QStringLiteral("SELECT PDecisionRule FROM TMeasureDecision WHERE PMeasure = ?"),
-              {measure}, nullptr, &q) ||
+        !DbConnection::Exec(
+            db, QStringLiteral("SELECT PDecisionRule FROM TMeasureDecision WHERE PMeasure = ?"),
+            {measure}, nullptr, &q) ||
         !q.next())
         return std::nullopt;
     return q.value(0).toString();
@@ -87,10 +78,10 @@ std::optional<QString> UncertaintyStore::ReadRule(QSqlDatabase& db, qint64 measu
 QVariantList UncertaintyStore::ReadResult(QSqlDatabase& db, qint64 result) {
     QSqlQuery q(db);
     if (!HasTable(db, QStringLiteral("TResultUncertainty")) ||
-        !Exec(db,
-              QStringLiteral("SELECT %1 FROM TResultUncertainty WHERE PResult = ?")
-                  .arg(ResultColumns().join(QLatin1Char(','))),
-              {result}, nullptr, &q) ||
+        !DbConnection::Exec(db,
+                            QStringLiteral("SELECT %1 FROM TResultUncertainty WHERE PResult = ?")
+                                .arg(ResultColumns().join(QLatin1Char(','))),
+                            {result}, nullptr, &q) ||
         !q.next())
         return {};
     QVariantList values;

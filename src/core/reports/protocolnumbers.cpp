@@ -11,15 +11,6 @@ namespace {
 
 const QString kTable = QStringLiteral("TProtocolNumber");
 
-bool Run(const QSqlDatabase& db, const QString& sql, const QVariantList& binds, QString* error) {
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        return data::DbConnection::QueryFailed(q, error);
-    for (const QVariant& v : binds)
-        q.addBindValue(v);
-    return q.exec() || data::DbConnection::QueryFailed(q, error);
-}
-
 bool Holds(const QSqlDatabase& db) {
     return db.tables().contains(kTable);
 }
@@ -27,15 +18,17 @@ bool Holds(const QSqlDatabase& db) {
 } // namespace
 
 bool ProtocolNumbers::Ensure(const QSqlDatabase& db, QString* error) {
-    return Run(db,
-               QStringLiteral("CREATE TABLE IF NOT EXISTS TProtocolNumber (PMeasure INTEGER "
-                              "PRIMARY KEY, NumProtocol INTEGER NOT NULL)"),
-               {}, error);
+    return data::DbConnection::Exec(
+        db,
+        QStringLiteral("CREATE TABLE IF NOT EXISTS TProtocolNumber (PMeasure INTEGER "
+                       "PRIMARY KEY, NumProtocol INTEGER NOT NULL)"),
+        {}, error);
 }
 
 bool ProtocolNumbers::Keep(const QSqlDatabase& db, qint64 measure, int number, QString* error) {
     return Ensure(db, error) &&
-           Run(db,
+           data::DbConnection::Exec(
+               db,
                QStringLiteral(
                    "INSERT OR IGNORE INTO TProtocolNumber (PMeasure, NumProtocol) VALUES (?, ?)"),
                {measure, number}, error);
@@ -55,8 +48,8 @@ std::optional<int> ProtocolNumbers::Of(const QSqlDatabase& db, qint64 measure) {
 bool ProtocolNumbers::Forget(const QSqlDatabase& db, qint64 measure, QString* error) {
     if (!Holds(db))
         return true;
-    return Run(db, QStringLiteral("DELETE FROM TProtocolNumber WHERE PMeasure = ?"), {measure},
-               error);
+    return data::DbConnection::Exec(
+        db, QStringLiteral("DELETE FROM TProtocolNumber WHERE PMeasure = ?"), {measure}, error);
 }
 
 } // namespace provixm::reports

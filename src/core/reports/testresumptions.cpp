@@ -14,15 +14,6 @@ namespace {
 const QString kTable = QStringLiteral("TTestResumption");
 const QString kDataset = QStringLiteral("Прерывания");
 
-bool Run(const QSqlDatabase& db, const QString& sql, const QVariantList& binds, QString* error) {
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        return data::DbConnection::QueryFailed(q, error);
-    for (const QVariant& v : binds)
-        q.addBindValue(v);
-    return q.exec() || data::DbConnection::QueryFailed(q, error);
-}
-
 QDateTime Utc(const QString& iso) {
     QDateTime t = QDateTime::fromString(iso, Qt::ISODate);
     return t.isValid() ? t.toUTC() : t;
@@ -35,7 +26,7 @@ QVector<TestResumption> TestResumptions::FromJournal(const QJsonArray& resumed) 
     for (const QJsonValue& v : resumed) {
         const QJsonObject o = v.toObject();
         out.append({Utc(o.value(QStringLiteral("interrupted")).toString()),
-                     Utc(o.value(QStringLiteral("continued")).toString())});
+                    Utc(o.value(QStringLiteral("continued")).toString())});
     }
     return out;
 }
@@ -66,18 +57,20 @@ bool TestResumptions::Keep(const QSqlDatabase& db, qint64 measure,
                            const QVector<TestResumption>& list, QString* error) {
     if (list.isEmpty())
         return true;
-    if (!Run(db,
-             QStringLiteral("CREATE TABLE IF NOT EXISTS TTestResumption (PMeasure INTEGER NOT "
-                            "NULL, PInterrupted TEXT NOT NULL, PContinued TEXT NOT NULL)"),
-             {}, error))
+    if (!data::DbConnection::Exec(
+            db,
+            QStringLiteral("CREATE TABLE IF NOT EXISTS TTestResumption (PMeasure INTEGER NOT "
+                           "NULL, PInterrupted TEXT NOT NULL, PContinued TEXT NOT NULL)"),
+            {}, error))
         return false;
     for (const TestResumption& r : list)
-        if (!Run(db,
-                 QStringLiteral("INSERT INTO TTestResumption (PMeasure, PInterrupted, PContinued) "
-                                "VALUES (?, ?, ?)"),
-                 {measure, r.Interrupted.toUTC().toString(Qt::ISODate),
-                  r.Continued.toUTC().toString(Qt::ISODate)},
-                 error))
+        if (!data::DbConnection::Exec(
+                db,
+                QStringLiteral("INSERT INTO TTestResumption (PMeasure, PInterrupted, PContinued) "
+                               "VALUES (?, ?, ?)"),
+                {measure, r.Interrupted.toUTC().toString(Qt::ISODate),
+                 r.Continued.toUTC().toString(Qt::ISODate)},
+                error))
             return false;
     return true;
 }
@@ -100,8 +93,8 @@ QVector<TestResumption> TestResumptions::Of(const QSqlDatabase& db, qint64 measu
 bool TestResumptions::Forget(const QSqlDatabase& db, qint64 measure, QString* error) {
     if (!db.tables().contains(kTable))
         return true;
-    return Run(db, QStringLiteral("DELETE FROM TTestResumption WHERE PMeasure = ?"), {measure},
-               error);
+    return data::DbConnection::Exec(
+        db, QStringLiteral("DELETE FROM TTestResumption WHERE PMeasure = ?"), {measure}, error);
 }
 
 } // namespace provixm::reports
