@@ -2,6 +2,7 @@
 // the laboratory archive on its server and forwards a stand's queued tests to it.
 #include "data/dbconnection.h"
 #include "data/dbfile.h"
+#include "data/referencestandards.h"
 #include "labarchive/labforwarder.h"
 #include "labarchive/laboutbox.h"
 #include "labarchive/serveraddress.h"
@@ -13,11 +14,15 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <QMap>
+#include <cmath>
 #include <functional>
 #include <optional>
 
 using provixm::data::DbConnection;
 using provixm::data::DbFile;
+using provixm::data::ReferenceStandard;
+using provixm::data::ReferenceStandards;
 using namespace provixm::labarchive;
 
 namespace {
@@ -32,6 +37,12 @@ const QString kUsage = QStringLiteral(
     "       provixm-db queue FILE        list FILE's tests queued for the laboratory archive\n"
     "       provixm-db retry FILE [KEY|all]  queue again the failed test KEY, or all failed "
     "tests\n"
+    "       provixm-db reference add FILE --name TEXT --kind meter|calculator|source --type TEXT\n"
+    "                  --serial TEXT --class NUMBER --certificate TEXT --calibrated YYYY-MM-DD\n"
+    "                  --valid-until YYYY-MM-DD [--lab TEXT]   record a reference standard\n"
+    "       provixm-db reference list FILE             list the reference standards\n"
+    "       provixm-db reference use FILE SERIAL       the stand uses it from now on\n"
+    "       provixm-db reference retire FILE SERIAL    it is used no more\n"
     "URL: postgresql://user@host:port/database; the password comes from the PostgreSQL password "
     "file (PGPASSFILE or ~/.pgpass), never from the URL.\n");
 
@@ -187,6 +198,118 @@ int Retry(const QString& file, const QString& which, QTextStream& out, QTextStre
     });
 }
 
+// "reference add FILE --name …": the options in pairs, each one once.
+std::optional<ReferenceStandard> ParseReference(const QStringList& options, QTextStream& err) {
+    QMap<QString, QString> given;
+    for (int i = 0; i + 1 < options.size(); i += 2) {
+        if (!options[i].startsWith(QLatin1String("--")) || given.contains(options[i])) {
+            err << "provixm-db: unexpected \"" << options[i] << "\"\n";
+            return std::nullopt;
+        }
+        given.insert(options[i], options[i + 1]);
+    }
+    if (options.size() % 2 != 0) {
+        err << "provixm-db: " << options.last() << " needs a value\n";
+        return std::nullopt;
+    }
+    for (const char* required : {"--name", "--kind", "--type", "--serial", "--class",
+                                 "--certificate", "--calibrated", "--valid-until"})
+        if (given.value(QLatin1String(required)).trimmed().isEmpty()) {
+            err << "provixm-db: " << required << " is required\n";
+            return std::nullopt;
+        }
+    ReferenceStandard s;
+    s.Name = given.value(QStringLiteral("--name")).trimmed();
+    s.Kind = given.value(QStringLiteral("--kind"));
+    s.Type = given.value(QStringLiteral("--type")).trimmed();
+    s.Serial = given.value(QStringLiteral("--serial")).trimmed();
+    s.Certificate = given.value(QStringLiteral("--certificate")).trimmed();
+    s.Lab = given.value(QStringLiteral("--lab")).trimmed();
+    s.CalibratedOn = QDate::fromString(given.value(QStringLiteral("--calibrated")), Qt::ISODate);
+    s.ValidUntil = QDate::fromString(given.value(QStringLiteral("--valid-until")), Qt::ISODate);
+    bool number = false;
+    s.AccuracyClass = given.value(QStringLiteral("--class")).toDouble(&number);
+    const QStringList known = {"--name",        "--kind",       "--type",        "--serial",
+                               "--class",       "--certificate", "--calibrated", "--valid-until",
+                               "--lab"};
+    for (auto it = given.cbegin(); it != given.cend(); ++it)
+        if (!known.contains(it.key())) {
+            err << "provixm-db: unknown option " << it.key() << "\n";
+            return std::nullopt;
+        }
+    if (!ReferenceStandards::IsKind(s.Kind)) {
+        err << "provixm-db: --kind is meter, calculator or source, not \"" << s.Kind << "\"\n";
+        return std::nullopt;
+    }
+    if (!number || !std::isfinite(s.AccuracyClass) || s.AccuracyClass <= 0) {
+        err << "provixm-db: --class is a positive number with a decimal point\n";
+        return std::nullopt;
+    }
+    if (!s.CalibratedOn.isValid() || !s.ValidUntil.isValid()) {
+        err << "provixm-db: dates are YYYY-MM-DD\n";
+        return std::nullopt;
+    }
+    if (s.ValidUntil < s.CalibratedOn) {
+        err << "provixm-db: --valid-until is before --calibrated\n";
+        return std::nullopt;
+    }
+    return s;
+}
+
+int Reference(const QStringList& args, QTextStream& out, QTextStream& err) {
+    if (args.size() < 2) {
+        err << kUsage;
+        return 2;
+    }
+    const QString& action = args[0];
+    const QString& file = args[1];
+    if (action == QLatin1String("list") && args.size() == 2)
+        return WithFileReadOnly(file, err, [&](QSqlDatabase& db) {
+            QStringList used;
+            for (const ReferenceStandard& s : ReferenceStandards::InUse(db))
+                used << s.Serial;
+            out << "name\tkind\ttype\tserial\tclass\tcertificate\tcalibrated\tvalid until\tlab"
+                   "\tstate\n";
+            for (const ReferenceStandard& s : ReferenceStandards::List(db))
+                out << s.Name << "\t" << s.Kind << "\t" << s.Type << "\t" << s.Serial << "\t"
+                    << s.AccuracyClass << "\t" << s.Certificate << "\t"
+                    << s.CalibratedOn.toString(Qt::ISODate) << "\t"
+                    << s.ValidUntil.toString(Qt::ISODate) << "\t" << s.Lab << "\t"
+                    << (used.contains(s.Serial) ? "in use" : s.Retired ? "retired" : "") << "\n";
+            return 0;
+        });
+    if (action == QLatin1String("add") && args.size() > 2) {
+        const std::optional<ReferenceStandard> s = ParseReference(args.mid(2), err);
+        if (!s)
+            return 2;
+        return WithFile(file, err, [&](QSqlDatabase& db) {
+            QString error;
+            if (!ReferenceStandards::Add(db, *s, &error)) {
+                err << "provixm-db: " << error << "\n";
+                return 1;
+            }
+            out << file << ": reference " << s->Serial << " recorded\n";
+            return 0;
+        });
+    }
+    const bool use = action == QLatin1String("use");
+    if ((use || action == QLatin1String("retire")) && args.size() == 3)
+        return WithFile(file, err, [&](QSqlDatabase& db) {
+            QString error;
+            const QDateTime now = QDateTime::currentDateTimeUtc();
+            const bool ok = use ? ReferenceStandards::Use(db, args[2], now, &error)
+                                : ReferenceStandards::Retire(db, args[2], now, &error);
+            if (!ok) {
+                err << "provixm-db: " << error << "\n";
+                return 1;
+            }
+            out << file << ": reference " << args[2] << (use ? " in use" : " retired") << "\n";
+            return 0;
+        });
+    err << kUsage;
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -199,6 +322,8 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const QString& command = args[1];
+    if (command == QLatin1String("reference"))
+        return Reference(args.mid(2), out, err);
     const QString& file = args[2];
     if (command == QLatin1String("init") && args.size() == 3) {
         QString error;

@@ -1,5 +1,6 @@
 #include "runcontrol.h"
 
+#include "data/referencestandards.h"
 #include "data/tdm.h"
 #include "execution/pointrows.h"
 #include "execution/sourcelimits.h"
@@ -144,6 +145,13 @@ void RunControl::AGoExecute() {
         return;
     }
 
+    // A verification is valid only with reference standards within their calibration.
+    if (mode == WorkingMode::AutoVerification && !s.AStop.Enabled()) {
+        const QString expired = data::ReferenceStandards::ExpiredText(
+            data::ReferenceStandards::InUse(tdm_.database()), QDate::currentDate());
+        if (!expired.isEmpty())
+            return s.ui().showMessage(expired);
+    }
     if (mode == WorkingMode::AutoVerification && !s.AStop.Enabled()) {
         rows_.MoveTo(startRow_);
         s.ClearPointTable();

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+namespace provixm::data {
+
+// A reference standard of the stand: its reference meter, error calculator or source, with the
+// certificate of its last calibration.
+struct ReferenceStandard {
+    QString Name;
+    QString Kind; // "meter", "calculator" or "source"
+    QString Type;
+    QString Serial;
+    double AccuracyClass = 0;
+    QString Certificate;
+    QDate CalibratedOn;
+    QDate ValidUntil;
+    QString Lab;
+    bool Retired = false;
+};
+
+// The stand's reference standards and which of them it uses now, with the history of their use,
+// in tables added beside the nine of the file (TReferenceStandard, TReferenceUse).
+class ReferenceStandards {
+public:
+    static bool Ensure(const QSqlDatabase& db, QString* error);
+    // Adds a standard; a serial number already recorded is refused.
+    static bool Add(const QSqlDatabase& db, const ReferenceStandard& standard, QString* error);
+    // Every standard recorded, retired ones included, by name.
+    static QList<ReferenceStandard> List(const QSqlDatabase& db);
+    // The standard of this serial number is used from `from` on, in place of the one of its kind
+    // used until then.
+    static bool Use(const QSqlDatabase& db, const QString& serial, const QDateTime& from,
+                    QString* error);
+    // The standard is retired: no longer used, kept in the history.
+    static bool Retire(const QSqlDatabase& db, const QString& serial, const QDateTime& at,
+                       QString* error);
+    // The standards the stand uses now; none for a file without the tables.
+    static QList<ReferenceStandard> InUse(const QSqlDatabase& db);
+
+    // "Срок поверки эталона <name> № <serial> истек <date>" for the first standard whose
+    // certificate ended before `today`; empty when every one is valid.
+    static QString ExpiredText(const QList<ReferenceStandard>& standards, const QDate& today);
+    // Kinds accepted on the command line.
+    static bool IsKind(const QString& kind);
+};
+
+} // namespace provixm::data
