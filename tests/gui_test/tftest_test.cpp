@@ -1,6 +1,7 @@
 // The test window as the operator uses it, against the simulated stand: a whole automatic
 // verification started and closed by clicks, point navigation in adjustment, and a manual
 // regime typed into the manual panel.
+#include "data/referencestandards.h"
 #include "execution/handpending.h"
 #include "execution/programgrid.h"
 #include "execution/programgridview.h"
@@ -78,6 +79,7 @@ private slots:
     void manualValueChangedWhileMeasuringIsPendingUntilSent();
     void wholeVerificationWithEveryPointKind_data();
     void wholeVerificationWithEveryPointKind();
+    void expiredReferenceRefusesTheStart();
 };
 
 void TFTestTest::automaticVerificationByClicks() {
@@ -580,6 +582,44 @@ void TFTestTest::wholeVerificationWithEveryPointKind() {
     side.close();
     side = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("archive"));
+}
+
+// The operator presses "Старт" while the stand's reference meter is past its calibration: the
+// box names it and the test does not start.
+void TFTestTest::expiredReferenceRefusesTheStart() {
+    TestWindowFixture t({});
+    QVERIFY(t.Ready());
+    const QDate expired = QDate::currentDate().addDays(-3);
+    {
+        QSqlDatabase side = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "reference");
+        side.setDatabaseName(t.f.Db());
+        QVERIFY(side.open());
+        data::ReferenceStandard r;
+        r.Name = QStringLiteral("Счетчик образцовый");
+        r.Kind = QStringLiteral("meter");
+        r.Type = QStringLiteral("ЦЭ7008");
+        r.Serial = QStringLiteral("0451");
+        r.AccuracyClass = 0.05;
+        r.Certificate = QStringLiteral("С-17");
+        r.CalibratedOn = expired.addYears(-1);
+        r.ValidUntil = expired;
+        QString error;
+        QVERIFY2(data::ReferenceStandards::Add(side, r, &error), qPrintable(error));
+        QVERIFY2(data::ReferenceStandards::Use(side, r.Serial, QDateTime::currentDateTimeUtc(),
+                                               &error),
+                 qPrintable(error));
+        side.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reference"));
+    QVERIFY(t.StartMode(WorkingMode::AutoVerification, QStringLiteral("Бета-3"),
+                        QStringLiteral("Короткая"), {true, false, false}));
+    t.Click("SpeedButton2");
+    const QString text = QStringLiteral("Срок поверки эталона Счетчик образцовый № 0451 истек ") +
+                         expired.toString(QStringLiteral("dd.MM.yyyy"));
+    QTRY_VERIFY_WITH_TIMEOUT(t.f.boxes.Texts().contains(text), 5000);
+    QVERIFY(!t.Find<QAction>("AStop")->isEnabled());
+    QVERIFY(t.Find<QAction>("AGo")->isEnabled());
+    QCOMPARE(t.sim.state()[QStringLiteral("voltage")].toDouble(), 0.0);
 }
 
 QTEST_MAIN(TFTestTest)
