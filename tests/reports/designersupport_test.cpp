@@ -72,7 +72,8 @@ TEST(ReportPalette, OffersEveryVisibleFieldOfEveryDatasetUnderItsAlias) {
     QList<ReportDataset> schema{ReportSchema::Tip(),         ReportSchema::Parameters(),
                                 ReportSchema::Results(),     ReportSchema::Numbers(),
                                 ReportSchema::Group(),       ReportSchema::TipManual(),
-                                ReportSchema::Resumptions(), ReportSchema::Uncertainty(),
+                                ReportSchema::References(),  ReportSchema::Resumptions(),
+                                ReportSchema::Uncertainty(),
                                 ReportSchema::ProtocolData()};
     for (int c = 1; c <= 3; ++c)
         schema << ReportSchema::Position(c) << ReportSchema::Channel(c);

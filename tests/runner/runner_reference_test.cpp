@@ -7,6 +7,8 @@
 #include "data/referencestandards.h"
 
 #include <QDate>
+#include <QProcess>
+#include <QSqlQuery>
 
 namespace provixm::runner::test {
 namespace {
@@ -36,10 +38,13 @@ protected:
         }
         data::DbConnection::Close(connection);
     }
-    RunnerProcess RunShort(const testsupport::SimulatorProcess& stand) {
-        return RunnerProcess::Run(dir.path(), {"--port", stand.path(), "--type", "Альфа-1",
-                                               "--program", "Короткая", "--places", "1", "--db",
-                                               db, "--time-scale", QString::number(kScale)});
+    RunnerProcess RunShort(const testsupport::SimulatorProcess& stand,
+                           const QStringList& more = {}) {
+        return RunnerProcess::Run(dir.path(), QStringList{"--port", stand.path(), "--type",
+                                                          "Альфа-1", "--program", "Короткая",
+                                                          "--places", "1", "--db", db,
+                                                          "--time-scale", QString::number(kScale)} +
+                                                  more);
     }
 };
 
@@ -56,10 +61,33 @@ TEST_F(RunnerReference, ExpiredReferenceRefusesTheStartAndAValidOneRuns) {
         << refused.out.toStdString() << refused.err.toStdString();
     EXPECT_EQ(stand.state()["voltage"].toDouble(), 0);
 
-    // Its successor, calibrated and in use from now on, lets the test run.
+    // Its successor, calibrated and in use from now on, lets the test run; the archive keeps it
+    // by value and the protocol names it.
     UseMeterValidUntil(QStringLiteral("0452"), QDate::currentDate());
-    const RunnerProcess valid = RunShort(stand);
-    EXPECT_EQ(valid.status, 0) << valid.err.toStdString();
+    const QString pdf = dir.filePath(QStringLiteral("protocol.pdf"));
+    const RunnerProcess valid = RunShort(
+        stand, {"--archive", "--numbers", "A-1", "--protocol",
+                QStringLiteral(PROVIXM_REPORT_DIR "/protocol.html"), "--pdf", pdf});
+    ASSERT_EQ(valid.status, 0) << valid.err.toStdString();
+    const QString connection = QStringLiteral("reference-reader");
+    QString error;
+    ASSERT_TRUE(data::DbConnection::OpenReadOnly(db, connection, &error));
+    {
+        QSqlQuery q(QSqlDatabase::database(connection));
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT PSerial, PCertificate FROM TMeasureReference")));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("0452"));
+        EXPECT_EQ(q.value(1).toString(), QStringLiteral("С-17"));
+        EXPECT_FALSE(q.next());
+    }
+    data::DbConnection::Close(connection);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    pdftotext.waitForFinished(60000);
+    const QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Эталон: ЦЭ7008 № 0452, свидетельство № С-17 до ") +
+                                 QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))))
+        << printed.toStdString();
 }
 
 } // namespace

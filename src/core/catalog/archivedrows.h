@@ -3,6 +3,7 @@
 #include "catalog/testprogram.h"
 #include "data/protocolrow.h"
 #include "data/tiprecord.h"
+#include "reports/testreferences.h"
 #include "reports/testresumptions.h"
 
 #include <QDateTime>
@@ -26,6 +27,8 @@ struct ArchivedRows {
     std::optional<data::ProtocolRow> Protocol;
     // When the test was cut off and continued; empty for a test run in one go.
     QVector<reports::TestResumption> Resumptions;
+    // The reference standards it was measured with.
+    QList<data::ReferenceStandard> References;
 };
 
 } // namespace provixm::catalog

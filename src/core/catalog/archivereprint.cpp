@@ -6,6 +6,7 @@
 #include "data/testbuf.h"
 #include "data/uncertaintystore.h"
 #include "reports/protocolnumbers.h"
+#include "reports/testreferences.h"
 #include "reports/testresumptions.h"
 #include "reports/reportbuilder.h"
 #include "reports/reportinput.h"
@@ -154,6 +155,7 @@ bool ArchiveReprint::Read(QSqlDatabase db, qint64 measure, ArchivedRows& rows, Q
         number && rows.Protocol)
         rows.Protocol->NumProtocol = *number;
     rows.Resumptions = reports::TestResumptions::Of(db, measure);
+    rows.References = reports::TestReferences::Of(db, measure);
     return true;
 }
 
@@ -388,6 +390,7 @@ void ArchiveReprint::FromRows(const ArchivedRows& archived, reports::ReportData&
     data.add(par);
     data.add(res);
     data.add(reports::TestResumptions::Dataset(archived.Resumptions));
+    data.add(reports::TestReferences::Dataset(archived.References));
     data.add(numbers);
     data.add(group);
 

@@ -3,6 +3,7 @@
 #include "catalog/archivecopies.h"
 #include "data/dbconnection.h"
 #include "reports/protocolnumbers.h"
+#include "reports/testreferences.h"
 #include "reports/testresumptions.h"
 #include "results/verdict.h"
 
@@ -221,7 +222,8 @@ bool ArchiveSearch::Remove(const QVector<qint64>& measures, QString* error) {
                         return fail(*q, error);
                 }
                 if (!reports::ProtocolNumbers::Forget(db_, key, error) ||
-                    !reports::TestResumptions::Forget(db_, key, error))
+                    !reports::TestResumptions::Forget(db_, key, error) ||
+                    !reports::TestReferences::Forget(db_, key, error))
                     return false;
             }
             return true;

@@ -5,6 +5,7 @@
 #include "data/uncertaintystore.h"
 #include "labarchive/laboutbox.h"
 #include "reports/protocolnumbers.h"
+#include "reports/testreferences.h"
 #include "reports/testresumptions.h"
 
 #include <QDateTime>
@@ -193,7 +194,8 @@ bool ArchiveWriter::Write(QSqlDatabase db, const ReportData& data, QString* erro
                 const qint64 key = WriteTest(db, data, protocolNumber);
                 if (measure)
                     *measure = key;
-                if (!TestResumptions::Keep(db, key, TestResumptions::FromData(data), error))
+                if (!TestResumptions::Keep(db, key, TestResumptions::FromData(data), error) ||
+                    !TestReferences::Keep(db, key, TestReferences::FromData(data), error))
                     return false;
                 // An archived test is not offered for continuation any more.
                 if (closeJournal &&

@@ -39,6 +39,9 @@ ReportInput ReportAssembly::Input(const ReportSelection& selection) const {
     // until the archive save, the archive after it.
     if (session::IsJournaled(in.WorkingMode)) {
         QSqlDatabase db = dm_.database();
+        in.References = session_.ArchivedMeasure
+                            ? TestReferences::Of(db, *session_.ArchivedMeasure)
+                            : data::ReferenceStandards::InUse(db);
         if (session_.ArchivedMeasure)
             in.Resumptions = TestResumptions::Of(db, *session_.ArchivedMeasure);
         else if (const std::optional<data::RunJournalStore::Header> journal =

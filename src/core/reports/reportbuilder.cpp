@@ -72,6 +72,7 @@ void ReportBuilder::BuildReportData(const ReportInput& input, ReportData& data) 
         data.add(parameters);
         data.add(results);
         data.add(TestResumptions::Dataset(input.Resumptions));
+        data.add(TestReferences::Dataset(input.References));
         data.add(UncertaintyData(input));
         // Rebuilt from nothing on every run, so one run after the channels gives its content.
         GroupBuilder::BuildGroupData(input, data);

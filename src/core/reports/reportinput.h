@@ -5,6 +5,7 @@
 #include "data/testpoint.h"
 #include "data/tiprecord.h"
 #include "reports/reportselection.h"
+#include "reports/testreferences.h"
 #include "reports/testresumptions.h"
 #include "session/pointresultstore.h"
 #include "session/resulttable.h"
@@ -39,6 +40,8 @@ struct ReportInput {
     std::optional<data::ProtocolRow> Protocol;
     // Interruptions of an automatic test continued from its run journal.
     QVector<TestResumption> Resumptions;
+    // The reference standards in use, or those archived with the test.
+    QList<data::ReferenceStandard> References;
 
     // Channel 1..3 takes part in the protocol: in use and its box checked.
     bool Selected(int channel) const {

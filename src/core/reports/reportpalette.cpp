@@ -18,6 +18,8 @@ QString DatasetMeaning(const QString& name) {
         {QStringLiteral("Групповой"),
          QStringLiteral("Точки испытания с погрешностями всех мест в одной строке")},
         {QStringLiteral("Тип(Ручной)"), QStringLiteral("Тип счетчика ручного испытания")},
+        {QStringLiteral("Эталоны"),
+         QStringLiteral("Эталоны установки, с которыми проведено испытание")},
         {QStringLiteral("Прерывания"),
          QStringLiteral("Когда тест был прерван и продолжен; нет строк, если не прерывался")},
         {QStringLiteral("Неопределенность"),
@@ -56,7 +58,8 @@ QList<ReportPalette::Dataset> ReportPalette::Datasets() {
                                 ReportSchema::Group(),   ReportSchema::TipManual()};
     for (int c = 1; c <= 3; ++c)
         schema << ReportSchema::Position(c) << ReportSchema::Channel(c);
-    schema << ReportSchema::Resumptions() << ReportSchema::Uncertainty()
+    schema << ReportSchema::References() << ReportSchema::Resumptions()
+           << ReportSchema::Uncertainty()
            << ReportSchema::ProtocolData();
 
     QList<Dataset> out;

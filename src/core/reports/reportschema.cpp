@@ -206,6 +206,18 @@ ReportDataset ReportSchema::ProtocolData() {
     return d;
 }
 
+ReportDataset ReportSchema::References() {
+    ReportDataset d(QStringLiteral("Эталоны"));
+    Visible(d, "PName", "Эталон");
+    Hidden(d, "PKind");
+    Visible(d, "PType", "Тип эталона");
+    Visible(d, "PSerial", "Заводской номер эталона");
+    Visible(d, "PClass", "Класс точности эталона");
+    Visible(d, "PCertificate", "Свидетельство эталона");
+    Visible(d, "PValidUntil", "Действительно до", kDate);
+    return d;
+}
+
 ReportDataset ReportSchema::Resumptions() {
     ReportDataset d(QStringLiteral("Прерывания"));
     Visible(d, "PInterrupted", "Прерван", kDateTime);

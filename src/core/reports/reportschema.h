@@ -25,6 +25,8 @@ public:
     // "Прерывания": when an automatic test was cut off and when it was continued; no row for a
     // test run in one go.
     static ReportDataset Resumptions();
+    // "Эталоны": the reference standards the test was measured with, one row each.
+    static ReportDataset References();
     // "Неопределенность": one row naming the decision rule and coverage factor the test was
     // judged by. Templates show the uncertainty inside its section, so datasets without it
     // (manual tests, tests archived before) print as they always did.
