@@ -7,6 +7,7 @@
 #include "data/referencestandards.h"
 
 #include <QDate>
+#include <cmath>
 #include <QProcess>
 #include <QSqlQuery>
 
@@ -16,7 +17,8 @@ namespace {
 class RunnerReference : public E2eTest {
 protected:
     // A reference meter, valid until `validUntil`, in use from now on.
-    void UseMeterValidUntil(const QString& serial, const QDate& validUntil) {
+    void UseMeterValidUntil(const QString& serial, const QDate& validUntil,
+                            double accuracyClass = 0.05) {
         const QString connection = QStringLiteral("reference-writer");
         QString error;
         ASSERT_TRUE(data::DbConnection::Open(db, connection, &error)) << error.toStdString();
@@ -27,7 +29,7 @@ protected:
             s.Kind = QStringLiteral("meter");
             s.Type = QStringLiteral("ЦЭ7008");
             s.Serial = serial;
-            s.AccuracyClass = 0.05;
+            s.AccuracyClass = accuracyClass;
             s.Certificate = QStringLiteral("С-17");
             s.CalibratedOn = validUntil.addYears(-1);
             s.ValidUntil = validUntil;
@@ -63,7 +65,7 @@ TEST_F(RunnerReference, ExpiredReferenceRefusesTheStartAndAValidOneRuns) {
 
     // Its successor, calibrated and in use from now on, lets the test run; the archive keeps it
     // by value and the protocol names it.
-    UseMeterValidUntil(QStringLiteral("0452"), QDate::currentDate());
+    UseMeterValidUntil(QStringLiteral("0452"), QDate::currentDate(), 0.2);
     const QString pdf = dir.filePath(QStringLiteral("protocol.pdf"));
     const RunnerProcess valid = RunShort(
         stand, {"--archive", "--numbers", "A-1", "--protocol",
@@ -79,6 +81,12 @@ TEST_F(RunnerReference, ExpiredReferenceRefusesTheStartAndAValidOneRuns) {
         EXPECT_EQ(q.value(0).toString(), QStringLiteral("0452"));
         EXPECT_EQ(q.value(1).toString(), QStringLiteral("С-17"));
         EXPECT_FALSE(q.next());
+        // Its class is the reference meter's part of every point's budget: 0.2/√3 at PF 1.
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT MAX(u.PUReference) FROM TResultUncertainty u "
+                                          "JOIN TResult r ON r.PIndex = u.PResult WHERE r.PKM = "
+                                          "'1'")));
+        ASSERT_TRUE(q.next());
+        EXPECT_NEAR(q.value(0).toDouble(), 0.2 / std::sqrt(3.0), 1e-9);
     }
     data::DbConnection::Close(connection);
     QProcess pdftotext;

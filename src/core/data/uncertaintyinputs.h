@@ -2,9 +2,9 @@
 
 namespace provixm::data {
 
-// What the stand's equipment contributes to the uncertainty of a measured error. Today the
-// laboratory settings supply it; a table of the stand's reference standards may supply the
-// same values later without the budget changing.
+// What the stand's equipment contributes to the uncertainty of a measured error. The laboratory
+// settings supply it; the reference meter the stand uses now, when one is recorded, gives the
+// reference class.
 struct UncertaintyInputs {
     // Accuracy class of the reference meter: its maximum permissible error at power factor 1, %.
     double ReferenceClass = 0.05;

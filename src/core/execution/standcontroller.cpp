@@ -2,6 +2,7 @@
 
 #include "data/laboratorysettings.h"
 #include "data/programname.h"
+#include "data/referencestandards.h"
 
 #include <algorithm>
 
@@ -67,6 +68,11 @@ void StandController::LoadLaboratorySettings() {
     const data::LaboratorySettings lab = data::LaboratorySettings::Load(settings_);
     session_.Uncertainty = lab.Uncertainty;
     session_.DecisionRule = lab.Rule;
+    // The reference meter the stand uses now gives its own class.
+    if (tdm_.database().isOpen())
+        for (const data::ReferenceStandard& s : data::ReferenceStandards::InUse(tdm_.database()))
+            if (s.Kind == QLatin1String("meter"))
+                session_.Uncertainty.ReferenceClass = s.AccuracyClass;
 }
 
 bool StandController::OpenDatabase(const QString& fileName) {
