@@ -7,9 +7,9 @@
 #include "data/referencestandards.h"
 
 #include <QDate>
-#include <cmath>
 #include <QProcess>
 #include <QSqlQuery>
+#include <cmath>
 
 namespace provixm::runner::test {
 namespace {
@@ -34,19 +34,19 @@ protected:
             s.CalibratedOn = validUntil.addYears(-1);
             s.ValidUntil = validUntil;
             ASSERT_TRUE(data::ReferenceStandards::Add(d, s, &error)) << error.toStdString();
-            ASSERT_TRUE(data::ReferenceStandards::Use(d, s.Serial, QDateTime::currentDateTimeUtc(),
-                                                      &error))
+            ASSERT_TRUE(
+                data::ReferenceStandards::Use(d, s.Serial, QDateTime::currentDateTimeUtc(), &error))
                 << error.toStdString();
         }
         data::DbConnection::Close(connection);
     }
     RunnerProcess RunShort(const testsupport::SimulatorProcess& stand,
                            const QStringList& more = {}) {
-        return RunnerProcess::Run(dir.path(), QStringList{"--port", stand.path(), "--type",
-                                                          "Альфа-1", "--program", "Короткая",
-                                                          "--places", "1", "--db", db,
-                                                          "--time-scale", QString::number(kScale)} +
-                                                  more);
+        return RunnerProcess::Run(dir.path(),
+                                  QStringList{"--port", stand.path(), "--type", "Альфа-1",
+                                              "--program", "Короткая", "--places", "1", "--db", db,
+                                              "--time-scale", QString::number(kScale)} +
+                                      more);
     }
 };
 
@@ -67,9 +67,9 @@ TEST_F(RunnerReference, ExpiredReferenceRefusesTheStartAndAValidOneRuns) {
     // by value and the protocol names it.
     UseMeterValidUntil(QStringLiteral("0452"), QDate::currentDate(), 0.2);
     const QString pdf = dir.filePath(QStringLiteral("protocol.pdf"));
-    const RunnerProcess valid = RunShort(
-        stand, {"--archive", "--numbers", "A-1", "--protocol",
-                QStringLiteral(PROVIXM_REPORT_DIR "/protocol.html"), "--pdf", pdf});
+    const RunnerProcess valid =
+        RunShort(stand, {"--archive", "--numbers", "A-1", "--protocol",
+                         QStringLiteral(PROVIXM_REPORT_DIR "/protocol.html"), "--pdf", pdf});
     ASSERT_EQ(valid.status, 0) << valid.err.toStdString();
     const QString connection = QStringLiteral("reference-reader");
     QString error;

@@ -19,9 +19,9 @@ const char* kCreate[] = {
     "PTo TEXT)",
 };
 
-const QString kColumns = QStringLiteral(
-    "s.PName, s.PKind, s.PType, s.PSerial, s.PClass, s.PCertificate, s.PCalibrated, "
-    "s.PValidUntil, s.PLab, s.PRetired");
+const QString kColumns =
+    QStringLiteral("s.PName, s.PKind, s.PType, s.PSerial, s.PClass, s.PCertificate, s.PCalibrated, "
+                   "s.PValidUntil, s.PLab, s.PRetired");
 
 bool Holds(const QSqlDatabase& db) {
     return db.tables().contains(QStringLiteral("TReferenceStandard"));
@@ -53,8 +53,9 @@ QList<ReferenceStandard> Read(const QSqlDatabase& db, const QString& sql) {
 
 std::optional<qint64> KeyOf(const QSqlDatabase& db, const QString& serial, QString* error) {
     QSqlQuery q;
-    if (!DbConnection::Exec(db, QStringLiteral("SELECT PIndex, PRetired FROM TReferenceStandard "
-                                               "WHERE PSerial = ?"),
+    if (!DbConnection::Exec(db,
+                            QStringLiteral("SELECT PIndex, PRetired FROM TReferenceStandard "
+                                           "WHERE PSerial = ?"),
                             {serial}, error, &q))
         return std::nullopt;
     if (!q.next()) {
@@ -161,6 +162,15 @@ QString ReferenceStandards::ExpiredText(const QList<ReferenceStandard>& standard
     for (const ReferenceStandard& s : standards)
         if (!s.ValidUntil.isValid() || s.ValidUntil < today)
             return QStringLiteral("Срок поверки эталона %1 № %2 истек %3")
+                .arg(s.Name, s.Serial, s.ValidUntil.toString(QStringLiteral("dd.MM.yyyy")));
+    return {};
+}
+
+QString ReferenceStandards::EndingText(const QList<ReferenceStandard>& standards,
+                                       const QDate& today, int days) {
+    for (const ReferenceStandard& s : standards)
+        if (s.ValidUntil.isValid() && s.ValidUntil >= today && s.ValidUntil <= today.addDays(days))
+            return QStringLiteral("Срок поверки эталона %1 № %2 истекает %3")
                 .arg(s.Name, s.Serial, s.ValidUntil.toString(QStringLiteral("dd.MM.yyyy")));
     return {};
 }

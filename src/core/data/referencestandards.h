@@ -45,6 +45,10 @@ public:
     // "Срок поверки эталона <name> № <serial> истек <date>" for the first standard whose
     // certificate ended before `today`; empty when every one is valid.
     static QString ExpiredText(const QList<ReferenceStandard>& standards, const QDate& today);
+    // "Срок поверки эталона <name> № <serial> истекает <date>" for the first standard whose
+    // certificate ends within `days` days of `today`; empty when none does.
+    static QString EndingText(const QList<ReferenceStandard>& standards, const QDate& today,
+                              int days);
     // Kinds accepted on the command line.
     static bool IsKind(const QString& kind);
 };

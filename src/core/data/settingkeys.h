@@ -49,6 +49,10 @@ inline constexpr QLatin1StringView VoltageDeviation{"VoltageDeviation"};
 inline constexpr QLatin1StringView CurrentDeviation{"CurrentDeviation"};
 inline constexpr QLatin1StringView CurrentSensitivity{"CurrentSensitivity"};
 inline constexpr QLatin1StringView DecisionRule{"DecisionRule"};
+// Days before a reference standard's certificate ends from which a start warns (default 30), and
+// the day the last warning was shown (once a day).
+inline constexpr QLatin1StringView ReferenceWarningDays{"ReferenceWarningDays"};
+inline constexpr QLatin1StringView ReferenceWarnedOn{"ReferenceWarnedOn"};
 
 // "ch1".."ch3" and "CBname1".."CBname3" by channel 1..3.
 inline QLatin1StringView channelKey(int channel) {

@@ -1,6 +1,5 @@
 #include "runcontrol.h"
 
-#include "data/referencestandards.h"
 #include "data/tdm.h"
 #include "execution/pointrows.h"
 #include "execution/sourcelimits.h"
@@ -146,12 +145,9 @@ void RunControl::AGoExecute() {
     }
 
     // A verification is valid only with reference standards within their calibration.
-    if (mode == WorkingMode::AutoVerification && !s.AStop.Enabled()) {
-        const QString expired = data::ReferenceStandards::ExpiredText(
-            data::ReferenceStandards::InUse(tdm_.database()), QDate::currentDate());
-        if (!expired.isEmpty())
-            return s.ui().showMessage(expired);
-    }
+    if (mode == WorkingMode::AutoVerification && !s.AStop.Enabled() && startCheck_ &&
+        !startCheck_())
+        return;
     if (mode == WorkingMode::AutoVerification && !s.AStop.Enabled()) {
         rows_.MoveTo(startRow_);
         s.ClearPointTable();

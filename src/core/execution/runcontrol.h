@@ -42,6 +42,8 @@ public:
     // The next start of a test not running goes through `start` instead: a test taken back from
     // the run journal goes on where it stopped. An empty one clears it.
     void ContinueAtNextStart(std::function<void()> start) { continueAtStart_ = std::move(start); }
+    // Asked before an automatic verification starts; false refuses the start.
+    void SetStartCheck(std::function<bool()> check) { startCheck_ = std::move(check); }
     // AStop "Закончить тест"; the stand's part of the stop runs on afterwards.
     void AStopExecute() override;
     // The port lost its line: a running test or stop ends at once; nothing is sent.
@@ -128,6 +130,7 @@ private:
     // The row an automatic verification starts at when it is continued.
     int startRow_ = 0;
     std::function<void()> continueAtStart_;
+    std::function<bool()> startCheck_;
     bool sameAdditionalTest_ = false;
     // The point to go back to after a refusal, remembered by the navigation actions.
     int savedIndex_ = 0;

@@ -25,8 +25,10 @@ StandController::StandController(session::OperatorInterface& ui,
       dispatcher_(session_, link_, run_), modes_(session_, tdm_, window_, rows_),
       testWindow_(session_, tdm_, window_, modes_, run_, settings_),
       mainWindowLife_(session_, tdm_, link_, mainWindow_, window_, settings_),
-      hand_(session_, tdm_), fictive_(session_, tdm_), journal_(session_, tdm_, window_) {
+      hand_(session_, tdm_), fictive_(session_, tdm_), journal_(session_, tdm_, window_),
+      references_(tdm_, settings_, session_) {
     port_.SetStandDefaults();
+    run_.SetStartCheck([this] { return references_.MayStart(); });
     LoadLaboratorySettings();
     // A test takes the laboratory's settings in force when it starts and keeps them to its end.
     connect(&run_, &RunControl::testStarted, this, &StandController::LoadLaboratorySettings);

@@ -9,6 +9,7 @@
 #include "execution/messagerules.h"
 #include "execution/modesetup.h"
 #include "execution/pointrows.h"
+#include "execution/referencecheck.h"
 #include "execution/runcontrol.h"
 #include "execution/runjournal.h"
 #include "execution/testwindowlifecycle.h"
@@ -94,6 +95,7 @@ private:
     HandEditor hand_;
     FictiveBinding fictive_;
     RunJournal journal_;
+    ReferenceCheck references_;
 };
 
 } // namespace provixm::execution

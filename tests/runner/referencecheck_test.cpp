@@ -1,0 +1,61 @@
+// The check before an automatic verification starts, on a sample database file and settings:
+// an expired reference standard refuses, one ending within the warning days is named once a day
+// and lets the start go on, the warning days come from the laboratory's settings.
+#include "samplefilestest.h"
+
+#include "data/referencestandards.h"
+#include "execution/referencecheck.h"
+
+namespace provixm::runner::test {
+namespace {
+
+class ReferenceCheckTest : public SampleFilesTest {
+protected:
+    void UseMeterValidUntil(const QDate& validUntil) {
+        data::ReferenceStandard s;
+        s.Name = QStringLiteral("Счетчик образцовый");
+        s.Kind = QStringLiteral("meter");
+        s.Type = QStringLiteral("ЦЭ7008");
+        s.Serial = QStringLiteral("0451");
+        s.AccuracyClass = 0.05;
+        s.Certificate = QStringLiteral("С-17");
+        s.CalibratedOn = validUntil.addYears(-1);
+        s.ValidUntil = validUntil;
+        QString error;
+        QSqlDatabase db = c->Data().database();
+        ASSERT_TRUE(data::ReferenceStandards::Add(db, s, &error)) << error.toStdString();
+        ASSERT_TRUE(data::ReferenceStandards::Use(db, s.Serial, QDateTime::currentDateTimeUtc(),
+                                                  &error))
+            << error.toStdString();
+    }
+};
+
+TEST_F(ReferenceCheckTest, EndingCertificateWarnsOnceADayExpiredOneRefuses) {
+    MakeController();
+    ASSERT_TRUE(c->OpenDatabase(Db()));
+    const QDate today(2026, 12, 18);
+    execution::ReferenceCheck check(c->Data(), *settings, c->Session());
+    // Nothing recorded: nothing to check.
+    EXPECT_TRUE(check.MayStart(today));
+    UseMeterValidUntil(today.addDays(10));
+
+    EXPECT_TRUE(check.MayStart(today));
+    EXPECT_TRUE(check.MayStart(today));
+    const QString ending =
+        QStringLiteral("Срок поверки эталона Счетчик образцовый № 0451 истекает 28.12.2026");
+    EXPECT_EQ(op.messages, QStringList{ending});
+    EXPECT_TRUE(check.MayStart(today.addDays(1)));
+    EXPECT_EQ(op.messages, (QStringList{ending, ending}));
+
+    // Fewer warning days set by the laboratory: ten days ahead is not yet warned of.
+    settings->WriteInteger(QStringLiteral("laboratory"), QStringLiteral("ReferenceWarningDays"), 5);
+    EXPECT_TRUE(check.MayStart(today.addDays(2)));
+    EXPECT_EQ(op.messages.size(), 2);
+
+    EXPECT_FALSE(check.MayStart(today.addDays(11)));
+    EXPECT_EQ(op.messages.last(),
+              QStringLiteral("Срок поверки эталона Счетчик образцовый № 0451 истек 28.12.2026"));
+}
+
+} // namespace
+} // namespace provixm::runner::test
