@@ -239,9 +239,9 @@ void ResumeTest::killedProgramContinuesItsTest() {
                  .toInt(),
              9);
     QCOMPARE(Scalar(f.Db(), QStringLiteral("SELECT COUNT(*) FROM TTestResumption")).toInt(), 1);
-    QCOMPARE(Scalar(f.Db(), QStringLiteral("SELECT COUNT(*) FROM TRunJournal WHERE PState = 0"))
-                 .toInt(),
-             0);
+    QCOMPARE(
+        Scalar(f.Db(), QStringLiteral("SELECT COUNT(*) FROM TRunJournal WHERE PState = 0")).toInt(),
+        0);
 }
 
 void ResumeTest::declinedTestIsArchivedOrDiscarded_data() {
@@ -293,7 +293,8 @@ void ResumeTest::declinedTestIsArchivedOrDiscarded() {
                               20000);
     QTest::qWait(200);
     QCOMPARE(reportShown, archive);
-    QCOMPARE(Scalar(f.Db(), QStringLiteral("SELECT PState FROM TRunJournal")).toInt(), journalState);
+    QCOMPARE(Scalar(f.Db(), QStringLiteral("SELECT PState FROM TRunJournal")).toInt(),
+             journalState);
     // Archived as it stands: the finished first point with its values, the rest not measured.
     QCOMPARE(Scalar(f.Db(), QStringLiteral("SELECT COUNT(*) FROM TMeasure")).toInt(),
              archive ? 1 : 0);

@@ -343,14 +343,13 @@ TEST_F(ArchiveTest, DecisionRuleAndBudgetsAreArchivedBeside) {
     // 0.473 % at PF 1 with U = 0.578 %: too near the limit of 1 % to be sure.
     EXPECT_EQ(Scalar("select PTotal from TPositionCH").toInt(), 3);
     // Point 1 at PF 1: 0.5/√3 from the reference meter.
-    const qint64 result =
-        Scalar("select PIndex from TResult where PPointNumber = 1").toLongLong();
+    const qint64 result = Scalar("select PIndex from TResult where PPointNumber = 1").toLongLong();
     const QVariantList budget = data::UncertaintyStore::ReadResult(db, result);
     ASSERT_EQ(budget.size(), data::UncertaintyStore::ResultColumns().size());
     EXPECT_NEAR(budget[0].toDouble(), 0.288675134594813, 1e-15);
     EXPECT_DOUBLE_EQ(budget[6].toDouble(), session.PointResults[1].Uncertainty[0]->Expanded);
-    EXPECT_FALSE(Scalar("select count(*) from pragma_table_info('TResult') where name like 'PU%'")
-                     .toInt());
+    EXPECT_FALSE(
+        Scalar("select count(*) from pragma_table_info('TResult') where name like 'PU%'").toInt());
 
     // A reprint from the archive carries the rule and the budgets.
     ReportData reprint;

@@ -24,8 +24,8 @@ protected:
         QString error;
         QSqlDatabase db = c->Data().database();
         ASSERT_TRUE(data::ReferenceStandards::Add(db, s, &error)) << error.toStdString();
-        ASSERT_TRUE(data::ReferenceStandards::Use(db, s.Serial, QDateTime::currentDateTimeUtc(),
-                                                  &error))
+        ASSERT_TRUE(
+            data::ReferenceStandards::Use(db, s.Serial, QDateTime::currentDateTimeUtc(), &error))
             << error.toStdString();
     }
 };

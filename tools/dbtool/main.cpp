@@ -10,11 +10,11 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMap>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
-#include <QMap>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -229,9 +229,9 @@ std::optional<ReferenceStandard> ParseReference(const QStringList& options, QTex
     s.ValidUntil = QDate::fromString(given.value(QStringLiteral("--valid-until")), Qt::ISODate);
     bool number = false;
     s.AccuracyClass = given.value(QStringLiteral("--class")).toDouble(&number);
-    const QStringList known = {"--name",        "--kind",       "--type",        "--serial",
-                               "--class",       "--certificate", "--calibrated", "--valid-until",
-                               "--lab"};
+    const QStringList known = {"--name",       "--kind",        "--type",
+                               "--serial",     "--class",       "--certificate",
+                               "--calibrated", "--valid-until", "--lab"};
     for (auto it = given.cbegin(); it != given.cend(); ++it)
         if (!known.contains(it.key())) {
             err << "provixm-db: unknown option " << it.key() << "\n";
@@ -275,7 +275,10 @@ int Reference(const QStringList& args, QTextStream& out, QTextStream& err) {
                     << s.AccuracyClass << "\t" << s.Certificate << "\t"
                     << s.CalibratedOn.toString(Qt::ISODate) << "\t"
                     << s.ValidUntil.toString(Qt::ISODate) << "\t" << s.Lab << "\t"
-                    << (used.contains(s.Serial) ? "in use" : s.Retired ? "retired" : "") << "\n";
+                    << (used.contains(s.Serial) ? "in use"
+                        : s.Retired             ? "retired"
+                                                : "")
+                    << "\n";
             return 0;
         });
     if (action == QLatin1String("add") && args.size() > 2) {

@@ -44,7 +44,8 @@ QString JournalResume::OfferText() const {
     return QStringLiteral("Найден незавершенный тест: %1, %2, места %3, выполнено точек %4 из %5, "
                           "начат %6. Продолжить?")
         .arg(setup.value(kType).toObject().value(QStringLiteral("PTip")).toString(),
-             setup.value(QStringLiteral("programName")).toString(), places.join(QStringLiteral(", ")))
+             setup.value(QStringLiteral("programName")).toString(),
+             places.join(QStringLiteral(", ")))
         .arg(PointsDone())
         .arg(PointsTotal())
         .arg(header_.Started.toLocalTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")));
@@ -59,8 +60,9 @@ bool JournalResume::Configure(QString* why) {
         return false;
     }
     if (!c_.SelectTest(QString::number(setup.value(QStringLiteral("programKey")).toInteger()))) {
-        *why = QStringLiteral("Программа испытаний %1 удалена после начала теста: продолжить нельзя")
-                   .arg(setup.value(QStringLiteral("programName")).toString());
+        *why =
+            QStringLiteral("Программа испытаний %1 удалена после начала теста: продолжить нельзя")
+                .arg(setup.value(QStringLiteral("programName")).toString());
         return false;
     }
     const QJsonArray places = setup.value(QStringLiteral("places")).toArray();
@@ -90,7 +92,8 @@ bool JournalResume::Prepare(QString* why) {
                    .arg(s.Stend.TypeName);
         return false;
     }
-    if (RunJournal::PointsJson(s.Points.Rows()) != setup.value(QStringLiteral("points")).toArray()) {
+    if (RunJournal::PointsJson(s.Points.Rows()) !=
+        setup.value(QStringLiteral("points")).toArray()) {
         *why = QStringLiteral("программа испытаний %1 изменена после начала теста: продолжить "
                               "нельзя")
                    .arg(c_.Data().CurrentTestName());

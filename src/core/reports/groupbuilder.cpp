@@ -105,8 +105,8 @@ void GroupBuilder::BuildGroupData(const ReportInput& input, ReportData& data) {
     for (int n = 1; n <= 3; ++n) {
         if (!input.Checked(n))
             continue;
-        const results::PlaceVerdict v =
-            results::Verdict::JudgePlace(input.Points, input.Results, n, kRules, input.DecisionRule);
+        const results::PlaceVerdict v = results::Verdict::JudgePlace(input.Points, input.Results, n,
+                                                                     kRules, input.DecisionRule);
         if (v.Total)
             numbers.setValue(nr, Numbered("PResult", n),
                              input.Selected(n) ? results::Verdict::TotalText(v)

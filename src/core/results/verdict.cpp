@@ -87,9 +87,8 @@ PointOutcome Verdict::JudgePoint(const data::TestPoint& point, const session::Po
     case PointKind::Error: {
         o.Judged = true;
         const auto& u = record->Uncertainty[c];
-        const ErrorDecision d =
-            DecideError(o.Value, u ? std::optional<double>(u->Expanded) : std::nullopt, point,
-                        decision);
+        const ErrorDecision d = DecideError(
+            o.Value, u ? std::optional<double>(u->Expanded) : std::nullopt, point, decision);
         o.Passed = d == ErrorDecision::Pass;
         o.Conditional = d == ErrorDecision::Conditional;
         return o;
