@@ -34,20 +34,8 @@ QList<ReferenceStandard> Read(const QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
     if (!q.exec(sql))
         return out;
-    while (q.next()) {
-        ReferenceStandard s;
-        s.Name = q.value(0).toString();
-        s.Kind = q.value(1).toString();
-        s.Type = q.value(2).toString();
-        s.Serial = q.value(3).toString();
-        s.AccuracyClass = q.value(4).toDouble();
-        s.Certificate = q.value(5).toString();
-        s.CalibratedOn = QDate::fromString(q.value(6).toString(), Qt::ISODate);
-        s.ValidUntil = QDate::fromString(q.value(7).toString(), Qt::ISODate);
-        s.Lab = q.value(8).toString();
-        s.Retired = q.value(9).toInt() != 0;
-        out.append(s);
-    }
+    while (q.next())
+        out.append(ReferenceStandards::FromRow(q));
     return out;
 }
 
@@ -66,6 +54,21 @@ std::optional<qint64> KeyOf(const QSqlDatabase& db, const QString& serial, QStri
 }
 
 } // namespace
+
+ReferenceStandard ReferenceStandards::FromRow(const QSqlQuery& q) {
+    ReferenceStandard s;
+    s.Name = q.value(0).toString();
+    s.Kind = q.value(1).toString();
+    s.Type = q.value(2).toString();
+    s.Serial = q.value(3).toString();
+    s.AccuracyClass = q.value(4).toDouble();
+    s.Certificate = q.value(5).toString();
+    s.CalibratedOn = QDate::fromString(q.value(6).toString(), Qt::ISODate);
+    s.ValidUntil = QDate::fromString(q.value(7).toString(), Qt::ISODate);
+    s.Lab = q.value(8).toString();
+    s.Retired = q.value(9).toInt() != 0;
+    return s;
+}
 
 bool ReferenceStandards::Ensure(const QSqlDatabase& db, QString* error) {
     for (const char* sql : kCreate)

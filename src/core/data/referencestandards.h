@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <optional>
 
@@ -49,6 +50,9 @@ public:
     // certificate ends within `days` days of `today`; empty when none does.
     static QString EndingText(const QList<ReferenceStandard>& standards, const QDate& today,
                               int days);
+    // A standard from a query row of name, kind, type, serial, class, certificate, calibrated,
+    // valid until, lab, retired.
+    static ReferenceStandard FromRow(const QSqlQuery& q);
     // Kinds accepted on the command line.
     static bool IsKind(const QString& kind);
 };

@@ -79,22 +79,13 @@ QList<data::ReferenceStandard> TestReferences::Of(const QSqlDatabase& db, qint64
     QString error;
     if (!data::DbConnection::Exec(db,
                                   QStringLiteral("SELECT PName, PKind, PType, PSerial, PClass, "
-                                                 "PCertificate, PValidUntil FROM "
+                                                 "PCertificate, NULL, PValidUntil, NULL, 0 FROM "
                                                  "TMeasureReference WHERE PMeasure = ? ORDER BY "
                                                  "rowid"),
                                   {measure}, &error, &q))
         return out;
-    while (q.next()) {
-        data::ReferenceStandard s;
-        s.Name = q.value(0).toString();
-        s.Kind = q.value(1).toString();
-        s.Type = q.value(2).toString();
-        s.Serial = q.value(3).toString();
-        s.AccuracyClass = q.value(4).toDouble();
-        s.Certificate = q.value(5).toString();
-        s.ValidUntil = QDate::fromString(q.value(6).toString(), Qt::ISODate);
-        out.append(s);
-    }
+    while (q.next())
+        out.append(data::ReferenceStandards::FromRow(q));
     return out;
 }
 
