@@ -73,6 +73,18 @@ void ClickInTestWindow(GuiFixture& f, const char* name) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+// The operator picks "Бета-3", "Короткая" and the three places, then automatic verification.
+bool OpenAutoVerification(GuiFixture& f) {
+    if (!f.Pick("DBTipF", QStringLiteral("Бета-3")) ||
+        !f.Pick("DBLTest", QStringLiteral("Короткая")))
+        return false;
+    auto* places = f.Find<QListWidget>("CBUseCh");
+    for (int i = 0; i < 3; ++i)
+        places->item(i)->setCheckState(Qt::Checked);
+    f.Find<QToolButton>("SpeedButton3")->click();
+    return QTest::qWaitForWindowExposed(TestWindow(f));
+}
+
 // The program on its files and the stand's pty, shown and connected, its waits at kScale.
 bool StartProgram(GuiFixture& f, const QString& port) {
     f.Store(QStringLiteral("confStend/ComNo"), port);
@@ -156,13 +168,7 @@ void ResumeTest::runUntilKilled() {
     QTRY_VERIFY_WITH_TIMEOUT(f.C().Session().AHand.Enabled(), 10000);
     std::printf("DB %s\n", qPrintable(f.Db()));
     std::fflush(stdout);
-    QVERIFY(f.Pick("DBTipF", QStringLiteral("Бета-3")));
-    QVERIFY(f.Pick("DBLTest", QStringLiteral("Короткая")));
-    auto* places = f.Find<QListWidget>("CBUseCh");
-    for (int i = 0; i < 3; ++i)
-        places->item(i)->setCheckState(Qt::Checked);
-    f.Find<QToolButton>("SpeedButton3")->click();
-    QVERIFY(QTest::qWaitForWindowExposed(TestWindow(f)));
+    QVERIFY(OpenAutoVerification(f));
     ClickInTestWindow(f, "SpeedButton2");
     QTest::qWait(600000);
 }
@@ -305,6 +311,25 @@ void ResumeTest::declinedTestIsArchivedOrDiscarded() {
                  3);
     // Nothing of it runs on the stand.
     QVERIFY(!SourceOn(sim));
+    if (journalState != 0)
+        return;
+    // Kept: a new test asks before it closes it, and "Нет" keeps it still.
+    const QString closes = QStringLiteral("Незавершенный тест от ");
+    f.boxes.AnswerStartingWith(closes, QMessageBox::No);
+    QVERIFY(OpenAutoVerification(f));
+    ClickInTestWindow(f, "SpeedButton2");
+    auto asked = [&] {
+        for (const QString& text : f.boxes.Texts())
+            if (text.startsWith(closes) &&
+                text.endsWith(QStringLiteral("будет закрыт без продолжения. Начать новый тест?")))
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(asked(), 5000);
+    QVERIFY(!f.C().Session().AStop.Enabled());
+    QCOMPARE(
+        Scalar(f.Db(), QStringLiteral("SELECT COUNT(*) FROM TRunJournal WHERE PState = 0")).toInt(),
+        1);
 }
 
 QTEST_MAIN(ResumeTest)

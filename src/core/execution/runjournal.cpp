@@ -54,12 +54,18 @@ RunJournal::~RunJournal() {
 
 QJsonObject RunJournal::TypeJson(const session::Session& s) {
     const session::TStend& t = s.Stend;
-    return {{"PIndex", t.TypeIndex},         {"PTip", t.TypeName},
-            {"PIdentificator", t.Identifier}, {"PMaker", t.Maker},
-            {"PClassT", t.AccuracyClass},     {"PUnom", t.Unom},
-            {"PInom", t.Inom},                {"PReductRate", t.ReductRate},
-            {"PIdentReductRate", t.ReductRateUnit}, {"PCenaDel", t.DivisionValue},
-            {"PImax", t.Imax},                {"PDiapason", t.Diapason},
+    return {{"PIndex", t.TypeIndex},
+            {"PTip", t.TypeName},
+            {"PIdentificator", t.Identifier},
+            {"PMaker", t.Maker},
+            {"PClassT", t.AccuracyClass},
+            {"PUnom", t.Unom},
+            {"PInom", t.Inom},
+            {"PReductRate", t.ReductRate},
+            {"PIdentReductRate", t.ReductRateUnit},
+            {"PCenaDel", t.DivisionValue},
+            {"PImax", t.Imax},
+            {"PDiapason", t.Diapason},
             {"PInstrument", t.Instrument}};
 }
 
@@ -68,17 +74,25 @@ QJsonArray RunJournal::PointsJson(const QVector<data::TestPoint>& rows) {
     for (const data::TestPoint& p : rows) {
         if (p.PMode == data::PointKind::WarmUp)
             continue;
-        out.append(QJsonObject{
-            {"PNumPoint1", p.PNumPoint1}, {"PPersentU", p.PPersentU},
-            {"PPhaseUA", p.PPhaseUA},     {"PPhaseUB", p.PPhaseUB},
-            {"PPhaseUC", p.PPhaseUC},     {"PPersentI", p.PPersentI},
-            {"PPhaseIA", p.PPhaseIA},     {"PPhaseIB", p.PPhaseIB},
-            {"PPhaseIC", p.PPhaseIC},     {"PKM", p.PKM},
-            {"PLC", p.PLC},               {"PFrequency", p.PFrequency},
-            {"PTimeS", p.PTimeS},         {"PMeasureMax", p.PMeasureMax},
-            {"PMeasureMin", p.PMeasureMin}, {"PCountMeasure", p.PCountMeasure},
-            {"PEnergy", p.PEnergy},       {"PTarif", p.PTarif},
-            {"PMode", data::ToNumber(p.PMode)}});
+        out.append(QJsonObject{{"PNumPoint1", p.PNumPoint1},
+                               {"PPersentU", p.PPersentU},
+                               {"PPhaseUA", p.PPhaseUA},
+                               {"PPhaseUB", p.PPhaseUB},
+                               {"PPhaseUC", p.PPhaseUC},
+                               {"PPersentI", p.PPersentI},
+                               {"PPhaseIA", p.PPhaseIA},
+                               {"PPhaseIB", p.PPhaseIB},
+                               {"PPhaseIC", p.PPhaseIC},
+                               {"PKM", p.PKM},
+                               {"PLC", p.PLC},
+                               {"PFrequency", p.PFrequency},
+                               {"PTimeS", p.PTimeS},
+                               {"PMeasureMax", p.PMeasureMax},
+                               {"PMeasureMin", p.PMeasureMin},
+                               {"PCountMeasure", p.PCountMeasure},
+                               {"PEnergy", p.PEnergy},
+                               {"PTarif", p.PTarif},
+                               {"PMode", data::ToNumber(p.PMode)}});
     }
     return out;
 }
@@ -114,24 +128,20 @@ session::PointRecord RunJournal::RecordFromJson(const QJsonObject& json) {
 
 QJsonObject RunJournal::Setup() const {
     const session::Session& s = session_;
-    QJsonObject setup{{"workingMode", session::ToNumber(s.WorkingMode())},
-                      {"type", TypeJson(s)},
-                      {"programKey", tdm_.CurrentTestKey() ? QJsonValue(*tdm_.CurrentTestKey())
-                                                           : QJsonValue()},
-                      {"programName", tdm_.CurrentTestName()},
-                      {"points", PointsJson(s.Points.Rows())},
-                      {"places", QJsonArray{window_.CBUseCh[0], window_.CBUseCh[1],
-                                            window_.CBUseCh[2]}},
-                      {"delay", s.DelayBeforeMeasurement ? QJsonValue(s.DelaySeconds)
-                                                         : QJsonValue()},
-                      {"regime", s.CheckedRegime() ? QJsonValue(int(*s.CheckedRegime()))
-                                                   : QJsonValue()},
-                      {"telemetry", s.RGOutTelem}};
+    QJsonObject setup{
+        {"workingMode", session::ToNumber(s.WorkingMode())},
+        {"type", TypeJson(s)},
+        {"programKey", tdm_.CurrentTestKey() ? QJsonValue(*tdm_.CurrentTestKey()) : QJsonValue()},
+        {"programName", tdm_.CurrentTestName()},
+        {"points", PointsJson(s.Points.Rows())},
+        {"places", QJsonArray{window_.CBUseCh[0], window_.CBUseCh[1], window_.CBUseCh[2]}},
+        {"delay", s.DelayBeforeMeasurement ? QJsonValue(s.DelaySeconds) : QJsonValue()},
+        {"regime", s.CheckedRegime() ? QJsonValue(int(*s.CheckedRegime())) : QJsonValue()},
+        {"telemetry", s.RGOutTelem}};
     if (const std::optional<data::HandRow> hand = tdm_.Hand(); hand && hand->PProgon)
-        setup.insert(QStringLiteral("warmUp"),
-                     QJsonObject{{"seconds", hand->PTimeSProgon},
-                                 {"percentU", hand->PPerUProgon},
-                                 {"percentI", hand->PPerIProgon}});
+        setup.insert(QStringLiteral("warmUp"), QJsonObject{{"seconds", hand->PTimeSProgon},
+                                                           {"percentU", hand->PPerUProgon},
+                                                           {"percentI", hand->PPerIProgon}});
     if (s.MeterReadingsEntered())
         setup.insert(QStringLiteral("readings"),
                      Three(s.MeterReadings(), [](double x) { return QJsonValue(x); }));
@@ -164,6 +174,20 @@ void RunJournal::ContinueNext(const data::RunJournalStore::Header& header) {
     continuing_ = header.Key;
 }
 
+bool RunJournal::MayBeginNew() {
+    // This program's own test, stopped and started again, is replaced as it always was.
+    if (continuing_ || active_)
+        return true;
+    QSqlDatabase db = tdm_.database();
+    const std::optional<data::RunJournalStore::Header> kept = data::RunJournalStore::Unfinished(db);
+    if (!kept)
+        return true;
+    return session_.ui().askYesNo(
+        QStringLiteral("Незавершенный тест от %1 будет закрыт без продолжения. Начать новый тест?")
+            .arg(kept->Started.toLocalTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"))),
+        QStringLiteral("Подтверждение"), session::MessageIcon::Question);
+}
+
 void RunJournal::NoteRestored(int point, const session::PointRecord& record) {
     counts_[point] = record.CountResult;
     done_.insert(point);
@@ -184,7 +208,8 @@ void RunJournal::Ended() {
 void RunJournal::Drain() {
     if (!writer_)
         return;
-    QMetaObject::invokeMethod(writer_, [] {}, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        writer_, [] {}, Qt::BlockingQueuedConnection);
 }
 
 void RunJournal::PointChanged(int point) {
@@ -195,26 +220,23 @@ void RunJournal::PointChanged(int point) {
     for (int i = 0; i < 3; ++i) {
         if (r.CountResult[i] > seen[i] && r.ValueResult[i] != session::PointRecord::kNotMeasured) {
             const double value = double(r.ValueResult[i]);
-            QMetaObject::invokeMethod(writer_, [w = writer_, point, i, value] {
-                w->addValue(point, i + 1, value);
-            });
+            QMetaObject::invokeMethod(
+                writer_, [w = writer_, point, i, value] { w->addValue(point, i + 1, value); });
         }
         seen[i] = r.CountResult[i];
     }
     // A point is done when the test has left it, not with its first value.
-    QMetaObject::invokeMethod(writer_, [w = writer_, point, json = RecordJson(r),
-                                        done = done_.contains(point)] {
-        w->writePoint(point, json, done);
-    });
+    QMetaObject::invokeMethod(writer_,
+                              [w = writer_, point, json = RecordJson(r),
+                               done = done_.contains(point)] { w->writePoint(point, json, done); });
 }
 
 void RunJournal::ReadingsChanged() {
     if (!active_)
         return;
     if (session_.MeterReadingsEntered())
-        setup_.insert(QStringLiteral("readings"), Three(session_.MeterReadings(), [](double x) {
-                          return QJsonValue(x);
-                      }));
+        setup_.insert(QStringLiteral("readings"),
+                      Three(session_.MeterReadings(), [](double x) { return QJsonValue(x); }));
     QMetaObject::invokeMethod(writer_, [w = writer_, setup = setup_] { w->updateSetup(setup); });
 }
 

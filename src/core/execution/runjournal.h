@@ -39,6 +39,10 @@ public:
     void TestStarted();
     // The next start continues `header`'s journal; its records are taken over by Restore.
     void ContinueNext(const data::RunJournalStore::Header& header);
+    // Before a new test starts: an unfinished test kept in the journal from an earlier run of
+    // the program would be closed by it, so the operator is asked first; false when the
+    // operator keeps it.
+    bool MayBeginNew();
     // A finished point taken over from the journal: its values are not written again.
     void NoteRestored(int point, const session::PointRecord& record);
     // The test has left the point: a continuation starts after it.

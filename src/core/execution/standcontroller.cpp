@@ -28,7 +28,7 @@ StandController::StandController(session::OperatorInterface& ui,
       hand_(session_, tdm_), fictive_(session_, tdm_), journal_(session_, tdm_, window_),
       references_(tdm_, settings_, session_) {
     port_.SetStandDefaults();
-    run_.SetStartCheck([this] { return references_.MayStart(); });
+    run_.SetStartCheck([this] { return references_.MayStart() && journal_.MayBeginNew(); });
     LoadLaboratorySettings();
     // A test takes the laboratory's settings in force when it starts and keeps them to its end.
     connect(&run_, &RunControl::testStarted, this, &StandController::LoadLaboratorySettings);
