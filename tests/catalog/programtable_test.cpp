@@ -109,7 +109,10 @@ TEST(ProgramTable, EditsParseTheOperatorsTextAndRefuseWhatIsNoValue) {
     ProgramTable m;
     m.setProgram(ErrorPoints({100}));
     QSignalSpy modified(&m, &ProgramTable::modifiedChanged);
-    EXPECT_TRUE(m.setData(Cell(m, 0, C::PKM), "0,8"));
+    // "." is the decimal point; a comma, or a value beyond the field's range, is refused.
+    EXPECT_FALSE(m.setData(Cell(m, 0, C::PKM), "0,8"));
+    EXPECT_FALSE(m.setData(Cell(m, 0, C::PKM), "1.2"));
+    EXPECT_TRUE(m.setData(Cell(m, 0, C::PKM), "0.8"));
     EXPECT_TRUE(m.setData(Cell(m, 0, C::PLC), "c"));
     EXPECT_TRUE(m.setData(Cell(m, 0, C::PPhaseUB), Qt::Unchecked, Qt::CheckStateRole));
     EXPECT_FALSE(m.setData(Cell(m, 0, C::PFrequency), "fifty"));

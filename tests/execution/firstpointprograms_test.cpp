@@ -39,8 +39,8 @@ void runTable(const std::vector<Case>& cases, Program program) {
 
         Env reference;
         reference.session.SetSpsMode(env.session.SpsMode());
-        reference.session.DelayBeforeMeasurement = env.session.DelayBeforeMeasurement;
-        reference.session.DelaySeconds = env.session.DelaySeconds;
+        reference.session.SetDelayBeforeMeasurement(env.session.DelayBeforeMeasurement());
+        reference.session.SetDelaySeconds(env.session.DelaySeconds());
         SourceSetup(reference.queue, reference.session).SendSourceSetup(p);
 
         EXPECT_TRUE((FirstPointPrograms(env.queue, env.session).*program)(p)) << c.name;
@@ -151,8 +151,8 @@ TEST(StartConverterError, Table) {
          [](const Env& e) { EXPECT_EQ(e.session.StandState.TimeChoice, 1); }},
         {"delay before measurement",
          [](PointParameters&, Env& e) {
-             e.session.DelayBeforeMeasurement = true;
-             e.session.DelaySeconds = 30;
+             e.session.SetDelayBeforeMeasurement(true);
+             e.session.SetDelaySeconds(30);
          },
          {{"=", "go"}, {"30000", "@"}, {"?", "go"}, {"=", "go"}, {"mode", "ПHЧ"}}},
     };

@@ -159,8 +159,8 @@ TEST(NextConverterPoint, Table) {
 
 TEST(NextMeterErrorPoint, Table) {
     auto delay = [](Env& e, int seconds) {
-        e.session.DelayBeforeMeasurement = true;
-        e.session.DelaySeconds = seconds;
+        e.session.SetDelayBeforeMeasurement(true);
+        e.session.SetDelaySeconds(seconds);
     };
     const std::vector<NextCase> cases = {
         {"nothing differs, delay off: nothing, false",

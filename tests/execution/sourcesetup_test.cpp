@@ -226,8 +226,8 @@ TEST(SendSourceSetup, Table) {
          {}},
         {"delay before measurement",
          [](PointParameters& p, Env& e) {
-             e.session.DelayBeforeMeasurement = true;
-             e.session.DelaySeconds = 3;
+             e.session.SetDelayBeforeMeasurement(true);
+             e.session.SetDelaySeconds(3);
              p.PhaseMask = 184;
              p.PercentI = 0;
          },

@@ -137,9 +137,14 @@ private slots:
         QVERIFY(ui_.errors[1].contains(QStringLiteral("\"Imax, А\"")));
         QCOMPARE(scalar("select count(*) from TTip where PTip = 'Сигма-1'").toInt(), 0);
 
+        // "." is the decimal point here as in the main program: a comma is refused, not guessed.
         type("EPImax", QStringLiteral("60,5"));
         click("BSave");
-        QCOMPARE(ui_.errors.size(), 2);
+        QCOMPARE(ui_.errors.size(), 3);
+        QVERIFY(ui_.errors[2].contains(QStringLiteral("точка")));
+        type("EPImax", QStringLiteral("60.5"));
+        click("BSave");
+        QCOMPARE(ui_.errors.size(), 3);
         QCOMPARE(scalar("select PImax from TTip where PTip = 'Сигма-1'").toDouble(), 60.5);
         QVERIFY(!find<QListWidget>("LBTip")
                      ->findItems(QStringLiteral("Сигма-1"), Qt::MatchStartsWith)

@@ -440,7 +440,7 @@ void MainWindowTest::settingsSurviveARestart() {
     clickBox(f.Find<QCheckBox>("EHTipCH"));
     QVERIFY(f.Find<QSpinBox>("EHCountSec")->isEnabled());
     f.Find<QSpinBox>("EHCountSec")->setValue(12);
-    QCOMPARE(f.C().Session().DelaySeconds, 12);
+    QCOMPARE(f.C().Session().DelaySeconds(), 12);
     f.Stop();
     QCOMPARE(f.Raw(QStringLiteral("confStend/TipCH")), QStringLiteral("1"));
     QCOMPARE(f.Raw(QStringLiteral("confStend/CountSec")), QStringLiteral("12"));

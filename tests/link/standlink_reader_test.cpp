@@ -147,7 +147,7 @@ TEST_F(LinkReader, ModeKeysSetResultKind) {
 
 TEST_F(LinkReader, CeStartsTheWarmUpCountdownOnAWarmUpPoint) {
     session.SetWorkingMode(WorkingMode::AutoVerification);
-    session.WarmUpSeconds = 600;
+    session.SetWarmUpSeconds(600);
     for (int pointMode : {0, 5}) {
         countdowns.clear();
         session.SetCurrentPointMode(provixm::data::PointKindFromNumber(pointMode));

@@ -56,7 +56,7 @@ TEST_F(MainWindowLifecycleTest, StoredChoicesAreFoundAgain) {
     EXPECT_EQ(c->Window().CBUseCh, (std::array<bool, 3>{false, true, false}));
     EXPECT_TRUE(M().EHTipCH.Checked());
     EXPECT_TRUE(M().EHCountSec.Enabled());
-    EXPECT_EQ(c->Session().DelaySeconds, 7);
+    EXPECT_EQ(c->Session().DelaySeconds(), 7);
     EXPECT_TRUE(c->Modes().AAutoRegulExecute());
 }
 
@@ -126,7 +126,7 @@ TEST_F(MainWindowLifecycleTest, DelaySecondsFollowTheEditorAndAreKeptAtClose) {
     Life().EHTipCHClick(true);
     Life().EHCountSecChange(9);
     EXPECT_EQ(M().CountSec, 9);
-    EXPECT_EQ(c->Session().DelaySeconds, 9);
+    EXPECT_EQ(c->Session().DelaySeconds(), 9);
     Life().FormClose();
     EXPECT_EQ(Raw("confStend/CountSec"), "9");
 }

@@ -47,7 +47,7 @@ protected:
         if (!c->Modes().AHandExecute() ||
             !c->Modes().SelectRegime(session::RegimeFromNumber(regime)))
             return false;
-        S().RGOutTelem = telemetry;
+        S().SetRGOutTelem(telemetry);
         return true;
     }
 

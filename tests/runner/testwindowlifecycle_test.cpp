@@ -54,8 +54,8 @@ TEST_F(TestWindowLifecycleTest, ShowTakesTheStoredChoicesWithinWhatTheModeOffers
         EXPECT_EQ(session::ToNumber(S().WorkingMode()), k.mode);
         EXPECT_EQ(S().CheckedRegime(), session::RegimeFromNumber(k.checkedRegime)) << k.mode << " " << k.regim;
         EXPECT_EQ(c->Window().OutTelemChoices.size(), k.telemetryChoices);
-        EXPECT_EQ(S().RGOutTelem, k.telemetry) << k.mode << " " << k.outTelem;
-        EXPECT_EQ(S().RGtimePower, 1) << "an index beyond the list selects the last entry";
+        EXPECT_EQ(S().RGOutTelem(), k.telemetry) << k.mode << " " << k.outTelem;
+        EXPECT_EQ(S().RGtimePower(), 1) << "an index beyond the list selects the last entry";
     }
 }
 
@@ -123,8 +123,8 @@ TEST_F(TestWindowLifecycleTest, CloseResetsTheWindowAndWritesItsSettings) {
     EXPECT_EQ(S().Chart1.RGChartMode, 2);
     ASSERT_TRUE(Life().StartMode(3));
     c->Modes().SelectRegime(session::Regime::Calibrator);
-    S().RGKalib = 1;
-    S().RGOutTelem = 2;
+    S().SetRGKalib(1);
+    S().SetRGOutTelem(2);
     S().Chart1.CBChan3.SetChecked(true);
     S().Chart1.CBDopusk.SetChecked(true);
     S().LTime.SetText(QStringLiteral("3:25"));

@@ -2,6 +2,8 @@
 
 #include "binding/binding.h"
 #include "catalog/headerstore.h"
+#include "data/fieldcatalog.h"
+#include "data/fieldinput.h"
 #include "session/operatorinterface.h"
 
 #include <QCheckBox>
@@ -62,35 +64,36 @@ ProtocolPage::ProtocolPage(const QString& connection, session::OperatorInterface
 
     auto* hand = new QGroupBox(QStringLiteral("Ручной режим и прогрев"));
     auto* hf = new QFormLayout(hand);
+    using data::Field;
     const struct {
         const char* name;
-        const char* caption;
-        double data::HandRow::*field;
+        Field field;
+        double data::HandRow::*member;
     } numberFields[] = {
-        {"DBVoltage", "Uном, В", &data::HandRow::PVoltage},
-        {"DBTok", "Iном, А", &data::HandRow::PTok},
-        {"DBPerU", "U, %", &data::HandRow::PPerU},
-        {"DBPerI", "I, %", &data::HandRow::PPerI},
-        {"DBKM", "Коэффициент мощности", &data::HandRow::PKM},
-        {"DBFreq", "Частота, Гц", &data::HandRow::PFreq},
-        {"DBDop", "Верхний предел, %", &data::HandRow::PDop},
-        {"DBDopMin", "Нижний предел, %", &data::HandRow::PDopMin},
-        {"DBkEnergy", "Энергия, кВт*ч", &data::HandRow::PkEnergy},
-        {"DBPerUProg", "Напряжение прогрева, %", &data::HandRow::PPerUProgon},
-        {"DBPerIProg", "Ток прогрева, %", &data::HandRow::PPerIProgon},
+        {"DBVoltage", Field::HandVoltage, &data::HandRow::PVoltage},
+        {"DBTok", Field::HandTok, &data::HandRow::PTok},
+        {"DBPerU", Field::HandPerU, &data::HandRow::PPerU},
+        {"DBPerI", Field::HandPerI, &data::HandRow::PPerI},
+        {"DBKM", Field::HandKM, &data::HandRow::PKM},
+        {"DBFreq", Field::HandFreq, &data::HandRow::PFreq},
+        {"DBDop", Field::HandDop, &data::HandRow::PDop},
+        {"DBDopMin", Field::HandDopMin, &data::HandRow::PDopMin},
+        {"DBkEnergy", Field::HandEnergy, &data::HandRow::PkEnergy},
+        {"DBPerUProg", Field::WarmupPerU, &data::HandRow::PPerUProgon},
+        {"DBPerIProg", Field::WarmupPerI, &data::HandRow::PPerIProgon},
     };
     for (const auto& f : numberFields) {
         auto* e = named(new QLineEdit, f.name);
-        numbers_.push_back({f.caption, f.field, e});
-        hf->addRow(QString::fromUtf8(f.caption), e);
-        if (f.field == &data::HandRow::PkEnergy) {
+        numbers_.push_back({f.field, f.member, e});
+        hf->addRow(data::FieldCatalog::Rule(f.field).Caption(), e);
+        if (f.member == &data::HandRow::PkEnergy) {
             timeS_ = named(new QLineEdit, "DBTimeS");
-            hf->addRow(QStringLiteral("Время измерения, с"), timeS_);
+            hf->addRow(data::FieldCatalog::Rule(Field::HandTimeS).Caption(), timeS_);
         }
     }
     timeSProgon_ = named(new QLineEdit, "DBTimeSProg");
     progon_ = named(new QCheckBox(QStringLiteral("Прогрев перед поверкой")), "DBProgon");
-    hf->addRow(QStringLiteral("Время прогрева, с"), timeSProgon_);
+    hf->addRow(data::FieldCatalog::Rule(Field::WarmupSeconds).Caption(), timeSProgon_);
     hf->addRow(QString(), progon_);
     auto* saveHandButton =
         named(new QPushButton(QStringLiteral("Сохранить параметры")), "BSaveHand");
@@ -131,7 +134,7 @@ void ProtocolPage::refresh() {
     if (!error.isEmpty())
         ui_.showError(error, kErrorCaption);
     for (const NumberField& f : numbers_)
-        f.edit->setText(QLocale::c().toString(hand_.*(f.field), 'g', 10));
+        f.edit->setText(QLocale::c().toString(hand_.*(f.member), 'g', 10));
     timeS_->setText(QString::number(hand_.PTimeS));
     timeSProgon_->setText(QString::number(hand_.PTimeSProgon));
     progon_->setChecked(hand_.PProgon);
@@ -158,29 +161,31 @@ bool ProtocolPage::saveProtocol() {
 
 std::optional<data::HandRow> ProtocolPage::readHand() {
     data::HandRow h = hand_;
+    // The form is saved at once, so a number beyond its field's range is refused, not moved.
+    const auto read = [this](data::Field field, QLineEdit* edit) -> std::optional<double> {
+        data::FieldRule rule = data::FieldCatalog::Rule(field);
+        rule.outside = data::OutsideRange::Refuse;
+        const data::FieldInput in = data::FieldInput::Parse(rule, edit->text());
+        if (!in.Ok()) {
+            ui_.showError(in.error, kErrorCaption);
+            edit->setFocus();
+            return std::nullopt;
+        }
+        return in.value.value_or(0);
+    };
     for (const NumberField& f : numbers_) {
-        bool ok = false;
-        const double v = QLocale::c().toDouble(
-            f.edit->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')), &ok);
-        if (!ok) {
-            ui_.showError(
-                QStringLiteral("Поле \"%1\": введите число").arg(QString::fromUtf8(f.caption)),
-                kErrorCaption);
+        const std::optional<double> v = read(f.field, f.edit);
+        if (!v)
             return std::nullopt;
-        }
-        h.*(f.field) = v;
+        h.*(f.member) = *v;
     }
-    for (const auto& [edit, field, caption] :
-         {std::tuple{timeS_, &h.PTimeS, "Время измерения, с"},
-          std::tuple{timeSProgon_, &h.PTimeSProgon, "Время прогрева, с"}}) {
-        bool ok = false;
-        *field = QLocale::c().toInt(edit->text().trimmed(), &ok);
-        if (!ok) {
-            ui_.showError(
-                QStringLiteral("Поле \"%1\": введите целое число").arg(QString::fromUtf8(caption)),
-                kErrorCaption);
+    for (const auto& [edit, member, field] :
+         {std::tuple{timeS_, &h.PTimeS, data::Field::HandTimeS},
+          std::tuple{timeSProgon_, &h.PTimeSProgon, data::Field::WarmupSeconds}}) {
+        const std::optional<double> v = read(field, edit);
+        if (!v)
             return std::nullopt;
-        }
+        *member = int(*v);
     }
     h.PProgon = progon_->isChecked();
     return h;

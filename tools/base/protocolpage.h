@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/fieldcatalog.h"
+
 #include "data/handrow.h"
 #include "data/protocolrow.h"
 
@@ -49,8 +51,8 @@ private:
     QLineEdit* svidTo_ = nullptr;
 
     struct NumberField {
-        const char* caption;
-        double data::HandRow::*field;
+        data::Field field;
+        double data::HandRow::*member;
         QLineEdit* edit;
     };
     std::vector<NumberField> numbers_;

@@ -2,6 +2,8 @@
 
 #include "binding/binding.h"
 #include "catalog/tipstore.h"
+#include "data/fieldcatalog.h"
+#include "data/fieldinput.h"
 #include "data/tiptexts.h"
 #include "session/operatorinterface.h"
 
@@ -234,28 +236,26 @@ std::optional<data::TipRecord> TipPage::readForm() {
     t.PInstrument = code(instrument_);
     t.PPhase = code(phase_);
     t.PEnergy = code(energy_);
+    using data::Field;
     const struct {
         QLineEdit* edit;
-        const char* caption;
-        double* field;
+        Field field;
+        double* target;
         bool used;
-    } numbers[] = {{classT_, "Класс точности", &t.PClassT, true},
-                   {unom_, "Unom, В", &t.PUnom, true},
-                   {inom_, "Inom, А", &t.PInom, true},
-                   {imax_, "Imax, А", &t.PImax, true},
-                   {reductRate_, "Постоянная счетчика", &t.PReductRate, t.PInstrument != 2}};
+    } numbers[] = {{classT_, Field::TipClass, &t.PClassT, true},
+                   {unom_, Field::TipUnom, &t.PUnom, true},
+                   {inom_, Field::TipInom, &t.PInom, true},
+                   {imax_, Field::TipImax, &t.PImax, true},
+                   {reductRate_, Field::TipReductRate, &t.PReductRate, t.PInstrument != 2}};
     for (const auto& n : numbers) {
-        bool ok = false;
-        const QString text = n.edit->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
-        const double v = QLocale::c().toDouble(text, &ok);
-        if (!ok && n.used) {
-            ui_.showError(
-                QStringLiteral("Поле \"%1\": введите число").arg(QString::fromUtf8(n.caption)),
-                kErrorCaption);
+        const data::FieldInput in =
+            data::FieldInput::Parse(data::FieldCatalog::Rule(n.field), n.edit->text());
+        if (!in.Ok() && n.used) {
+            ui_.showError(in.error, kErrorCaption);
             n.edit->setFocus();
             return std::nullopt;
         }
-        *n.field = ok ? v : 0;
+        *n.target = in.Ok() ? in.value.value_or(0) : 0;
     }
     const int unit = reductUnit_->currentIndex();
     // A meter without a chosen unit is refused by the check; a converter has no constant.

@@ -74,8 +74,8 @@ void HandRun::Start() {
     if (!c.SelectTip(options_.Type))
         return Finish(HeadlessRun::NoData, QStringLiteral("нет типа прибора ") + options_.Type);
     c.Window().CBUseCh = options_.Places;
-    s.DelayBeforeMeasurement = options_.DelaySeconds.has_value();
-    s.DelaySeconds = options_.DelaySeconds.value_or(1);
+    s.SetDelayBeforeMeasurement(options_.DelaySeconds.has_value());
+    s.SetDelaySeconds(options_.DelaySeconds.value_or(1));
     if (!c.Connect(options_.Port))
         return Finish(HeadlessRun::NoStand, QStringLiteral("порт недоступен: ") + options_.Port);
     Print(QStringLiteral("Порт %1 открыт, сброс установки").arg(options_.Port));
@@ -129,10 +129,10 @@ void HandRun::StandAnswered() {
         return Finish(HeadlessRun::NotStarted,
                       QStringLiteral("тип прибора не допускает режим \"%1\"")
                           .arg(QString::fromUtf8(kRegimeNames[session::ToNumber(options_.Regime)])));
-    s.RGOutTelem = options_.Telemetry;
-    s.RGtimePower = options_.TimeChoice;
-    s.RGTimePreobr = options_.TimeChoice;
-    s.RGKalib = options_.Kalib;
+    s.SetRGOutTelem(options_.Telemetry);
+    s.SetRGtimePower(options_.TimeChoice);
+    s.SetRGTimePreobr(options_.TimeChoice);
+    s.SetRGKalib(options_.Kalib);
     if (!WriteHand())
         return Finish(HeadlessRun::NoData, QStringLiteral("не удалось записать параметры"));
     Print(QStringLiteral("%1: %2, %3")

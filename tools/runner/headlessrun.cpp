@@ -123,8 +123,8 @@ void HeadlessRun::Start() {
     }
     if (!c.Data().PostHand())
         return Fail(NoData, QStringLiteral("не удалось записать параметры прогрева"));
-    s.DelayBeforeMeasurement = options_.DelaySeconds.has_value();
-    s.DelaySeconds = options_.DelaySeconds.value_or(1);
+    s.SetDelayBeforeMeasurement(options_.DelaySeconds.has_value());
+    s.SetDelaySeconds(options_.DelaySeconds.value_or(1));
 
     if (!c.Connect(options_.Port))
         return Fail(NoStand, c.Port().Busy()
@@ -267,7 +267,7 @@ void HeadlessRun::StandAnswered() {
                                                      "определения погрешности счетчика")
                                     : QStringLiteral("тип прибора не допускает режим "
                                                      "определения погрешности преобразователя"));
-    s.RGOutTelem = options_.Telemetry;
+    s.SetRGOutTelem(options_.Telemetry);
     Print(QStringLiteral("%1: %2, программа %3")
               .arg(c.Window().Caption.Text(), s.Stend.TypeName, c.Data().CurrentTestName()));
     if (resumed_) {

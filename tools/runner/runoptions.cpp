@@ -1,5 +1,6 @@
 #include "runoptions.h"
 
+#include "data/fieldcatalog.h"
 #include "execution/sourcelimits.h"
 #include "link/timescale.h"
 #include "reports/archivewriter.h"
@@ -43,20 +44,24 @@ const QStringList kManualValued{"count",       "voltage", "current", "percent-u"
 const QStringList kRegimes{"power", "meter-error", "converter", "calibrator", "energy"};
 const QStringList kPhases{"UA", "UB", "UC", "IA", "IB", "IC"};
 
-// The value of a manual option within the range its edit of the manual panel takes; the
-// message when it is not.
-QString ranged(const QCommandLineParser& p, const char* name, double low, double high,
+// The value of a manual option within the range of its field, the one the edit of the manual
+// panel takes; the message when it is not.
+QString ranged(const QCommandLineParser& p, const char* name, const data::FieldRule& rule,
                double& target) {
     if (!p.isSet(QString::fromLatin1(name)))
         return {};
     const auto v = number(p.value(QString::fromLatin1(name)));
-    if (!v || *v < low || *v > high)
+    if (!v || !rule.Contains(*v))
         return QStringLiteral("--%1 takes a number from %2 to %3")
             .arg(QLatin1String(name))
-            .arg(low)
-            .arg(high);
+            .arg(rule.minimum)
+            .arg(rule.maximum);
     target = *v;
     return {};
+}
+
+QString ranged(const QCommandLineParser& p, const char* name, data::Field field, double& target) {
+    return ranged(p, name, data::FieldCatalog::Rule(field), target);
 }
 
 QString ParseManual(const QCommandLineParser& p, RunOptions& o) {
@@ -70,20 +75,23 @@ QString ParseManual(const QCommandLineParser& p, RunOptions& o) {
     }
     double voltage = 0;
     double current = 0;
-    QString why = ranged(p, "voltage", 0, 240, voltage);
+    QString why = ranged(p, "voltage", data::Field::HandVoltage, voltage);
     if (why.isEmpty() && p.isSet(QStringLiteral("voltage")))
         h.Voltage = voltage;
     if (why.isEmpty())
-        why = ranged(p, "current", 0, 10, current);
+        why = ranged(p, "current", data::Field::HandTok, current);
     if (why.isEmpty() && p.isSet(QStringLiteral("current")))
         h.Current = current;
     double timeS = o.TimeS;
-    const double maxTime = o.Telemetry == 2 ? 1000 : 1800;
-    for (const QString& w :
-         {why, ranged(p, "percent-u", 0, 120, h.PercentU),
-          ranged(p, "percent-i", 0, 1000, h.PercentI), ranged(p, "km", -1, 1, h.Km),
-          ranged(p, "frequency", 46, 63, h.Frequency), ranged(p, "time", 1, maxTime, timeS),
-          ranged(p, "energy", 0.00001, 999.999, o.EnergyKWh)})
+    const data::FieldRule& time = data::FieldCatalog::Rule(data::Field::HandTimeS);
+    const data::FieldRule timeRule =
+        time.Within(time.minimum, data::FieldCatalog::TimeSMaximum(o.Telemetry));
+    for (const QString& w : {why, ranged(p, "percent-u", data::Field::HandPerU, h.PercentU),
+                             ranged(p, "percent-i", data::Field::HandPerI, h.PercentI),
+                             ranged(p, "km", data::Field::HandKM, h.Km),
+                             ranged(p, "frequency", data::Field::HandFreq, h.Frequency),
+                             ranged(p, "time", timeRule, timeS),
+                             ranged(p, "energy", data::Field::HandEnergy, o.EnergyKWh)})
         if (!w.isEmpty())
             return w;
     o.TimeS = int(timeS);
@@ -118,7 +126,9 @@ QString ParseManual(const QCommandLineParser& p, RunOptions& o) {
         const QStringList parts = p.value(QStringLiteral("limits")).split(QLatin1Char(','));
         const auto max = parts.size() == 2 ? number(parts[0]) : std::nullopt;
         const auto min = parts.size() == 2 ? number(parts[1]) : std::nullopt;
-        if (!max || !min || *max > 100 || *min < -100)
+        using data::FieldCatalog;
+        if (!max || !min || !FieldCatalog::Rule(data::Field::HandDop).Contains(*max) ||
+            !FieldCatalog::Rule(data::Field::HandDopMin).Contains(*min))
             return QStringLiteral(
                 "--limits takes MAX,MIN in %, MAX at most 100, MIN at least -100");
         o.ErrorMax = *max;
@@ -265,7 +275,7 @@ std::optional<RunOptions> RunOptions::Parse(const QStringList& arguments, QStrin
     if (p.isSet(QStringLiteral("delay"))) {
         bool ok = false;
         const int d = p.value(QStringLiteral("delay")).toInt(&ok);
-        if (!ok || d < 1 || d > 30)
+        if (!ok || !data::FieldCatalog::Rule(data::Field::DelaySeconds).Contains(d))
             return fail(QStringLiteral("--delay takes 1 to 30 seconds"));
         o.DelaySeconds = d;
     }

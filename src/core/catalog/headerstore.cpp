@@ -1,6 +1,7 @@
 #include "catalog/headerstore.h"
 
 #include "data/dbconnection.h"
+#include "data/fieldcatalog.h"
 #include "execution/sourcelimits.h"
 
 #include <QLocale>
@@ -60,13 +61,6 @@ bool writeFirstRow(QSqlDatabase& db, const QString& table, const QStringList& co
         },
         error);
 }
-
-struct Range {
-    const char* caption;
-    double value;
-    double low;
-    double high;
-};
 
 } // namespace
 
@@ -154,25 +148,18 @@ std::optional<data::HandRow> HeaderStore::Hand(QString* error) const {
 }
 
 QString HeaderStore::CheckHand(const data::HandRow& h) {
-    const Range ranges[] = {{"Uном, В", h.PVoltage, 0, 240},
-                            {"Iном, А", h.PTok, 0, 10},
-                            {"U, %", h.PPerU, 0, 120},
-                            {"I, %", h.PPerI, 0, 1000},
-                            {"Коэффициент мощности", h.PKM, -1, 1},
-                            {"Характер нагрузки", double(h.PLC), 0, 2},
-                            {"Угол, град", double(h.PAngle), 0, 360},
-                            {"Время измерения, с", double(h.PTimeS), 0, 1800},
-                            {"Верхний предел, %", h.PDop, -100, 100},
-                            {"Нижний предел, %", h.PDopMin, -100, 100},
-                            {"Частота, Гц", h.PFreq, 0, 63},
-                            {"Энергия, кВт*ч", h.PkEnergy, 0, 999.999}};
-    for (const Range& r : ranges)
-        if (!std::isfinite(r.value) || r.value < r.low || r.value > r.high)
-            return QStringLiteral("Поле \"%1\": значение %2 вне пределов %3 … %4")
-                .arg(QString::fromUtf8(r.caption), QLocale::c().toString(r.value, 'g', 15),
-                     QLocale::c().toString(r.low, 'g', 15), QLocale::c().toString(r.high, 'g', 15));
-    if (h.PFreq != 0 && h.PFreq < 46)
-        return QStringLiteral("Поле \"Частота, Гц\": значение вне пределов 46 … 63");
+    using data::Field;
+    // A field left empty is kept as 0, so 0 passes where the typed range starts above it.
+    const std::pair<Field, double> values[] = {
+        {Field::HandVoltage, h.PVoltage}, {Field::HandTok, h.PTok},
+        {Field::HandPerU, h.PPerU},       {Field::HandPerI, h.PPerI},
+        {Field::HandKM, h.PKM},           {Field::HandLC, double(h.PLC)},
+        {Field::HandAngle, h.PAngle},     {Field::HandTimeS, double(h.PTimeS)},
+        {Field::HandDop, h.PDop},         {Field::HandDopMin, h.PDopMin},
+        {Field::HandFreq, h.PFreq},       {Field::HandEnergy, h.PkEnergy}};
+    for (const auto& [field, value] : values)
+        if (const QString why = data::FieldCatalog::Rule(field).CheckStored(value); !why.isEmpty())
+            return why;
     if (h.PProgon)
         return execution::SourceLimits::CheckWarmup(h.PTimeSProgon, h.PPerUProgon, h.PPerIProgon);
     return QString();

@@ -1,5 +1,7 @@
 #include "catalog/programtable.h"
 
+#include "data/fieldcatalog.h"
+#include "data/fieldinput.h"
 #include "data/pointtexts.h"
 #include "data/testbuf.h"
 #include "execution/cellcolours.h"
@@ -183,54 +185,35 @@ QStringList ProgramTable::Choices(PointColumn column) {
 
 bool ProgramTable::setText(data::TestPoint& p, PointColumn column, const QString& input) {
     const QString text = input.trimmed();
-    bool ok = false;
-    const QLocale c = QLocale::c();
-    switch (column) {
-    case C::PPersentU: {
-        const int v = c.toInt(text, &ok);
-        if (ok)
-            p.PPersentU = v;
-        return ok;
-    }
-    case C::PTimeS:
-    case C::PCountMeasure: {
-        const int v = c.toInt(text, &ok);
-        if (ok)
-            (column == C::PTimeS ? p.PTimeS : p.PCountMeasure) = v;
-        return ok;
-    }
-    case C::PPersentI:
-    case C::PKM:
-    case C::PFrequency:
-    case C::PMeasureMax:
-    case C::PMeasureMin:
-    case C::PEnergy: {
-        // A comma is taken for the decimal point the operator meant.
-        const double v = c.toDouble(QString(text).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
-        if (!ok)
+    // The numbers of a point, each read by its field's rule ("." as the decimal point, its
+    // decimals and range).
+    const auto numeric = [&](data::Field field, auto& target) {
+        const data::FieldInput in = data::FieldInput::Parse(data::FieldCatalog::Rule(field), text);
+        if (!in.Ok() || !in.value)
             return false;
-        switch (column) {
-        case C::PPersentI:
-            p.PPersentI = v;
-            break;
-        case C::PKM:
-            p.PKM = v;
-            break;
-        case C::PFrequency:
-            p.PFrequency = v;
-            break;
-        case C::PMeasureMax:
-            p.PMeasureMax = v;
-            break;
-        case C::PMeasureMin:
-            p.PMeasureMin = v;
-            break;
-        default:
-            p.PEnergy = v;
-            break;
-        }
+        target = std::remove_reference_t<decltype(target)>(*in.value);
         return true;
-    }
+    };
+    using data::Field;
+    switch (column) {
+    case C::PPersentU:
+        return numeric(Field::PointPerU, p.PPersentU);
+    case C::PTimeS:
+        return numeric(Field::PointTimeS, p.PTimeS);
+    case C::PCountMeasure:
+        return numeric(Field::PointCountMeasure, p.PCountMeasure);
+    case C::PPersentI:
+        return numeric(Field::PointPerI, p.PPersentI);
+    case C::PKM:
+        return numeric(Field::PointKM, p.PKM);
+    case C::PFrequency:
+        return numeric(Field::PointFrequency, p.PFrequency);
+    case C::PMeasureMax:
+        return numeric(Field::PointMeasureMax, p.PMeasureMax);
+    case C::PMeasureMin:
+        return numeric(Field::PointMeasureMin, p.PMeasureMin);
+    case C::PEnergy:
+        return numeric(Field::PointEnergy, p.PEnergy);
     case C::PLC: {
         const int lc = Choices(C::PLC).indexOf(text.toUpper());
         if (lc < 0)

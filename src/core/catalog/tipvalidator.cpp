@@ -1,6 +1,7 @@
 #include "catalog/tipvalidator.h"
 
 #include "data/dbconnection.h"
+#include "data/fieldcatalog.h"
 
 #include <QLocale>
 #include <QSqlError>
@@ -11,19 +12,6 @@
 namespace provixm::catalog {
 
 namespace {
-
-QString number(double v) {
-    return QLocale::c().toString(v, 'g', 15);
-}
-
-QString outside(const char* caption, double value, double low, double high) {
-    return QStringLiteral("Поле \"%1\": значение %2 вне пределов %3 … %4")
-        .arg(QString::fromUtf8(caption), number(value), number(low), number(high));
-}
-
-bool within(double v, double low, double high) {
-    return std::isfinite(v) && v >= low && v <= high;
-}
 
 QString tooLong(const char* caption, int length) {
     return QStringLiteral("Поле \"%1\" длиннее %2 символов")
@@ -48,19 +36,19 @@ QString TipValidator::Check(const data::TipRecord& t) {
         return QStringLiteral("Поле \"Схема включения\": выберите схему");
     if (t.PEnergy != 1 && t.PEnergy != 2)
         return QStringLiteral("Поле \"Энергия\": выберите вид энергии");
-    if (!(std::isfinite(t.PClassT) && t.PClassT > 0 && t.PClassT <= MaxClass))
-        return outside("Класс точности", t.PClassT, 0, MaxClass);
-    if (!within(t.PUnom, MinUnom, MaxUnom))
-        return outside("Unom, В", t.PUnom, MinUnom, MaxUnom);
-    if (!within(t.PInom, MinCurrent, MaxCurrent))
-        return outside("Inom, А", t.PInom, MinCurrent, MaxCurrent);
-    if (!within(t.PImax, MinCurrent, MaxCurrent))
-        return outside("Imax, А", t.PImax, MinCurrent, MaxCurrent);
+    using data::Field;
+    for (const auto& [field, value] :
+         {std::pair{Field::TipClass, t.PClassT}, std::pair{Field::TipUnom, t.PUnom},
+          std::pair{Field::TipInom, t.PInom}, std::pair{Field::TipImax, t.PImax}})
+        if (const QString why = data::FieldCatalog::Rule(field).Check(value); !why.isEmpty())
+            return why;
     if (t.PImax < t.PInom)
         return QStringLiteral("Поле \"Imax, А\": максимальный ток меньше номинального");
     if (t.PInstrument == 1) {
-        if (!(std::isfinite(t.PReductRate) && t.PReductRate > 0))
-            return QStringLiteral("Поле \"Постоянная счетчика\": нужно число больше 0");
+        if (const QString why =
+                data::FieldCatalog::Rule(data::Field::TipReductRate).Check(t.PReductRate);
+            !why.isEmpty())
+            return why;
         if (t.PIdentReductRate < 0 || t.PIdentReductRate > 7)
             return QStringLiteral("Поле \"Единица постоянной\": выберите единицу");
     } else if (t.PDiapason < 1 || t.PDiapason > 7) {

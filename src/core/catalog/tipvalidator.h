@@ -13,12 +13,6 @@ namespace provixm::catalog {
 // message naming the field.
 class TipValidator {
 public:
-    static constexpr double MinUnom = 1.0;
-    static constexpr double MaxUnom = 120.0;
-    static constexpr double MinCurrent = 0.0001;
-    static constexpr double MaxCurrent = 1500.0;
-    static constexpr double MaxClass = 10.0;
-
     static QString Check(const data::TipRecord& tip);
     // No other row of TTip (another PIndex) has the same PTip and PIdentificator; the engine's
     // message when the file cannot be read.

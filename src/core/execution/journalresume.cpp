@@ -72,9 +72,9 @@ bool JournalResume::Configure(QString* why) {
     c_.Data().ADOHand().setValue(QStringLiteral("PProgon"), 0);
     c_.Data().PostHand();
     session::Session& s = c_.Session();
-    s.DelayBeforeMeasurement = setup.value(QStringLiteral("delay")).isDouble();
-    if (s.DelayBeforeMeasurement)
-        s.DelaySeconds = setup.value(QStringLiteral("delay")).toInt();
+    s.SetDelayBeforeMeasurement(setup.value(QStringLiteral("delay")).isDouble());
+    if (s.DelayBeforeMeasurement())
+        s.SetDelaySeconds(setup.value(QStringLiteral("delay")).toInt());
     c_.Window().NotifyChanged();
     s.NotifyChanged();
     return true;
@@ -86,7 +86,7 @@ bool JournalResume::Prepare(QString* why) {
     if (setup.value(QStringLiteral("regime")).isDouble())
         c_.Modes().SelectRegime(
             session::RegimeFromNumber(setup.value(QStringLiteral("regime")).toInt()));
-    s.RGOutTelem = setup.value(QStringLiteral("telemetry")).toInt();
+    s.SetRGOutTelem(setup.value(QStringLiteral("telemetry")).toInt());
     if (RunJournal::TypeJson(s) != setup.value(kType).toObject()) {
         *why = QStringLiteral("тип прибора %1 изменен после начала теста: продолжить нельзя")
                    .arg(s.Stend.TypeName);

@@ -41,8 +41,8 @@ void MainWindowLifecycle::FormCreate() {
     main_.EHTipCH.SetChecked(stored.TipCH);
     main_.CountSec = stored.CountSec;
     main_.EHCountSec.SetEnabled(stored.TipCH);
-    session_.DelayBeforeMeasurement = stored.TipCH;
-    session_.DelaySeconds = stored.CountSec;
+    session_.SetDelayBeforeMeasurement(stored.TipCH);
+    session_.SetDelaySeconds(stored.CountSec);
     ApplyTipAndWarmup();
 }
 
@@ -86,13 +86,13 @@ void MainWindowLifecycle::CBProgonChanged(bool on) {
 void MainWindowLifecycle::EHTipCHClick(bool checked) {
     main_.EHTipCH.SetChecked(checked);
     main_.EHCountSec.SetEnabled(checked);
-    session_.DelayBeforeMeasurement = checked;
+    session_.SetDelayBeforeMeasurement(checked);
     main_.NotifyChanged();
 }
 
 void MainWindowLifecycle::EHCountSecChange(int seconds) {
     main_.CountSec = seconds;
-    session_.DelaySeconds = seconds;
+    session_.SetDelaySeconds(seconds);
 }
 
 void MainWindowLifecycle::DBTimeMProgExit() {

@@ -101,7 +101,7 @@ void MessageRules::ApplyModeKey(const QByteArray& key) {
                  (m.navigation == Navigation::AdjustmentOnly && mode == WorkingMode::Adjustment))
             emit navigationUpdateRequested();
         if (m.countdown == Countdown::WarmUp && session_.CurrentPointMode() == PointKind::WarmUp)
-            emit countdownRequested(session_.WarmUpSeconds);
+            emit countdownRequested(session_.WarmUpSeconds());
         if (m.countdown == Countdown::ExtraTest) {
             session_.SetExtraTestFinished(false);
             emit countdownRequested(session_.StandState.TimeS * 60);

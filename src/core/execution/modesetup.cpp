@@ -35,7 +35,7 @@ bool ModeSetup::CommonStart() {
     data::HandRow::NormaliseWarmup(tdm_.ADOHand());
     const std::optional<data::HandRow> hand = tdm_.Hand();
     if (hand)
-        session_.WarmUpSeconds = hand->PTimeSProgon;
+        session_.SetWarmUpSeconds(hand->PTimeSProgon);
     const std::optional<data::TipRecord> tip = tdm_.CurrentTip();
     std::optional<session::TStend> stend;
     if (tip)
@@ -108,8 +108,8 @@ void ModeSetup::SetupControls(WorkingMode mode) {
     if (mode != WorkingMode::Manual)
         w.GridTestVisible = true;
     // The manual counting output is offered in manual mode only.
-    if (mode != WorkingMode::Manual && s.RGOutTelem > 1)
-        s.RGOutTelem = 1;
+    if (mode != WorkingMode::Manual && s.RGOutTelem() > 1)
+        s.SetRGOutTelem(1);
 }
 
 void ModeSetup::LoadProgram() {

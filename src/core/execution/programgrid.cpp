@@ -1,5 +1,7 @@
 #include "execution/programgrid.h"
 
+#include "data/fieldcatalog.h"
+#include "data/fieldinput.h"
 #include "data/pointtexts.h"
 #include "data/tdm.h"
 #include "execution/cellcolours.h"
@@ -185,12 +187,10 @@ bool ProgramGrid::DBEditEh2Exit(const QString& text) {
     const int row = buf_.currentRow();
     if (row < 0)
         return false;
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return buf_.setEnergy(row, std::nullopt);
-    bool ok = false;
-    const double energy = QLocale::c().toDouble(t, &ok);
-    return ok && buf_.setEnergy(row, energy);
+    // An empty text leaves the point without energy; a number must fit the point's range.
+    const data::FieldInput energy =
+        data::FieldInput::Parse(data::FieldCatalog::Rule(data::Field::PointEnergy), text);
+    return energy.Ok() && buf_.setEnergy(row, energy.value);
 }
 
 void ProgramGrid::rowsChanged() {

@@ -57,10 +57,10 @@ RegimeChoices RunControl::Choices() {
     const session::Session& s = session_;
     RegimeChoices c;
     c.Regim = s.CheckedRegime().value_or(Regime::Power);
-    c.TimePower = s.RGtimePower;
-    c.TimePreobr = s.RGTimePreobr;
-    c.OutTelem = s.RGOutTelem;
-    c.Kalib = s.RGKalib;
+    c.TimePower = s.RGtimePower();
+    c.TimePreobr = s.RGTimePreobr();
+    c.OutTelem = s.RGOutTelem();
+    c.Kalib = s.RGKalib();
     if (const std::optional<data::HandRow> hand = tdm_.Hand()) {
         c.FregOut = c.FregOutA = hand->PFregIn;
         // A fictive-load box the stand's mode has disabled counts as unticked.
@@ -303,7 +303,7 @@ void RunControl::GoAutoVerification(const PointParameters& p, const RegimeChoice
             const data::TestPoint* point = s.Points.Current();
             if (point && point->PMode == PointKind::WarmUp) {
                 // One measurement a second, or one every ten seconds (halves to even).
-                const int seconds = s.WarmUpSeconds;
+                const int seconds = s.WarmUpSeconds();
                 const int count =
                     choices.TimePreobr == 0 ? seconds : int(std::nearbyint(double(seconds) / 10));
                 rows_.SetCountMeasure(rows_.CurrentIndex(), count);
@@ -431,6 +431,14 @@ void RunControl::AStopExecute() {
     stop_.Start();
     window_.NotifyChanged();
     emit stopped();
+}
+
+void RunControl::Button2Click(const QString& command) {
+    link_.Transmit(link::encodeCp1251(command));
+}
+
+void RunControl::Button1Click() {
+    link_.Transmit("=");
 }
 
 void RunControl::StopLineLost() {

@@ -44,6 +44,10 @@ public:
     void ContinueAtNextStart(std::function<void()> start) { continueAtStart_ = std::move(start); }
     // Asked before an automatic verification starts; false refuses the start.
     void SetStartCheck(std::function<bool()> check) { startCheck_ = std::move(check); }
+    // The test window's hidden service controls: "Send" writes the typed command to the stand at
+    // once (encoded as every command is), "Ввод" sends the stand's enter key "=".
+    void Button2Click(const QString& command);
+    void Button1Click();
     // AStop "Закончить тест"; the stand's part of the stop runs on afterwards.
     void AStopExecute() override;
     // The port lost its line: a running test or stop ends at once; nothing is sent.

@@ -135,9 +135,9 @@ QJsonObject RunJournal::Setup() const {
         {"programName", tdm_.CurrentTestName()},
         {"points", PointsJson(s.Points.Rows())},
         {"places", QJsonArray{window_.CBUseCh[0], window_.CBUseCh[1], window_.CBUseCh[2]}},
-        {"delay", s.DelayBeforeMeasurement ? QJsonValue(s.DelaySeconds) : QJsonValue()},
+        {"delay", s.DelayBeforeMeasurement() ? QJsonValue(s.DelaySeconds()) : QJsonValue()},
         {"regime", s.CheckedRegime() ? QJsonValue(int(*s.CheckedRegime())) : QJsonValue()},
-        {"telemetry", s.RGOutTelem}};
+        {"telemetry", s.RGOutTelem()}};
     if (const std::optional<data::HandRow> hand = tdm_.Hand(); hand && hand->PProgon)
         setup.insert(QStringLiteral("warmUp"), QJsonObject{{"seconds", hand->PTimeSProgon},
                                                            {"percentU", hand->PPerUProgon},

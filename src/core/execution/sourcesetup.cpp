@@ -33,11 +33,11 @@ StandState& SourceSetup::state() {
 }
 
 bool SourceSetup::delayOn() const {
-    return session_.DelayBeforeMeasurement;
+    return session_.DelayBeforeMeasurement();
 }
 
 void SourceSetup::delayStep() {
-    step(DelayText(session_.DelaySeconds), "@");
+    step(DelayText(session_.DelaySeconds()), "@");
 }
 
 void SourceSetup::timeStep(const PointParameters& p) {

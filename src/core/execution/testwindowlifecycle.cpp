@@ -68,10 +68,10 @@ void TestWindowLifecycle::FormShow() {
     modes_.SelectRegime(stored.Regim >= 0 && stored.Regim <= 4
                             ? std::optional(session::RegimeFromNumber(stored.Regim))
                             : std::nullopt);
-    session_.RGtimePower = ClampIndex(stored.TimePower, 2);
-    session_.RGOutTelem = ClampIndex(stored.OutTelem, int(window_.OutTelemChoices.size()));
-    session_.RGTimePreobr = ClampIndex(stored.TimePreobr, 2);
-    session_.RGKalib = ClampIndex(stored.Kalib, 2);
+    session_.SetRGtimePower(ClampIndex(stored.TimePower, 2));
+    session_.SetRGOutTelem(ClampIndex(stored.OutTelem, int(window_.OutTelemChoices.size())));
+    session_.SetRGTimePreobr(ClampIndex(stored.TimePreobr, 2));
+    session_.SetRGKalib(ClampIndex(stored.Kalib, 2));
     window_.NotifyChanged();
     session_.NotifyChanged();
     emit shown();
@@ -137,10 +137,10 @@ void TestWindowLifecycle::BView1Click(bool down) {
 void TestWindowLifecycle::SaveSettings() {
     session::Session& s = session_;
     data::MeasureSettings measure;
-    measure.TimePower = s.RGtimePower;
-    measure.OutTelem = s.RGOutTelem;
-    measure.TimePreobr = s.RGTimePreobr;
-    measure.Kalib = s.RGKalib;
+    measure.TimePower = s.RGtimePower();
+    measure.OutTelem = s.RGOutTelem();
+    measure.TimePreobr = s.RGTimePreobr();
+    measure.Kalib = s.RGKalib();
     const std::optional<session::Regime> regime = s.CheckedRegime();
     measure.Save(settings_, regime ? std::optional(session::ToNumber(*regime)) : std::nullopt);
 

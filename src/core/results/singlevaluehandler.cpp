@@ -54,7 +54,7 @@ void SingleValueHandler::HandleSingleValue(const QByteArray& payload) {
         showRow();
         // Only error regimes are judged; power and calibrator values stay white.
         const bool judged =
-            (s.RBMeasureCH.Checked() && s.RGOutTelem != 0) || s.RBMeasureP.Checked();
+            (s.RBMeasureCH.Checked() && s.RGOutTelem() != 0) || s.RBMeasureP.Checked();
         const session::Rgb colour =
             judged ? ToleranceColour(r.ValueResult[0], s.StandState) : session::kWhite;
         s.GridView.SetColour(1, p, colour);

@@ -95,6 +95,34 @@ void Session::SetRemainingSeconds(int seconds) {
     Change(remainingSeconds_, seconds, SessionField::RemainingSeconds);
 }
 
+void Session::SetWarmUpSeconds(int seconds) {
+    Change(warmUpSeconds_, seconds, SessionField::WarmUpSeconds);
+}
+
+void Session::SetDelayBeforeMeasurement(bool on) {
+    Change(delayBeforeMeasurement_, on, SessionField::Delay);
+}
+
+void Session::SetDelaySeconds(int seconds) {
+    Change(delaySeconds_, seconds, SessionField::Delay);
+}
+
+void Session::SetRGOutTelem(int choice) {
+    Change(rgOutTelem_, choice, SessionField::RegimeChoices);
+}
+
+void Session::SetRGtimePower(int choice) {
+    Change(rgTimePower_, choice, SessionField::RegimeChoices);
+}
+
+void Session::SetRGTimePreobr(int choice) {
+    Change(rgTimePreobr_, choice, SessionField::RegimeChoices);
+}
+
+void Session::SetRGKalib(int choice) {
+    Change(rgKalib_, choice, SessionField::RegimeChoices);
+}
+
 void Session::SetSceiActive(bool active) {
     Change(sceiActive_, active, SessionField::SceiActive);
 }

@@ -40,6 +40,9 @@ enum class SessionField {
     RemainingSeconds,
     SceiActive,
     SpsMode,
+    RegimeChoices,
+    WarmUpSeconds,
+    Delay,
 };
 
 // The shared state of one stand and one operator: what the original kept in its main window
@@ -118,11 +121,14 @@ public:
     std::array<bool, 3> ChannelError{};
 
     // Warm-up duration in seconds (the "Время прогрева" value), started by the "CE" reply.
-    int WarmUpSeconds = 0;
+    int WarmUpSeconds() const { return warmUpSeconds_; }
+    void SetWarmUpSeconds(int seconds);
 
     // Delay before each measurement, from the test configuration panel.
-    bool DelayBeforeMeasurement = false;
-    int DelaySeconds = 1;
+    bool DelayBeforeMeasurement() const { return delayBeforeMeasurement_; }
+    void SetDelayBeforeMeasurement(bool on);
+    int DelaySeconds() const { return delaySeconds_; }
+    void SetDelaySeconds(int seconds);
 
     link::TimeScale Time;
 
@@ -156,10 +162,18 @@ public:
     ControlState RBMeasureP{"RBMeasureP"};
     ControlState RBKalib{"RBKalib"};
     ControlState RBEnergy{"RBEnergy"};
-    int RGOutTelem = 0;   // 0 low-frequency, 1 high-frequency (channel 1), 2 manual (channel 1)
-    int RGtimePower = 0;  // 0 one second, 1 ten seconds
-    int RGTimePreobr = 0; // 0 one second, 1 ten seconds
-    int RGKalib = 0;      // 0 calculated, 1 measured
+    // 0 low-frequency, 1 high-frequency (channel 1), 2 manual (channel 1)
+    int RGOutTelem() const { return rgOutTelem_; }
+    void SetRGOutTelem(int choice);
+    // 0 one second, 1 ten seconds
+    int RGtimePower() const { return rgTimePower_; }
+    void SetRGtimePower(int choice);
+    // 0 one second, 1 ten seconds
+    int RGTimePreobr() const { return rgTimePreobr_; }
+    void SetRGTimePreobr(int choice);
+    // 0 calculated, 1 measured
+    int RGKalib() const { return rgKalib_; }
+    void SetRGKalib(int choice);
 
     // Side panel options "Внеш. синхр" and "Ввод фиктивного" (program and manual panels).
     ControlState DBFregOutA{"DBFregOutA"};
@@ -277,6 +291,13 @@ private:
     bool readingsAfterTest_ = false;
     bool archiveSaved_ = false;
     int remainingSeconds_ = 0;
+    int warmUpSeconds_ = 0;
+    bool delayBeforeMeasurement_ = false;
+    int delaySeconds_ = 1;
+    int rgOutTelem_ = 0;
+    int rgTimePower_ = 0;
+    int rgTimePreobr_ = 0;
+    int rgKalib_ = 0;
     bool sceiActive_ = false;
     bool spsMode_ = false;
 };

@@ -3,6 +3,7 @@
 #include "binding/binding.h"
 #include "binding/fieldnumberedit.h"
 #include "binding/lookupcombo.h"
+#include "data/fieldcatalog.h"
 #include "data/handrow.h"
 #include "data/tiptexts.h"
 #include "execution/cellcolours.h"
@@ -146,12 +147,13 @@ QWidget* ConfigPanel::BuildWarmup() {
     execution::MainWindowLifecycle& life = c_.MainWindowLife();
     CBProgon_ = named(new QCheckBox(QStringLiteral("Включить")), "CBProgon");
     connect(CBProgon_, &QCheckBox::clicked, this, [&life](bool on) { life.CBProgonChanged(on); });
-    DBTimeSProg_ =
-        named(new FieldNumberEdit(hand, QStringLiteral("PTimeSProgon"), 0, 3600, 0), "DBTimeSProg");
+    using data::FieldCatalog;
+    DBTimeSProg_ = named(new FieldNumberEdit(hand, FieldCatalog::Rule(data::Field::WarmupSeconds)),
+                         "DBTimeSProg");
     DBperUProg_ =
-        named(new FieldNumberEdit(hand, QStringLiteral("PPerUProgon"), 1, 120, 1), "DBperUProg");
-    DBPerIProg_ = named(new FieldNumberEdit(hand, QStringLiteral("PPerIProgon"), 0.0001, 1500, 1),
-                        "DBPerIProg");
+        named(new FieldNumberEdit(hand, FieldCatalog::Rule(data::Field::WarmupPerU)), "DBperUProg");
+    DBPerIProg_ =
+        named(new FieldNumberEdit(hand, FieldCatalog::Rule(data::Field::WarmupPerI)), "DBPerIProg");
     execution::MainWindowState& main = c_.MainWindow();
     BindEnabled(DBTimeSProg_, main.DBTimeSProg);
     BindEnabled(DBperUProg_, main.DBperUProg);

@@ -1,11 +1,11 @@
 #include "binding/fieldnumberedit.h"
 
 #include "data/dataset.h"
+#include "data/fieldinput.h"
 
 #include <QDoubleValidator>
 #include <QLocale>
 #include <algorithm>
-#include <cmath>
 
 namespace provixm::gui {
 
@@ -33,12 +33,12 @@ public:
 
 } // namespace
 
-FieldNumberEdit::FieldNumberEdit(data::Dataset& dataset, const QString& column, double minimum,
-                                 double maximum, int decimals, QWidget* parent)
-    : QLineEdit(parent), dataset_(dataset), column_(column), minimum_(minimum), maximum_(maximum),
-      decimals_(decimals) {
+FieldNumberEdit::FieldNumberEdit(data::Dataset& dataset, const data::FieldRule& rule,
+                                 QWidget* parent)
+    : QLineEdit(parent), dataset_(dataset), rule_(rule) {
     // Up to the range's ends; a range above 0 is typed from 0, so that "5" may become 50.
-    auto* validator = new RangeValidator(std::min(0.0, minimum), maximum, decimals, this);
+    auto* validator =
+        new RangeValidator(std::min(0.0, rule.minimum), rule.maximum, rule.decimals, this);
     // "," is the C locale's group separator: refused, so that a comma is never typed.
     QLocale c = QLocale::c();
     c.setNumberOptions(QLocale::RejectGroupSeparator);
@@ -59,13 +59,12 @@ FieldNumberEdit::FieldNumberEdit(data::Dataset& dataset, const QString& column, 
 }
 
 void FieldNumberEdit::SetRange(double minimum, double maximum) {
-    minimum_ = minimum;
-    maximum_ = maximum;
-    validator_->setRange(std::min(0.0, minimum), maximum, decimals_);
+    rule_ = rule_.Within(minimum, maximum);
+    validator_->setRange(std::min(0.0, minimum), maximum, rule_.decimals);
 }
 
 QString FieldNumberEdit::Format(double value) const {
-    return QLocale::c().toString(value, 'f', decimals_);
+    return rule_.Format(value);
 }
 
 std::optional<double> FieldNumberEdit::Value() const {
@@ -77,25 +76,17 @@ std::optional<double> FieldNumberEdit::Value() const {
 }
 
 void FieldNumberEdit::ShowField() {
-    const QVariant value = dataset_.currentRow() >= 0 ? dataset_.value(column_) : QVariant();
+    const QVariant value =
+        dataset_.currentRow() >= 0 ? dataset_.value(QLatin1String(rule_.column)) : QVariant();
     const QString shown = value.isNull() ? QString() : Format(value.toDouble());
     if (text() != shown)
         setText(shown);
 }
 
 void FieldNumberEdit::Commit() {
-    if (dataset_.currentRow() < 0)
-        return;
-    const QVariant stored = dataset_.value(column_);
-    QVariant typed;
-    if (const std::optional<double> value = Value()) {
-        const double scale = std::pow(10.0, decimals_);
-        typed = std::clamp(std::round(*value * scale) / scale, minimum_, maximum_);
-    }
-    const bool same = typed.isNull() ? stored.isNull()
-                                     : !stored.isNull() && stored.toDouble() == typed.toDouble();
-    if (!same)
-        dataset_.setValue(column_, typed);
+    // The validator lets through only what the rule takes; a refusal leaves the stored value.
+    if (dataset_.currentRow() >= 0)
+        data::FieldInput::Set(dataset_, rule_, text());
     ShowField();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "data/fieldrule.h"
+
 #include <QLineEdit>
+#include <optional>
 
 class QDoubleValidator;
-#include <optional>
 
 namespace provixm::data {
 class Dataset;
@@ -11,16 +13,15 @@ class Dataset;
 
 namespace provixm::gui {
 
-// A number editor on one field of the current record of a dataset, always with "." as the
-// decimal point. It shows the field with its decimals (empty for a null field), takes only
-// numbers with at most its decimals, refuses what no further typing can bring into its range,
-// and writes what the operator typed into the record when the operator leaves it or presses
-// Enter: an empty editor stores null, a number outside the range is brought into it.
+// A number editor on one field of the current record of a dataset, bound to the field's rule:
+// "." as the decimal point, the field's decimals and range. It shows the field (empty for a null
+// field), takes only numbers with at most its decimals, refuses what no further typing can bring
+// into its range, and hands what the operator typed to the rule when the operator leaves it or
+// presses Enter, which writes it into the record.
 class FieldNumberEdit : public QLineEdit {
     Q_OBJECT
 public:
-    FieldNumberEdit(data::Dataset& dataset, const QString& column, double minimum, double maximum,
-                    int decimals, QWidget* parent = nullptr);
+    FieldNumberEdit(data::Dataset& dataset, const data::FieldRule& rule, QWidget* parent = nullptr);
 
     // The editor's number; none when it is empty or holds no number.
     std::optional<double> Value() const;
@@ -28,8 +29,9 @@ public:
     void ShowField();
     // A new range for what is typed from now on (a limit that follows another choice).
     void SetRange(double minimum, double maximum);
-    double Minimum() const { return minimum_; }
-    double Maximum() const { return maximum_; }
+    double Minimum() const { return rule_.minimum; }
+    double Maximum() const { return rule_.maximum; }
+    const data::FieldRule& Rule() const { return rule_; }
 
 signals:
     // The operator left the editor (after the record took its text).
@@ -43,10 +45,7 @@ private:
     QString Format(double value) const;
 
     data::Dataset& dataset_;
-    QString column_;
-    double minimum_;
-    double maximum_;
-    int decimals_;
+    data::FieldRule rule_;
     QDoubleValidator* validator_ = nullptr;
 };
 

@@ -8,15 +8,13 @@
 namespace provixm::gui {
 
 FieldNumberEdit* HandField(execution::StandController& controller, const char* name,
-                           const char* column, double minimum, double maximum, int decimals,
-                           int width) {
-    auto* edit = named(new FieldNumberEdit(controller.Data().ADOHand(), QLatin1String(column),
-                                           minimum, maximum, decimals),
-                       name);
+                           data::Field field, int width) {
+    const data::FieldRule& rule = data::FieldCatalog::Rule(field);
+    auto* edit = named(new FieldNumberEdit(controller.Data().ADOHand(), rule), name);
     edit->setFixedWidth(width);
     QObject::connect(edit, &FieldNumberEdit::left, edit,
                      [&controller] { controller.Hand().DBVoltageExit(); });
-    MarkPending(edit, controller, QLatin1String(column));
+    MarkPending(edit, controller, QLatin1String(rule.column));
     return edit;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/fieldcatalog.h"
+
 namespace provixm::execution {
 class StandController;
 }
@@ -12,7 +14,6 @@ class FieldNumberEdit;
 // Leaving it stores the row as the manual panel's fields do; a value changed while measuring is
 // marked until ▶ sends it.
 FieldNumberEdit* HandField(execution::StandController& controller, const char* name,
-                           const char* column, double minimum, double maximum, int decimals,
-                           int width);
+                           data::Field field, int width);
 
 } // namespace provixm::gui

@@ -64,15 +64,14 @@ ManualPanel::ManualPanel(execution::StandController& controller, QWidget* parent
     connect(&hand, &QAbstractItemModel::modelReset, this, &ManualPanel::ShowRow);
     connect(&hand, &QAbstractItemModel::dataChanged, this, &ManualPanel::ShowRow);
     connect(&c_.Window(), &execution::TestWindowState::changed, this, [this] {
-        DBPerTok_->SetRange(c_.Window().DBPerTokMinimum, 1000);
+        DBPerTok_->SetRange(c_.Window().DBPerTokMinimum, DBPerTok_->Maximum());
         DBPerTok_->ShowField();
     });
     ShowRow();
 }
 
-FieldNumberEdit* ManualPanel::Field(const char* name, const char* column, double minimum,
-                                    double maximum, int decimals) {
-    return HandField(c_, name, column, minimum, maximum, decimals, 76);
+FieldNumberEdit* ManualPanel::Field(const char* name, data::Field field) {
+    return HandField(c_, name, field, 76);
 }
 
 QCheckBox* ManualPanel::Phase(const char* name, const char* column, const QString& caption) {
@@ -86,16 +85,17 @@ QCheckBox* ManualPanel::Phase(const char* name, const char* column, const QStrin
     return box;
 }
 
-void ManualPanel::Typed(FieldNumberEdit* edit, const char* column) {
+void ManualPanel::Typed(FieldNumberEdit* edit) {
     const std::optional<double> value = edit->Value();
-    c_.Data().ADOHand().setValue(QLatin1String(column), value ? QVariant(*value) : QVariant());
+    c_.Data().ADOHand().setValue(QLatin1String(edit->Rule().column),
+                                 value ? QVariant(*value) : QVariant());
 }
 
 QWidget* ManualPanel::BuildVoltage() {
     QFormLayout* f = nullptr;
     QGroupBox* g = group("GBVoltage", QStringLiteral("Напряжение"), f);
-    f->addRow(QStringLiteral("Uном, В"), Field("DBVoltage", "PVoltage", 0, 240, 1));
-    f->addRow(QStringLiteral("U, %"), Field("DBperVoltage", "PPerU", 0, 120, 1));
+    f->addRow(QStringLiteral("Uном, В"), Field("DBVoltage", data::Field::HandVoltage));
+    f->addRow(QStringLiteral("U, %"), Field("DBperVoltage", data::Field::HandPerU));
     f->addRow(QStringLiteral("Фазы"), row({Phase("DBPhaseUA", "PPhaseUA", QStringLiteral("A")),
                                            Phase("DBPhaseUB", "PPhaseUB", QStringLiteral("B")),
                                            Phase("DBPhaseUC", "PPhaseUC", QStringLiteral("C"))}));
@@ -105,11 +105,12 @@ QWidget* ManualPanel::BuildVoltage() {
 QWidget* ManualPanel::BuildCurrent() {
     QFormLayout* f = nullptr;
     QGroupBox* g = group("GBCurrent", QStringLiteral("Ток"), f);
-    DBTok_ = Field("DBTok", "PTok", 0, 10, 3);
-    DBPerTok_ = Field("DBPerTok", "PPerI", c_.Window().DBPerTokMinimum, 1000, 1);
-    for (auto [edit, column] : {std::pair{DBTok_, "PTok"}, std::pair{DBPerTok_, "PPerI"}})
-        connect(edit, &QLineEdit::textEdited, this, [this, edit, column] {
-            Typed(edit, column);
+    DBTok_ = Field("DBTok", data::Field::HandTok);
+    DBPerTok_ = Field("DBPerTok", data::Field::HandPerI);
+    DBPerTok_->SetRange(c_.Window().DBPerTokMinimum, DBPerTok_->Maximum());
+    for (FieldNumberEdit* edit : {DBTok_, DBPerTok_})
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] {
+            Typed(edit);
             PaintCurrent();
         });
     f->addRow(QStringLiteral("Iном, А"), DBTok_);
@@ -123,16 +124,16 @@ QWidget* ManualPanel::BuildCurrent() {
 QWidget* ManualPanel::BuildPowerFactor() {
     QFormLayout* f = nullptr;
     QGroupBox* g = group("GBKM", QStringLiteral("Коэффициент мощности"), f);
-    DBkm_ = Field("DBkm", "PKM", -1, 1, 2);
+    DBkm_ = Field("DBkm", data::Field::HandKM);
     DBLC_ = named(new QComboBox, "DBLC");
     DBLC_->addItems({QStringLiteral("*"), QStringLiteral("L"), QStringLiteral("C")});
     DBLC_->setFixedWidth(76);
     MarkPending(DBLC_, c_, QStringLiteral("PLC"));
-    DBAngle_ = Field("DBAngle", "PAngle", 0, 360, 0);
+    DBAngle_ = Field("DBAngle", data::Field::HandAngle);
     execution::HandEditor& hand = c_.Hand();
     // Each side follows the other only while the operator works in it.
     connect(DBkm_, &QLineEdit::textEdited, this, [this, &hand] {
-        Typed(DBkm_, "PKM");
+        Typed(DBkm_);
         hand.DBkmChange();
     });
     connect(DBLC_, &QComboBox::activated, this, [this, &hand](int lc) {
@@ -141,7 +142,7 @@ QWidget* ManualPanel::BuildPowerFactor() {
         hand.DBVoltageExit();
     });
     connect(DBAngle_, &QLineEdit::textEdited, this, [this, &hand] {
-        Typed(DBAngle_, "PAngle");
+        Typed(DBAngle_);
         hand.DBAngleChange();
     });
     f->addRow(QStringLiteral("cos φ"), DBkm_);
@@ -153,7 +154,7 @@ QWidget* ManualPanel::BuildPowerFactor() {
 QWidget* ManualPanel::BuildFrequency() {
     QFormLayout* f = nullptr;
     QGroupBox* g = group("GBFreq", QStringLiteral("Частота"), f);
-    DBFreg_ = Field("DBFreg", "PFreq", 46, 63, 1);
+    DBFreg_ = Field("DBFreg", data::Field::HandFreq);
     DBFregOut_ = named(new QCheckBox(QStringLiteral("Внеш. синхр.")), "DBFregOut");
     DBFictive_ = named(new QCheckBox(QStringLiteral("Ввод фиктивного")), "DBFictive");
     execution::HandEditor& hand = c_.Hand();

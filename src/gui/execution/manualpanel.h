@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/fieldcatalog.h"
+
 #include <QFrame>
 #include <array>
 
@@ -32,11 +34,10 @@ private:
     QWidget* BuildCurrent();
     QWidget* BuildPowerFactor();
     QWidget* BuildFrequency();
-    FieldNumberEdit* Field(const char* name, const char* column, double minimum, double maximum,
-                           int decimals);
+    FieldNumberEdit* Field(const char* name, data::Field field);
     QCheckBox* Phase(const char* name, const char* column, const QString& caption);
     // The typed text goes into the row at once, so that the rules see it.
-    void Typed(FieldNumberEdit* edit, const char* column);
+    void Typed(FieldNumberEdit* edit);
     void PaintCurrent();
 
     execution::StandController& c_;

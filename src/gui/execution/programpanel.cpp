@@ -1,6 +1,7 @@
 #include "execution/programpanel.h"
 
 #include "binding/binding.h"
+#include "data/fieldcatalog.h"
 #include "data/handrow.h"
 #include "data/testbuf.h"
 #include "execution/programgrid.h"
@@ -122,7 +123,8 @@ QWidget* ProgramPanel::BuildSidePanel() {
     DBEditEh2_ = named(new QLineEdit, "DBEditEh2");
     DBEditEh2_->setFixedWidth(76);
     DBEditEh2_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto* validator = new QDoubleValidator(0, 999999, 7, DBEditEh2_);
+    const data::FieldRule& energyRule = data::FieldCatalog::Rule(data::Field::PointEnergy);
+    auto* validator = new QDoubleValidator(0, energyRule.maximum, energyRule.decimals, DBEditEh2_);
     QLocale cLocale = QLocale::c();
     cLocale.setNumberOptions(QLocale::RejectGroupSeparator);
     validator->setLocale(cLocale);

@@ -94,9 +94,8 @@ RegimePanel::RegimePanel(execution::StandController& controller, QWidget* parent
     ShowState();
 }
 
-FieldNumberEdit* RegimePanel::Field(const char* name, const char* column, double minimum,
-                                    double maximum, int decimals) {
-    return HandField(c_, name, column, minimum, maximum, decimals, 72);
+FieldNumberEdit* RegimePanel::Field(const char* name, data::Field field) {
+    return HandField(c_, name, field, 72);
 }
 
 QWidget* RegimePanel::BuildPower() {
@@ -104,7 +103,7 @@ QWidget* RegimePanel::BuildPower() {
                                         {QStringLiteral("1   секунда"), kSeconds[1]}),
                          "RGtimePower");
     connect(RGtimePower_, &RadioGroup::clicked, this,
-            [this](int i) { c_.Session().RGtimePower = i; });
+            [this](int i) { c_.Session().SetRGtimePower(i); });
     return panel("PHPower", {RGtimePower_});
 }
 
@@ -115,7 +114,7 @@ QWidget* RegimePanel::BuildMeterError() {
     RGOutTelem_ =
         named(new RadioGroup(QStringLiteral("Выход телеметрии счетчика"), {}), "RGOutTelem");
     connect(RGOutTelem_, &RadioGroup::clicked, this, [this](int i) {
-        c_.Session().RGOutTelem = i;
+        c_.Session().SetRGOutTelem(i);
         c_.Hand().RGOutTelemClick(i);
     });
     out->addWidget(RGOutTelem_);
@@ -124,12 +123,13 @@ QWidget* RegimePanel::BuildMeterError() {
     GBTime_ = named(new QGroupBox(QStringLiteral("Параметры измерения ")), "GBTime");
     QFormLayout* f = form(GBTime_);
     execution::HandEditor& hand = c_.Hand();
-    DBTimeS_ = Field("DBTimeS", "PTimeS", 1, hand.DBTimeSMaximum(), 0);
+    DBTimeS_ = Field("DBTimeS", data::Field::HandTimeS);
+    DBTimeS_->SetRange(DBTimeS_->Minimum(), hand.DBTimeSMaximum());
     connect(&hand, &execution::HandEditor::timeSMaximumChanged, this,
-            [this](int maximum) { DBTimeS_->SetRange(1, maximum); });
+            [this](int maximum) { DBTimeS_->SetRange(DBTimeS_->Minimum(), maximum); });
     f->addRow(QStringLiteral("Время, сек\n(Количество оборотов)"), DBTimeS_);
-    f->addRow(QStringLiteral("δ,%max"), Field("DBDop", "PDop", -100, 100, 1));
-    f->addRow(QStringLiteral("δ,%min"), Field("DBDopMin", "PDopMin", -100, 100, 1));
+    f->addRow(QStringLiteral("δ,%max"), Field("DBDop", data::Field::HandDop));
+    f->addRow(QStringLiteral("δ,%min"), Field("DBDopMin", data::Field::HandDopMin));
     QWidget* w = panel("PHMistakeCH", {PRGOut_, GBTime_});
     BindEnabled(w, c_.Window().PHMistakeCH);
     return w;
@@ -139,11 +139,11 @@ QWidget* RegimePanel::BuildConverter() {
     RGTimePreobr_ =
         named(new RadioGroup(QStringLiteral("Время измерения"), kSeconds), "RGTimePreobr");
     connect(RGTimePreobr_, &RadioGroup::clicked, this,
-            [this](int i) { c_.Session().RGTimePreobr = i; });
+            [this](int i) { c_.Session().SetRGTimePreobr(i); });
     GBParamPreobr_ = named(new QGroupBox(QStringLiteral("Параметры измерения ")), "GBParamPreobr");
     QFormLayout* f = form(GBParamPreobr_);
-    f->addRow(QStringLiteral("δ,%max"), Field("DBNumberEditEh2", "PDop", -100, 100, 1));
-    f->addRow(QStringLiteral("δ,%min"), Field("DBNumberEditEh3", "PDopMin", -100, 100, 1));
+    f->addRow(QStringLiteral("δ,%max"), Field("DBNumberEditEh2", data::Field::HandDop));
+    f->addRow(QStringLiteral("δ,%min"), Field("DBNumberEditEh3", data::Field::HandDopMin));
     QWidget* w = panel("PHMistakePR", {RGTimePreobr_, GBParamPreobr_});
     BindEnabled(w, c_.Window().PHMistakePR);
     return w;
@@ -153,7 +153,7 @@ QWidget* RegimePanel::BuildCalibrator() {
     RGKalib_ = named(new RadioGroup(QStringLiteral("Отображаемая мощность"),
                                     {QStringLiteral("Расчетная"), QStringLiteral("Измеренная")}),
                      "RGKalib");
-    connect(RGKalib_, &RadioGroup::clicked, this, [this](int i) { c_.Session().RGKalib = i; });
+    connect(RGKalib_, &RadioGroup::clicked, this, [this](int i) { c_.Session().SetRGKalib(i); });
     QWidget* w = panel("PHKalib", {RGKalib_});
     BindEnabled(w, c_.Window().PHKalib);
     return w;
@@ -163,7 +163,7 @@ QWidget* RegimePanel::BuildEnergy() {
     auto* group = named(new QGroupBox(QStringLiteral("Количество энергии")), "EnergyGB");
     auto* row = new QHBoxLayout(group);
     row->setContentsMargins(8, 4, 8, 4);
-    FieldNumberEdit* energy = Field("DBkEnergy", "PkEnergy", 0.00001, 999.999, 7);
+    FieldNumberEdit* energy = Field("DBkEnergy", data::Field::HandEnergy);
     energy->setFixedWidth(120);
     row->addWidget(energy);
     row->addWidget(new QLabel(QStringLiteral("кВт(кВар)*ч")));
@@ -180,14 +180,14 @@ void RegimePanel::ShowState() {
     for (int tag = 0; tag < 5; ++tag)
         buttons_[tag]->setChecked(states[tag]->Checked());
     RGOutTelem_->SetItems(w.OutTelemChoices);
-    RGOutTelem_->SetItemIndex(s.RGOutTelem);
-    RGtimePower_->SetItemIndex(s.RGtimePower);
-    RGTimePreobr_->SetItemIndex(s.RGTimePreobr);
-    RGKalib_->SetItemIndex(s.RGKalib);
+    RGOutTelem_->SetItemIndex(s.RGOutTelem());
+    RGtimePower_->SetItemIndex(s.RGtimePower());
+    RGTimePreobr_->SetItemIndex(s.RGTimePreobr());
+    RGKalib_->SetItemIndex(s.RGKalib());
     RGTimePreobr_->setVisible(w.RGTimePreobrVisible);
     GBParamPreobr_->setVisible(w.GBParamPreobrVisible);
     GBTime_->setVisible(w.GBTimeVisible);
-    DBTimeS_->SetRange(1, c_.Hand().DBTimeSMaximum());
+    DBTimeS_->SetRange(DBTimeS_->Minimum(), c_.Hand().DBTimeSMaximum());
 }
 
 } // namespace provixm::gui

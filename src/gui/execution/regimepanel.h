@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/fieldcatalog.h"
+
 #include <QFrame>
 #include <array>
 
@@ -34,8 +36,7 @@ private:
     QWidget* BuildConverter();
     QWidget* BuildCalibrator();
     QWidget* BuildEnergy();
-    FieldNumberEdit* Field(const char* name, const char* column, double minimum, double maximum,
-                           int decimals);
+    FieldNumberEdit* Field(const char* name, data::Field field);
 
     execution::StandController& c_;
     QGroupBox* RGReg_ = nullptr;

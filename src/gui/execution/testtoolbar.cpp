@@ -3,7 +3,6 @@
 #include "binding/binding.h"
 #include "execution/standcontroller.h"
 #include "execution/testicons.h"
-#include "link/cp1251.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -100,11 +99,10 @@ TestToolBar::TestToolBar(execution::StandController& controller, QWidget* parent
     Edit1_->setMaximumWidth(80);
     auto* send = new QPushButton(QStringLiteral("Send"));
     send->setObjectName(QStringLiteral("Button2"));
-    connect(send, &QPushButton::clicked, this,
-            [this] { c_.Link().Transmit(link::encodeCp1251(Edit1_->text())); });
+    connect(send, &QPushButton::clicked, this, [this] { c_.Run().Button2Click(Edit1_->text()); });
     auto* enter = new QPushButton(QStringLiteral("Ввод"));
     enter->setObjectName(QStringLiteral("Button1"));
-    connect(enter, &QPushButton::clicked, this, [this] { c_.Link().Transmit("="); });
+    connect(enter, &QPushButton::clicked, this, [this] { c_.Run().Button1Click(); });
     for (QWidget* w : std::initializer_list<QWidget*>{Edit1_, send, enter})
         w->hide();
 
