@@ -220,9 +220,9 @@ void ErrorCurvePainter::Paint(QPainter& p, const QRectF& area, const ErrorCurve&
         std::max(12.0, tfm.horizontalAdvance(ErrorCurveAxes::Label(rx.high, 1)) / 2 + 4);
     const QRectF inner = area.adjusted(6, 6, -rightRoom, -6);
     const double legendHeight = entries.isEmpty() ? 0 : Legend(p, inner, entries, false) + 6;
-    const QRectF box(QPointF(inner.left() + cfm.height() + 6 + labelWidth + 6,
-                             inner.top() + legendHeight),
-                     QPointF(inner.right(), inner.bottom() - tfm.height() - 4 - cfm.height() - 4));
+    const QRectF box(
+        QPointF(inner.left() + cfm.height() + 6 + labelWidth + 6, inner.top() + legendHeight),
+        QPointF(inner.right(), inner.bottom() - tfm.height() - 4 - cfm.height() - 4));
     if (box.width() < 40 || box.height() < 30) {
         p.restore();
         return;
@@ -262,8 +262,8 @@ void ErrorCurvePainter::Paint(QPainter& p, const QRectF& area, const ErrorCurve&
     for (double t : xLabels) {
         const QString text = ErrorCurveAxes::Label(t, t < 1 ? t : 1);
         const double w = tfm.horizontalAdvance(text);
-        p.drawText(QRectF(X(t) - w / 2 - 2, box.bottom() + 3, w + 4, tfm.height()),
-                   Qt::AlignCenter, text);
+        p.drawText(QRectF(X(t) - w / 2 - 2, box.bottom() + 3, w + 4, tfm.height()), Qt::AlignCenter,
+                   text);
         p.drawLine(QPointF(X(t), box.bottom()), QPointF(X(t), box.bottom() + 3));
     }
     for (double t : yTicks) {
@@ -330,9 +330,9 @@ void ErrorCurvePainter::Paint(QPainter& p, const QRectF& area, const ErrorCurve&
 
 QImage ErrorCurvePainter::Picture(const ErrorCurve& curve, QSize size, double scale) {
     scale = std::clamp(scale, 0.25, 8.0);
-    QImage image(QSize(int(std::lround(size.width() * scale)),
-                       int(std::lround(size.height() * scale))),
-                 QImage::Format_RGB32);
+    QImage image(
+        QSize(int(std::lround(size.width() * scale)), int(std::lround(size.height() * scale))),
+        QImage::Format_RGB32);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::white);
     QPainter painter(&image);

@@ -79,8 +79,8 @@ QString ErrorCurvePictures::Embed(const QString& html) {
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         ErrorCurvePainter::Picture(*curve, p.size, 2.0).save(&buffer, "PNG");
-        out.replace(p.source, QStringLiteral("data:image/png;base64,") +
-                                  QString::fromLatin1(png.toBase64()));
+        out.replace(p.source,
+                    QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()));
     }
     return out;
 }

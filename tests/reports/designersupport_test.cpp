@@ -73,7 +73,8 @@ TEST(ReportPalette, OffersEveryVisibleFieldOfEveryDatasetUnderItsAlias) {
                                 ReportSchema::Results(),     ReportSchema::Numbers(),
                                 ReportSchema::Group(),       ReportSchema::TipManual(),
                                 ReportSchema::References(),  ReportSchema::Resumptions(),
-                                ReportSchema::Uncertainty(), ReportSchema::ProtocolData()};
+                                ReportSchema::Uncertainty(), ReportSchema::Curves(),
+                                ReportSchema::ProtocolData()};
     for (int c = 1; c <= 3; ++c)
         schema << ReportSchema::Position(c) << ReportSchema::Channel(c);
     ASSERT_EQ(palette.size(), schema.size());

@@ -22,10 +22,13 @@ Sample S(double current, const char* pf, std::optional<double> error,
 // A small program as a finished test gives it: three power factors, currents out of order,
 // one point not measured, one point on phase A only.
 QVector<Sample> Program() {
-    return {S(100, "1", 0.12, 0.05),       S(5, "1", 0.31, 0.06, 1.5),
-            S(10, "1", 0.2, 0.05),         S(100, "0.5 L", -0.1, 0.07),
+    return {S(100, "1", 0.12, 0.05),
+            S(5, "1", 0.31, 0.06, 1.5),
+            S(10, "1", 0.2, 0.05),
+            S(100, "0.5 L", -0.1, 0.07),
             S(10, "0.5 L", std::nullopt, std::nullopt, 1.5),
-            S(100, "0.8 C", 0.05),         S(100, "1", 0.4, std::nullopt, 2.0, {true, false, false}),
+            S(100, "0.8 C", 0.05),
+            S(100, "1", 0.4, std::nullopt, 2.0, {true, false, false}),
             S(0, "1", 0.9)};
 }
 
@@ -42,7 +45,8 @@ TEST(ErrorCurve, SeriesPerPowerFactorWithLimitsAndUncertainty) {
     };
     const Expected table[] = {
         // Sorted by current; the zero current has no place on a logarithmic axis.
-        {"1", {{5, 0.31, 0.06}, {10, 0.2, 0.05}, {100, 0.12, 0.05}},
+        {"1",
+         {{5, 0.31, 0.06}, {10, 0.2, 0.05}, {100, 0.12, 0.05}},
          {{5, 1.5, -1.5}, {10, 1, -1}, {100, 1, -1}}},
         // A point not measured yet still draws its limits.
         {"0.5L", {{100, -0.1, 0.07}}, {{10, 1.5, -1.5}, {100, 1, -1}}},
@@ -87,9 +91,10 @@ TEST(ErrorCurve, TextRoundTripAndBadText) {
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, c);
 
-    for (const QString& bad : {QString("not base64!"), QString(""), QString("e30"),
-                               QString::fromLatin1(QByteArray("{\"base\":\"Ib\",\"series\":[{\"v\":[[1]]}]}")
-                                                       .toBase64(QByteArray::Base64UrlEncoding))})
+    for (const QString& bad :
+         {QString("not base64!"), QString(""), QString("e30"),
+          QString::fromLatin1(QByteArray("{\"base\":\"Ib\",\"series\":[{\"v\":[[1]]}]}")
+                                  .toBase64(QByteArray::Base64UrlEncoding))})
         EXPECT_FALSE(ErrorCurve::fromText(bad)) << bad.toStdString();
 }
 

@@ -54,9 +54,11 @@ int CountColour(const QImage& image, QColor colour) {
 
 ErrorCurve SmallCurve() {
     ErrorCurve c;
-    c.series = {{"1", {{5, 0.3, 0.05}, {10, 0.2, 0.05}, {100, 0.1, 0.04}},
+    c.series = {{"1",
+                 {{5, 0.3, 0.05}, {10, 0.2, 0.05}, {100, 0.1, 0.04}},
                  {{5, 1.5, -1.5}, {10, 1, -1}, {100, 1, -1}}},
-                {"0.5L", {{10, -0.2, std::nullopt}, {100, -0.1, std::nullopt}},
+                {"0.5L",
+                 {{10, -0.2, std::nullopt}, {100, -0.1, std::nullopt}},
                  {{10, 1.5, -1.5}, {100, 1, -1}}}};
     return c;
 }
@@ -86,8 +88,8 @@ void LoadRangeTest(session::Session& session, const std::array<bool, 3>& places)
         for (int c = 1; c <= 3; ++c)
             if (places[c - 1]) {
                 // A meter running a little fast at low current, settling towards full load.
-                const double e = 0.45 / std::sqrt(p.PPersentI) * c - 0.05 * (p.PKM != 1) * c +
-                                 0.02 * p.PLC;
+                const double e =
+                    0.45 / std::sqrt(p.PPersentI) * c - 0.05 * (p.PKM != 1) * c + 0.02 * p.PLC;
                 sample::Measure(session.PointResults, p.PNumPoint1, c, e, 0.02, 5);
             }
     sample::AddBudgets(session);
@@ -98,8 +100,8 @@ void LoadRangeTest(session::Session& session, const std::array<bool, 3>& places)
 TEST(ErrorCurveAxes, DecadesStepsAndLabels) {
     struct Decade {
         double min, max, low, high;
-    } const decades[] = {{5, 120, 1, 1000}, {10, 100, 10, 100}, {1, 1, 1, 10},
-                         {0.5, 20, 0.1, 100}, {0, 10, 1, 100}};
+    } const decades[] = {
+        {5, 120, 1, 1000}, {10, 100, 10, 100}, {1, 1, 1, 10}, {0.5, 20, 0.1, 100}, {0, 10, 1, 100}};
     for (const Decade& d : decades) {
         const auto r = ErrorCurveAxes::Decades(d.min, d.max);
         EXPECT_DOUBLE_EQ(r.low, d.low) << d.min << ".." << d.max;
@@ -123,8 +125,11 @@ TEST(ErrorCurveAxes, DecadesStepsAndLabels) {
     struct Label {
         double value, step;
         const char* text;
-    } const labels[] = {{1000, 1, "1000"}, {0.5, 0.5, "0.5"}, {-0.25, 0.05, "-0.25"},
-                        {0.30000000000000004, 0.05, "0.3"}, {-1e-17, 0.05, "0"}};
+    } const labels[] = {{1000, 1, "1000"},
+                        {0.5, 0.5, "0.5"},
+                        {-0.25, 0.05, "-0.25"},
+                        {0.30000000000000004, 0.05, "0.3"},
+                        {-1e-17, 0.05, "0"}};
     for (const Label& l : labels)
         EXPECT_EQ(ErrorCurveAxes::Label(l.value, l.step), l.text);
 }

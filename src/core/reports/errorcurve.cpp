@@ -53,8 +53,8 @@ QString ErrorCurve::toText() const {
 }
 
 std::optional<ErrorCurve> ErrorCurve::fromText(const QString& text) {
-    const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(),
-                                                        kBase64 | QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(
+        text.toLatin1(), kBase64 | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     QJsonParseError error;

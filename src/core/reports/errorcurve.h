@@ -28,7 +28,7 @@ public:
         bool operator==(const Limit&) const = default;
     };
     struct Series {
-        QString label; // "1", "0.5L", "0.8C (A)"
+        QString label;         // "1", "0.5L", "0.8C (A)"
         QVector<Value> values; // ascending current
         QVector<Limit> limits; // ascending current
         bool operator==(const Series&) const = default;

@@ -34,9 +34,9 @@ Phases MainPhases(const QVector<ErrorCurveBuilder::Sample>& samples) {
     }
     if (counts.isEmpty())
         return {true, true, true};
-    return std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-               return a.second < b.second;
-           })->first;
+    return std::max_element(counts.begin(), counts.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })
+        ->first;
 }
 
 } // namespace
@@ -70,8 +70,9 @@ ErrorCurve ErrorCurveBuilder::Build(const QVector<Sample>& samples, ErrorCurve::
         if (s.error)
             it->values.append({s.current, *s.error, s.uncertainty});
         // One limit pair per current: the program's first point there sets it.
-        const bool known = std::any_of(it->limits.begin(), it->limits.end(),
-                                       [&](const ErrorCurve::Limit& l) { return l.current == s.current; });
+        const bool known =
+            std::any_of(it->limits.begin(), it->limits.end(),
+                        [&](const ErrorCurve::Limit& l) { return l.current == s.current; });
         if (!known)
             it->limits.append({s.current, s.upper, s.lower});
     }

@@ -17,8 +17,8 @@ class ErrorCurveBuilder {
 public:
     // One error point of the program as the curve sees it.
     struct Sample {
-        double current = 0;  // PPersentI
-        QString powerFactor; // PowerFactorText, "0.5 L"
+        double current = 0;                           // PPersentI
+        QString powerFactor;                          // PowerFactorText, "0.5 L"
         std::array<bool, 3> phases{true, true, true}; // PPhaseIA..IC
         std::optional<double> error;                  // the mean; none while not measured
         std::optional<double> uncertainty;            // expanded U
