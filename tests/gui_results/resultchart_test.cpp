@@ -1,8 +1,8 @@
 // The page "Диаграма": the eleven lines as the core fills them, the channel boxes, "Данные" and
 // "Допуск" deciding what is shown, the picture saved as a bitmap or PNG, and the choices kept
 // across a restart.
-#include "resultsfixture.h"
 #include "reports/errorcurvebuilder.h"
+#include "resultsfixture.h"
 #include "widgets/errorcurveview.h"
 #include "widgets/resultchart.h"
 
@@ -477,8 +477,8 @@ QVector<data::TestPoint> CurveProgram() {
     const struct {
         double current, km;
         int lc;
-    } points[] = {{5, 1, 0}, {10, 1, 0}, {20, 1, 0}, {50, 1, 0}, {100, 1, 0}, {10, 0.5, 1},
-                  {100, 0.5, 1}};
+    } points[] = {{5, 1, 0},   {10, 1, 0},   {20, 1, 0},   {50, 1, 0},
+                  {100, 1, 0}, {10, 0.5, 1}, {100, 0.5, 1}};
     QVector<data::TestPoint> rows;
     int n = 0;
     for (const auto& p : points) {

@@ -62,8 +62,7 @@ QList<ReportPalette::Dataset> ReportPalette::Datasets() {
     for (int c = 1; c <= 3; ++c)
         schema << ReportSchema::Position(c) << ReportSchema::Channel(c);
     schema << ReportSchema::References() << ReportSchema::Resumptions()
-           << ReportSchema::Uncertainty() << ReportSchema::Curves()
-           << ReportSchema::ProtocolData();
+           << ReportSchema::Uncertainty() << ReportSchema::Curves() << ReportSchema::ProtocolData();
 
     QList<Dataset> out;
     for (const ReportDataset& d : schema) {
