@@ -72,8 +72,8 @@ Extent Measure(const ErrorCurve& curve) {
 }
 
 // Limit lines of several power factors often coincide: a piece that more than one series draws
-// is drawn once in grey, so that no colour hides another. The pieces are cut at every current of
-// the curve, so that lines running together over part of their length are found too.
+// is drawn once in grey, so that no colour hides another. The level pieces are cut at every
+// current of the curve, so that lines running together over part of their length are found too.
 const QColor kSharedLimit(0x50, 0x50, 0x50);
 
 struct LimitSegment {
@@ -102,19 +102,16 @@ QList<LimitSegment> LimitSegments(const ErrorCurve& curve) {
             }
         segments.append({x1, y1, x2, y2, series, false});
     };
-    // A straight piece on the drawing: linear in the logarithm of the current.
-    const auto addCut = [&](double x1, double y1, double x2, double y2, int series) {
-        const double l1 = std::log10(x1), l2 = std::log10(x2);
-        double px = x1, py = y1;
+    // A level piece, cut at every current of the curve inside it.
+    const auto addLevel = [&](double x1, double x2, double y, int series) {
+        double from = x1;
         for (double c : cuts) {
-            if (c <= x1 || c >= x2 || Same(c, px))
+            if (c <= from || c >= x2 || Same(c, from))
                 continue;
-            const double y = y1 + (y2 - y1) * (std::log10(c) - l1) / (l2 - l1);
-            add(px, py, c, y, series);
-            px = c;
-            py = y;
+            add(from, y, c, y, series);
+            from = c;
         }
-        add(px, py, x2, y2, series);
+        add(from, y, x2, y, series);
     };
     for (int i = 0; i < curve.series.size(); ++i) {
         const QVector<ErrorCurve::Limit>& limits = curve.series[i].limits;
@@ -124,11 +121,17 @@ QList<LimitSegment> LimitSegments(const ErrorCurve& curve) {
             add(x / f, limits[0].upper, x * f, limits[0].upper, i);
             add(x / f, limits[0].lower, x * f, limits[0].lower, i);
         }
+        // A point's limits hold from its current up to the next point's, where the next ones
+        // take over: steps, as the limits of a meter class change at their boundary currents.
         for (int k = 1; k < limits.size(); ++k) {
             const ErrorCurve::Limit& a = limits[k - 1];
             const ErrorCurve::Limit& b = limits[k];
-            addCut(a.current, a.upper, b.current, b.upper, i);
-            addCut(a.current, a.lower, b.current, b.lower, i);
+            addLevel(a.current, b.current, a.upper, i);
+            addLevel(a.current, b.current, a.lower, i);
+            if (!Same(a.upper, b.upper))
+                add(b.current, a.upper, b.current, b.upper, i);
+            if (!Same(a.lower, b.lower))
+                add(b.current, a.lower, b.current, b.lower, i);
         }
     }
     return segments;

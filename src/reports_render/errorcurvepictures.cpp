@@ -3,9 +3,13 @@
 #include "reports/errorcurvedata.h"
 #include "reports_render/errorcurvepainter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QUrl>
 #include <algorithm>
 #include <optional>
@@ -34,7 +38,49 @@ std::optional<reports::ErrorCurve> CurveOf(const QString& source) {
     return reports::ErrorCurve::fromText(source.mid(scheme.size()));
 }
 
+bool HoldsCurve(const QTextBlock& block) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat f = it.fragment().charFormat();
+        if (f.isImageFormat() &&
+            f.toImageFormat().name().startsWith(reports::ErrorCurveData::Scheme))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+void ErrorCurvePictures::KeepWithHeadings(QTextDocument& doc) {
+    const double pageHeight = doc.pageSize().height();
+    if (!(pageHeight > 0))
+        return;
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    // The page of a block's first line: a block whose picture does not fit starts on one page
+    // and has its line moved to the next, to the page's top give or take rounding.
+    const auto page = [&](const QTextBlock& b) {
+        double top = layout->blockBoundingRect(b).top();
+        if (b.layout() && b.layout()->lineCount() > 0)
+            top += b.layout()->lineAt(0).y();
+        return int((top + 1) / pageHeight);
+    };
+    const auto parted = [&]() {
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+            const QTextBlock heading = b.previous();
+            if (heading.isValid() && HoldsCurve(b) && page(heading) != page(b))
+                return heading;
+        }
+        return QTextBlock();
+    };
+    // One heading at a time, each on a layout made anew: a moved heading moves all after it.
+    for (QTextBlock heading = parted(); heading.isValid(); heading = parted()) {
+        QTextBlockFormat f = heading.blockFormat();
+        if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            return;
+        f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(heading).setBlockFormat(f);
+        doc.markContentsDirty(0, doc.characterCount());
+    }
+}
 
 QList<ErrorCurvePictures::Picture> ErrorCurvePictures::Find(const QString& html) {
     QList<Picture> found;

@@ -26,6 +26,11 @@ public:
     // Puts the pictures into the document as image resources under their sources.
     static void AddTo(QTextDocument& doc, const QString& html);
 
+    // A picture does not fit below its heading on a page: the heading (the block before the
+    // picture's) goes to the next page with it, so that no heading is left alone at a page foot.
+    // For a document laid out on pages.
+    static void KeepWithHeadings(QTextDocument& doc);
+
     // The HTML with every curve source replaced by a PNG data URI, for a file that stands alone.
     static QString Embed(const QString& html);
 };

@@ -57,6 +57,7 @@ std::unique_ptr<QTextDocument> ProtocolRenderer::Layout(const QString& html) {
     }
     // The footer with the page number sits in the bottom margin, so the body keeps its height.
     doc->setPageSize(BodySizeAtLayoutDpi());
+    ErrorCurvePictures::KeepWithHeadings(*doc);
     return doc;
 }
 

@@ -8,11 +8,15 @@
 #include "reports_render/errorcurvepictures.h"
 #include "reports_render/protocolrenderer.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 using namespace provixm;
 using namespace provixm::reports;
@@ -241,4 +245,50 @@ TEST_F(ErrorCurvePdfTest, FinishedTestAndItsReprintPrintTheCurvePerMeter) {
     const QString repdf = dir.filePath("reprint.pdf");
     ASSERT_TRUE(ProtocolRenderer::Export(*rehtml, repdf, ProtocolRenderer::Format::Pdf));
     EXPECT_EQ(PdfImageWidths(repdf), (QList<int>{1980, 1980}));
+}
+
+// A picture that does not fit below its heading takes the heading to the next page with it,
+// wherever the page ends, in every protocol of a print, and the rest of the print stays as it
+// was laid out.
+TEST(ErrorCurvePictures, HeadingGoesToTheNextPageWithItsPicture) {
+    const QString picture = "<h2>4. Кривая погрешности</h2><p><img src=\"" +
+                            ErrorCurveData::Scheme + SmallCurve().toText() +
+                            "\" width=\"660\" height=\"310\"></p><p>Подпись</p>";
+    int moved = 0;
+    QTemporaryDir dir;
+    for (int lines = 30; lines <= 70; lines += 4) {
+        QString filler;
+        for (int i = 0; i < lines; ++i)
+            filler += QStringLiteral("<p>Строка %1</p>").arg(i);
+        const QString place = filler + picture;
+        const QString html = place + "<div style=\"page-break-before: always\">" + place + "</div>";
+        const auto doc = ProtocolRenderer::Layout(html);
+        const double page = doc->pageSize().height();
+        const auto pageOf = [&](const QTextBlock& b) {
+            const double top =
+                doc->documentLayout()->blockBoundingRect(b).top() + b.layout()->lineAt(0).y();
+            return int((top + 1) / page);
+        };
+        int headings = 0;
+        bool movedHere = false;
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            if (!b.text().startsWith("4."))
+                continue;
+            ++headings;
+            EXPECT_EQ(pageOf(b), pageOf(b.next())) << lines << " lines before";
+            movedHere = movedHere || pageOf(b) != pageOf(b.previous());
+        }
+        EXPECT_EQ(headings, 2);
+        if (!movedHere)
+            continue;
+        ++moved;
+        const QString pdf = dir.filePath(QStringLiteral("h%1.pdf").arg(lines));
+        ASSERT_TRUE(ProtocolRenderer::Export(html, pdf, ProtocolRenderer::Format::Pdf));
+        const QString text = RunTool("pdftotext", {pdf, "-"});
+        EXPECT_EQ(text.count("4. Кривая погрешности"), 2) << lines;
+        EXPECT_EQ(text.count("Подпись"), 2) << lines;
+        EXPECT_EQ(text.count(QStringLiteral("Строка %1\n").arg(lines - 1)), 2) << lines;
+        EXPECT_EQ(PdfImageWidths(pdf).size(), 2) << lines;
+    }
+    EXPECT_GT(moved, 0); // some fillers did push a picture to the next page
 }
