@@ -199,8 +199,10 @@ void ErrorCurvePainter::Paint(QPainter& p, const QRectF& area, const ErrorCurve&
     const Extent e = Measure(curve);
     const ErrorCurveAxes::Range rx =
         e.haveX ? ErrorCurveAxes::Decades(e.minX, e.maxX) : ErrorCurveAxes::Decades(1, 100);
-    const ErrorCurveAxes::Range ry =
-        e.haveY ? ErrorCurveAxes::Steps(e.minY, e.maxY) : ErrorCurveAxes::Steps(-1, 1);
+    // A little room above and below, so that no limit line runs along the frame.
+    const double room = e.haveY ? (e.maxY - e.minY) * 0.05 : 0;
+    const ErrorCurveAxes::Range ry = e.haveY ? ErrorCurveAxes::Steps(e.minY - room, e.maxY + room)
+                                             : ErrorCurveAxes::Steps(-1, 1);
     const QList<double> yTicks = ErrorCurveAxes::StepTicks(ry);
 
     QList<Entry> entries;
