@@ -73,7 +73,7 @@ Extent Measure(const ErrorCurve& curve) {
 
 // Limit lines of several power factors often coincide: a piece that more than one series draws
 // is drawn once in grey, so that no colour hides another. The level pieces are cut at every
-// current of the curve, so that lines running together over part of their length are found too.
+// current of the curve, so that lines running together over some of their length are found too.
 const QColor kSharedLimit(0x50, 0x50, 0x50);
 
 struct LimitSegment {
