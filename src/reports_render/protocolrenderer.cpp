@@ -1,5 +1,7 @@
 #include "reports_render/protocolrenderer.h"
 
+#include "reports_render/errorcurvepictures.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFont>
@@ -44,6 +46,7 @@ std::unique_ptr<QTextDocument> ProtocolRenderer::Layout(const QString& html) {
     font.setPointSizeF(10);
     doc->setDefaultFont(font);
     doc->setDocumentMargin(0);
+    ErrorCurvePictures::AddTo(*doc, html);
     doc->setHtml(html);
     // As on paper, a page break before the very first content starts no empty page.
     QTextCursor start(doc.get());
@@ -54,6 +57,7 @@ std::unique_ptr<QTextDocument> ProtocolRenderer::Layout(const QString& html) {
     }
     // The footer with the page number sits in the bottom margin, so the body keeps its height.
     doc->setPageSize(BodySizeAtLayoutDpi());
+    ErrorCurvePictures::KeepWithHeadings(*doc);
     return doc;
 }
 
@@ -62,6 +66,8 @@ bool ProtocolRenderer::Paint(QTextDocument& doc, QPagedPaintDevice& device) {
     QPainter painter;
     if (!painter.begin(&device))
         return false;
+    // Pictures (the error curves) go into a PDF as drawn, not JPEG-compressed.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     const int pages = std::max(1, doc.pageCount());
     const double scale = device.logicalDpiY() / kLayoutDpi;
     for (int i = 0; i < pages; ++i) {
@@ -123,7 +129,7 @@ bool ProtocolRenderer::Export(const QString& html, const QString& path, Format f
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return false;
-        const QByteArray bytes = html.toUtf8();
+        const QByteArray bytes = ErrorCurvePictures::Embed(html).toUtf8();
         return file.write(bytes) == bytes.size() && file.flush();
     }
     case Format::Odf: {

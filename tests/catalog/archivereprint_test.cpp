@@ -114,7 +114,8 @@ TEST_F(ArchiveTest, ReprintDatasetsMatchThoseOfTheTestPrintedRightAfterItRan) {
     QString error;
     ASSERT_TRUE(catalog::ArchiveReprint::Build(dm->database(), measure, reprinted, &error))
         << error.toStdString();
-    for (const char* name : {"Тип", "Параметры", "Результаты", "Номера", "Данные для протокола"}) {
+    for (const char* name : {"Тип", "Параметры", "Результаты", "Номера", "Данные для протокола",
+                             "Кривая погрешности"}) {
         const ReportDataset* a = printed.find(QString::fromUtf8(name));
         const ReportDataset* b = reprinted.find(QString::fromUtf8(name));
         ASSERT_TRUE(a && b) << name;
@@ -132,7 +133,7 @@ TEST_F(ArchiveTest, ReprintDatasetsMatchThoseOfTheTestPrintedRightAfterItRan) {
 
     // The same template renders both to the same protocol but for the moment of printing.
     ProtocolTemplate t;
-    for (const char* name : {"/protocol.html", "/group_protocol.html"}) {
+    for (const char* name : {"/protocol.html", "/group_protocol.html", "/protocol_curve.html"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(t.load(QStringLiteral(PROVIXM_REPORT_DIR) + QLatin1String(name)));
         const std::optional<QString> a = t.render(printed);

@@ -1,7 +1,9 @@
 // The page "Диаграма": the eleven lines as the core fills them, the channel boxes, "Данные" and
 // "Допуск" deciding what is shown, the picture saved as a bitmap or PNG, and the choices kept
 // across a restart.
+#include "reports/errorcurvebuilder.h"
 #include "resultsfixture.h"
+#include "widgets/errorcurveview.h"
 #include "widgets/resultchart.h"
 
 #include <QApplication>
@@ -9,6 +11,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QImageReader>
@@ -106,6 +109,7 @@ private slots:
     void saveAsksForTheFileAndConfirmsOverwriting();
     void choicesKeptAcrossARestart();
     void manualStartTicksThePlacesInUseAndTheAxisStartsAtZero();
+    void errorCurveOfTheRunningTestShownByItsBox();
 };
 
 void ResultChartTest::elevenLinesInTheirColours() {
@@ -463,6 +467,111 @@ void ResultChartTest::manualStartTicksThePlacesInUseAndTheAxisStartsAtZero() {
     f.controller->TestWindow().FormShow();
     QVERIFY(page.Find<QCheckBox>("CBChan1")->isChecked());
     QVERIFY(!page.Find<QCheckBox>("CBChan3")->isChecked());
+}
+
+namespace {
+
+// An automatic program of error points: currents 5..100 % at power factor 1, 10 and 100 % at
+// 0.5 L, limits ±1.5 % at 5 %, ±1 % above.
+QVector<data::TestPoint> CurveProgram() {
+    const struct {
+        double current, km;
+        int lc;
+    } points[] = {{5, 1, 0},   {10, 1, 0},   {20, 1, 0},   {50, 1, 0},
+                  {100, 1, 0}, {10, 0.5, 1}, {100, 0.5, 1}};
+    QVector<data::TestPoint> rows;
+    int n = 0;
+    for (const auto& p : points) {
+        data::TestPoint t;
+        t.PNumPoint1 = t.PNumPoint = t.PIndex = ++n;
+        t.PPersentU = 100;
+        t.PPhaseUA = t.PPhaseUB = t.PPhaseUC = t.PPhaseIA = t.PPhaseIB = t.PPhaseIC = true;
+        t.PPersentI = p.current;
+        t.PKM = p.km;
+        t.PLC = p.lc;
+        t.PMeasureMax = p.current < 10 ? 1.5 : 1.0;
+        t.PMeasureMin = -t.PMeasureMax;
+        t.PMode = data::PointKind::Error;
+        rows.append(t);
+    }
+    return rows;
+}
+
+// The stand's mean for place `channel` at `point`, stored as the result handlers store it.
+void StoreMean(session::Session& s, int point, int channel, double mean) {
+    s.PointResults[point].MeanResult[channel - 1] = mean;
+    s.PointResults.RecordChanged(point);
+}
+
+} // namespace
+
+void ResultChartTest::errorCurveOfTheRunningTestShownByItsBox() {
+    ResultsFixture f;
+    f.Start();
+    session::Session& s = f.S();
+    s.SetWorkingMode(session::WorkingMode::AutoVerification);
+    s.Stend.ChannelInUse = {true, true, false};
+    s.Stend.Inom = 5;
+    s.Stend.Imax = 60;
+    const QVector<data::TestPoint> program = CurveProgram();
+    s.Points.SetRows(program);
+    s.ResizeResults(program.size() + 1);
+    ChartPage page(f);
+    QVERIFY(QTest::qWaitForWindowExposed(&page.chart));
+    // Results of the first four points arrive while the chart is in sight.
+    for (int p = 1; p <= 4; ++p) {
+        StoreMean(s, p, 1, 0.4 - 0.1 * p);
+        StoreMean(s, p, 2, -0.1 * p);
+    }
+    QVERIFY(!page.chart.CurveShown());
+    QVERIFY(page.chart.View()->isVisible());
+
+    auto* box = page.Find<QCheckBox>("CBErrorCurve");
+    QVERIFY(box);
+    QCOMPARE(box->text(), QStringLiteral("Кривая погрешности"));
+    ClickBox(box);
+    QVERIFY(page.chart.CurveShown());
+    ErrorCurveView* view = page.chart.CurveView();
+    QVERIFY(view->isVisible());
+    QVERIFY(!page.chart.View()->isVisible());
+    const auto expected = [&](int place) {
+        return reports::ErrorCurveBuilder::FromTest(s.Points.Rows(), s.PointResults, place,
+                                                    reports::ErrorCurve::CurrentBase::Ib);
+    };
+    QCOMPARE(view->Place(), 1);
+    QVERIFY(view->Curve() == expected(1));
+    QCOMPARE(view->Curve().series.size(), 2);
+    QCOMPARE(view->Curve().series[0].values.size(), 4);
+    // The limits of the points still to come are drawn already.
+    QCOMPARE(view->Curve().series[1].limits.size(), 2);
+
+    // The operator picks the second meter with the keyboard.
+    auto* place = view->findChild<QComboBox*>("CBCurvePlace");
+    QVERIFY(place);
+    place->setFocus();
+    QTest::keyClick(place, Qt::Key_Down);
+    QCOMPARE(view->Place(), 2);
+    QVERIFY(view->Curve() == expected(2));
+
+    // The next results join the curve as they arrive.
+    StoreMean(s, 5, 2, 0.05);
+    StoreMean(s, 6, 2, -0.3);
+    StoreMean(s, 7, 2, -0.2);
+    QVERIFY(view->Curve() == expected(2));
+    QCOMPARE(view->Curve().series[0].values.size(), 5);
+    QCOMPARE(view->Curve().series[1].values.size(), 2);
+    QCOMPARE(view->Curve().currentCaption(), QStringLiteral("I, % Ib"));
+
+    // Drawn on the page and saved as such: the first line's blue is there.
+    const QImage shot = page.chart.grab().toImage();
+    QVERIFY(CountColour(shot, QColor(0x1F, 0x4E, 0xBF)) > 50);
+    QVERIFY(CountColour(page.chart.Picture(), QColor(0x1F, 0x4E, 0xBF)) > 50);
+    SaveShot(page.chart, QStringLiteral("result_chart_error_curve"));
+
+    // Unticked, the chart is back as it was.
+    ClickBox(box);
+    QVERIFY(!page.chart.CurveShown());
+    QVERIFY(page.chart.View()->isVisible());
 }
 
 QTEST_MAIN(ResultChartTest)

@@ -69,11 +69,11 @@ TEST(TemplateSyntax, ShippedTemplatesParseAndBoundsHaveNoLine) {
 
 TEST(ReportPalette, OffersEveryVisibleFieldOfEveryDatasetUnderItsAlias) {
     const QList<ReportPalette::Dataset> palette = ReportPalette::Datasets();
-    QList<ReportDataset> schema{ReportSchema::Tip(),         ReportSchema::Parameters(),
-                                ReportSchema::Results(),     ReportSchema::Numbers(),
-                                ReportSchema::Group(),       ReportSchema::TipManual(),
-                                ReportSchema::References(),  ReportSchema::Resumptions(),
-                                ReportSchema::Uncertainty(), ReportSchema::ProtocolData()};
+    QList<ReportDataset> schema{
+        ReportSchema::Tip(),        ReportSchema::Parameters(),  ReportSchema::Results(),
+        ReportSchema::Numbers(),    ReportSchema::Group(),       ReportSchema::TipManual(),
+        ReportSchema::References(), ReportSchema::Resumptions(), ReportSchema::Uncertainty(),
+        ReportSchema::Curves(),     ReportSchema::ProtocolData()};
     for (int c = 1; c <= 3; ++c)
         schema << ReportSchema::Position(c) << ReportSchema::Channel(c);
     ASSERT_EQ(palette.size(), schema.size());

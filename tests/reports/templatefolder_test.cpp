@@ -41,10 +41,10 @@ TEST(TemplateFolder, OffersTheShippedTemplatesByTest) {
     const TemplateFolder folder(QStringLiteral(PROVIXM_REPORT_DIR "/.."));
     EXPECT_EQ(folder.FillTemplateList(provixm::session::WorkingMode::AutoVerification,
                                       MeasureKind::MeterError),
-              QStringList({"group_protocol.html", "protocol.html"}));
+              QStringList({"group_protocol.html", "protocol.html", "protocol_curve.html"}));
     EXPECT_EQ(folder.FillTemplateList(provixm::session::WorkingMode::Adjustment,
                                       MeasureKind::ConverterError),
-              QStringList({"protocol.html"}));
+              QStringList({"protocol.html", "protocol_curve.html"}));
     EXPECT_EQ(
         folder.FillTemplateList(provixm::session::WorkingMode::Manual, MeasureKind::MeterError),
         QStringList({"manual_protocol.html"}));

@@ -5,6 +5,7 @@
 #include "data/pointtexts.h"
 #include "data/testbuf.h"
 #include "data/uncertaintystore.h"
+#include "reports/errorcurvedata.h"
 #include "reports/protocolnumbers.h"
 #include "reports/reportbuilder.h"
 #include "reports/reportinput.h"
@@ -70,6 +71,8 @@ bool ArchiveReprint::Build(QSqlDatabase db, qint64 measure, reports::ReportData&
         return false;
     FromRows(rows, data);
     AddUncertainty(db, measure, rows, data);
+    // The curves again, now with the archived uncertainties.
+    reports::ErrorCurveData::Add(data);
     return true;
 }
 
@@ -393,6 +396,7 @@ void ArchiveReprint::FromRows(const ArchivedRows& archived, reports::ReportData&
     data.add(reports::TestReferences::Dataset(archived.References));
     data.add(numbers);
     data.add(group);
+    reports::ErrorCurveData::Add(data);
 
     data.add(reports::ReportBuilder::ProtocolData(archived.Protocol));
 }

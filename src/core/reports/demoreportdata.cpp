@@ -1,5 +1,6 @@
 #include "reports/demoreportdata.h"
 
+#include "reports/errorcurvedata.h"
 #include "reports/reportschema.h"
 
 #include <QDateTime>
@@ -204,6 +205,7 @@ ReportData DemoReportData::Automatic(int points, const std::array<bool, 3>& plac
     data.add(results);
     data.add(numbers);
     data.add(group);
+    ErrorCurveData::Add(data);
     AddProtocolData(data);
     return data;
 }

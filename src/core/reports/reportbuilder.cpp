@@ -1,6 +1,7 @@
 #include "reports/reportbuilder.h"
 
 #include "data/testbuf.h"
+#include "reports/errorcurvedata.h"
 #include "reports/groupbuilder.h"
 #include "reports/manualbuilder.h"
 #include "reports/reportschema.h"
@@ -74,6 +75,7 @@ void ReportBuilder::BuildReportData(const ReportInput& input, ReportData& data) 
         data.add(TestResumptions::Dataset(input.Resumptions));
         data.add(TestReferences::Dataset(input.References));
         data.add(UncertaintyData(input));
+        ErrorCurveData::Add(data);
         // Rebuilt from nothing on every run, so one run after the channels gives its content.
         GroupBuilder::BuildGroupData(input, data);
     }

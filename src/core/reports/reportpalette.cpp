@@ -24,6 +24,9 @@ QString DatasetMeaning(const QString& name) {
          QStringLiteral("Когда тест был прерван и продолжен; нет строк, если не прерывался")},
         {QStringLiteral("Неопределенность"),
          QStringLiteral("Правило принятия решения и коэффициент охвата; одна строка")},
+        {QStringLiteral("Кривая погрешности"),
+         QStringLiteral("Кривая погрешности места: <img src=\"{{Рисунок}}\" width=\"660\" "
+                        "height=\"310\">; нет строки без измеренных точек")},
         {QStringLiteral("Данные для протокола"),
          QStringLiteral("Номер протокола, поверитель, установка; одна строка")},
     };
@@ -59,7 +62,7 @@ QList<ReportPalette::Dataset> ReportPalette::Datasets() {
     for (int c = 1; c <= 3; ++c)
         schema << ReportSchema::Position(c) << ReportSchema::Channel(c);
     schema << ReportSchema::References() << ReportSchema::Resumptions()
-           << ReportSchema::Uncertainty() << ReportSchema::ProtocolData();
+           << ReportSchema::Uncertainty() << ReportSchema::Curves() << ReportSchema::ProtocolData();
 
     QList<Dataset> out;
     for (const ReportDataset& d : schema) {

@@ -232,4 +232,13 @@ ReportDataset ReportSchema::Uncertainty() {
     return d;
 }
 
+ReportDataset ReportSchema::Curves() {
+    ReportDataset d(QStringLiteral("Кривая погрешности"));
+    Hidden(d, "PSecIndex");
+    Visible(d, "PCurve", "Рисунок");
+    Visible(d, "PCurrentBase", "Базовый ток");
+    d.setMaster(QStringLiteral("Параметры"), QStringLiteral("PIndex"), QStringLiteral("PSecIndex"));
+    return d;
+}
+
 } // namespace provixm::reports

@@ -31,6 +31,10 @@ public:
     // judged by. Templates show the uncertainty inside its section, so datasets without it
     // (manual tests, tests archived before) print as they always did.
     static ReportDataset Uncertainty();
+    // "Кривая погрешности" under "Параметры" (PSecIndex = the channel): one row per place with
+    // a measured error point, its field "Рисунок" the picture source of the place's error curve
+    // (an <img> src that the protocol renderer draws).
+    static ReportDataset Curves();
 };
 
 } // namespace provixm::reports

@@ -2,6 +2,7 @@
 
 #include "data/chartsettings.h"
 #include "session/session.h"
+#include "widgets/errorcurveview.h"
 
 #include <QButtonGroup>
 #include <QChart>
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
@@ -79,11 +81,18 @@ ResultChart::ResultChart(session::Session& session, data::SettingsAccessor& sett
     : QWidget(parent), session_(session) {
     setObjectName(QStringLiteral("ResultChart"));
     BuildChart();
+    curveView_ = new ErrorCurveView(session_, this);
+    views_ = new QStackedWidget(this);
+    views_->addWidget(view_);
+    views_->addWidget(curveView_);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     layout->addWidget(BuildPanel());
-    layout->addWidget(view_, 1);
+    layout->addWidget(views_, 1);
+    connect(CBErrorCurve_, &QCheckBox::toggled, views_, [this](bool curve) {
+        views_->setCurrentWidget(curve ? static_cast<QWidget*>(curveView_) : view_);
+    });
 
     session::Chart& chart = session_.Chart1;
     for (int c = 1; c <= 3; ++c) {
@@ -160,6 +169,10 @@ QWidget* ResultChart::BuildPanel() {
     CBDopusk_ = new QCheckBox(QStringLiteral("Допуск"), panel);
     CBDopusk_->setObjectName(QStringLiteral("CBDopusk"));
     layout->addWidget(CBDopusk_);
+
+    CBErrorCurve_ = new QCheckBox(QStringLiteral("Кривая погрешности"), panel);
+    CBErrorCurve_->setObjectName(QStringLiteral("CBErrorCurve"));
+    layout->addWidget(CBErrorCurve_);
 
     auto* save = new QPushButton(QStringLiteral("Сохранить"), panel);
     save->setObjectName(QStringLiteral("SpeedButton1"));
@@ -345,7 +358,13 @@ void ResultChart::ApplyRanges() {
     SetAxis(axisY_, Around(minY_, maxY_, stepY), stepY);
 }
 
+bool ResultChart::CurveShown() const {
+    return views_->currentWidget() == curveView_;
+}
+
 QImage ResultChart::Picture() const {
+    if (CurveShown())
+        return curveView_->Picture().convertToFormat(QImage::Format_RGB32);
     QImage picture(view_->size(), QImage::Format_RGB32);
     picture.fill(Qt::white);
     QPainter painter(&picture);

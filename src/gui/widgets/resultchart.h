@@ -10,6 +10,7 @@ class QImage;
 class QChart;
 class QChartView;
 class QLineSeries;
+class QStackedWidget;
 class QValueAxis;
 
 namespace provixm::data {
@@ -22,10 +23,13 @@ class Session;
 
 namespace provixm::gui {
 
+class ErrorCurveView;
+
 // The page "Диаграма" of the test window: on the left Panel4 with the channel boxes
 // "Активные каналы" in their channels' colours, the data choice "Данные", "Допуск" and
 // "Сохранить"; on the right the chart "Результат измерения" with the core's eleven series.
 // Every point the core adds is appended to its line; which lines are shown is the core's choice.
+// The box "Кривая погрешности" puts the error curve of the running test in the chart's place.
 class ResultChart : public QWidget {
     Q_OBJECT
 public:
@@ -37,8 +41,12 @@ public:
     QLineSeries* Series(int number) const { return lines_.at(number - 1); }
     QChart* Chart() const { return chart_; }
     QChartView* View() const { return view_; }
+    ErrorCurveView* CurveView() const { return curveView_; }
+    // The error curve is shown instead of the chart.
+    bool CurveShown() const;
 
-    // The whole chart drawn on white into a picture of the chart's width and height.
+    // The whole chart (or the error curve, when shown) drawn on white into a picture of its
+    // width and height.
     QImage Picture() const;
     // Saves the picture under this name: PNG for a ".png" name, a Windows bitmap otherwise.
     // False when the file could not be written.
@@ -70,6 +78,9 @@ private:
     std::array<bool, 11> stale_{};
     QChart* chart_ = nullptr;
     QChartView* view_ = nullptr;
+    ErrorCurveView* curveView_ = nullptr;
+    QStackedWidget* views_ = nullptr;
+    QCheckBox* CBErrorCurve_ = nullptr;
     QValueAxis* axisX_ = nullptr;
     QValueAxis* axisY_ = nullptr;
     std::array<QCheckBox*, 3> CBChan_{};
