@@ -7,6 +7,7 @@
 #include "labarchive/laboutbox.h"
 #include "labarchive/serveraddress.h"
 #include "labarchive/serverschema.h"
+#include "usercommand.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -325,6 +326,12 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const QString& command = args[1];
+    if (command == QLatin1String("user")) {
+        const int rc = provixm::dbtool::UserCommand::Run(args.mid(2), out, err);
+        if (rc == 2)
+            err << "usage:\n" << provixm::dbtool::UserCommand::Usage();
+        return rc;
+    }
     if (command == QLatin1String("reference"))
         return Reference(args.mid(2), out, err);
     const QString& file = args[2];
