@@ -8,8 +8,10 @@
 #include "tippage.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QApplication>
 #include <QMenuBar>
+#include <QSqlDatabase>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -33,6 +35,11 @@ BaseWindow::BaseWindow(const QString& connection, const QString& workingDir,
     pages_->addTab(protocol_, QStringLiteral("Данные для протокола"));
     pages_->addTab(archive_, QStringLiteral("Архив"));
     outbox_ = new OutboxPage(connection);
+    user_.Load(QSqlDatabase::database(connection, false));
+    tips_->setUser(&user_);
+    programs_->setUser(&user_);
+    protocol_->setUser(&user_);
+    archive_->setUser(&user_);
     pages_->addTab(outbox_, QStringLiteral("Отправка в архив лаборатории"));
     setCentralWidget(pages_);
 
@@ -64,6 +71,11 @@ BaseWindow::BaseWindow(const QString& connection, const QString& workingDir,
     statusBar()->showMessage(QStringLiteral("Изменения записываются в базу данных сразу при "
                                             "сохранении; в основной программе нажмите F5"));
     resize(1240, 880);
+}
+
+void BaseWindow::showUser() {
+    if (const QString text = user_.StatusText(); !text.isEmpty())
+        statusBar()->addPermanentWidget(named(new QLabel(text), "LUser"));
 }
 
 void BaseWindow::refresh() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/currentuser.h"
+
 #include <QMainWindow>
 
 class QTabWidget;
@@ -35,6 +37,11 @@ public:
     ArchivePage& archivePage() { return *archive_; }
     OutboxPage& outboxPage() { return *outbox_; }
     QTabWidget& pages() { return *pages_; }
+    // Who works with the editor: loaded from the file, logged in by main() when it holds
+    // accounts; its rights guard every page's changes.
+    data::CurrentUser& user() { return user_; }
+    // Shows the logged-in user at the right of the status bar.
+    void showUser();
 
     void refresh();
 
@@ -45,6 +52,7 @@ private:
     ProtocolPage* protocol_ = nullptr;
     ArchivePage* archive_ = nullptr;
     OutboxPage* outbox_ = nullptr;
+    data::CurrentUser user_;
 };
 
 } // namespace provixm::base

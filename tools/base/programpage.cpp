@@ -298,6 +298,8 @@ bool ProgramPage::check() {
 }
 
 bool ProgramPage::save() {
+    if (user_ && !user_->Permit(data::Action::EditPrograms, ui_))
+        return false;
     QString error;
     const catalog::TestProgram t = formProgram();
     const int key = catalog::ProgramStore(QSqlDatabase::database(connection_))
@@ -331,6 +333,8 @@ void ProgramPage::newProgram() {
 }
 
 bool ProgramPage::copyProgram() {
+    if (user_ && !user_->Permit(data::Action::EditPrograms, ui_))
+        return false;
     if (currentKey() == 0 || !mayLeave())
         return false;
     QString error;
@@ -349,6 +353,8 @@ bool ProgramPage::copyProgram() {
 }
 
 bool ProgramPage::removeProgram() {
+    if (user_ && !user_->Permit(data::Action::EditPrograms, ui_))
+        return false;
     const int key = currentKey();
     if (key == 0)
         return false;

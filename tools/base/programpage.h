@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/currentuser.h"
 #include "catalog/testprogram.h"
 #include "data/tiprecord.h"
 
@@ -29,6 +30,8 @@ class ProgramPage : public QWidget {
 public:
     ProgramPage(const QString& connection, session::OperatorInterface& ui,
                 QWidget* parent = nullptr);
+    // The user whose rights guard the page's changes; none: everything allowed.
+    void setUser(const data::CurrentUser* user) { user_ = user; }
 
     void refresh();
     // Re-reads the meter types of the calculation choice.
@@ -65,6 +68,7 @@ private:
 
     QString connection_;
     session::OperatorInterface& ui_;
+    const data::CurrentUser* user_ = nullptr;
     catalog::ProgramTable* table_ = nullptr;
     QVector<catalog::TestProgram> programs_;
     QVector<data::TipRecord> tips_;

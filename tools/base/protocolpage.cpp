@@ -138,6 +138,8 @@ void ProtocolPage::refresh() {
 }
 
 bool ProtocolPage::saveProtocol() {
+    if (user_ && !user_->Permit(data::Action::EditProtocolData, ui_))
+        return false;
     data::ProtocolRow p;
     p.AutoInc = autoInc_->isChecked();
     p.NumProtocol = numProtocol_->value();
@@ -187,6 +189,8 @@ std::optional<data::HandRow> ProtocolPage::readHand() {
 }
 
 bool ProtocolPage::saveHand() {
+    if (user_ && !user_->Permit(data::Action::EditProtocolData, ui_))
+        return false;
     const std::optional<data::HandRow> h = readHand();
     if (!h)
         return false;

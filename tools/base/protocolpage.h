@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/currentuser.h"
 #include "data/handrow.h"
 #include "data/protocolrow.h"
 
@@ -23,6 +24,8 @@ class ProtocolPage : public QWidget {
 public:
     ProtocolPage(const QString& connection, session::OperatorInterface& ui,
                  QWidget* parent = nullptr);
+    // The user whose rights guard the page's changes; none: everything allowed.
+    void setUser(const data::CurrentUser* user) { user_ = user; }
 
     void refresh();
     bool saveProtocol();
@@ -37,6 +40,7 @@ private:
 
     QString connection_;
     session::OperatorInterface& ui_;
+    const data::CurrentUser* user_ = nullptr;
     data::HandRow hand_;
 
     QCheckBox* autoInc_ = nullptr;

@@ -266,6 +266,8 @@ std::optional<data::TipRecord> TipPage::readForm() {
 }
 
 bool TipPage::save() {
+    if (user_ && !user_->Permit(data::Action::EditMeterTypes, ui_))
+        return false;
     const std::optional<data::TipRecord> t = readForm();
     if (!t)
         return false;
@@ -306,6 +308,8 @@ void TipPage::copyCurrent() {
 }
 
 bool TipPage::removeCurrent() {
+    if (user_ && !user_->Permit(data::Action::EditMeterTypes, ui_))
+        return false;
     if (current_.PIndex == 0)
         return false;
     catalog::TipStore store(QSqlDatabase::database(connection_));
