@@ -38,9 +38,9 @@ TEST(Rights, EachActionForEachRole) {
         EXPECT_EQ(Rights::Allows(Role::Operator, r.action), r.operatorMay);
         EXPECT_EQ(Rights::Allows(Role::Verifier, r.action), r.verifierMay);
         EXPECT_EQ(Rights::Allows(Role::Admin, r.action), r.adminMay);
-        EXPECT_EQ(Rights::RefusalText(r.action),
-                  QStringLiteral("Недостаточно прав: нужна роль «%1»")
-                      .arg(QString::fromUtf8(r.needed)));
+        EXPECT_EQ(
+            Rights::RefusalText(r.action),
+            QStringLiteral("Недостаточно прав: нужна роль «%1»").arg(QString::fromUtf8(r.needed)));
     }
     for (Role role : Rights::AllRoles())
         EXPECT_EQ(Rights::RoleFromCode(Rights::RoleCode(role)), role);
@@ -137,13 +137,13 @@ TEST_F(AccountsTest, LoginChecksPasswordRoleAndDisabling) {
     }
     EXPECT_EQ(events.join('\n').toStdString(),
               (QStringList{
-                  R"(— create TAccount petrova {"PEnabled":1,"PRole":"verifier"})",
-                  "— failed-login TAccount petrova ",
-                  "— failed-login TAccount nobody ",
-                  "petrova login TAccount petrova ",
-                  R"(admin change TAccount petrova {"PHash":"новый"})",
-                  R"(admin change TAccount petrova {"PEnabled":0})",
-              })
+                   R"(— create TAccount petrova {"PEnabled":1,"PRole":"verifier"})",
+                   "— failed-login TAccount petrova ",
+                   "— failed-login TAccount nobody ",
+                   "petrova login TAccount petrova ",
+                   R"(admin change TAccount petrova {"PHash":"новый"})",
+                   R"(admin change TAccount petrova {"PEnabled":0})",
+               })
                   .join('\n')
                   .toStdString());
 }
@@ -207,6 +207,28 @@ TEST_F(UserCommandTest, AddPasswdDisableList) {
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
     EXPECT_FALSE(raw.readAll().contains(QByteArray("Другой")));
     EXPECT_EQ(AuditTrail::Read(db, {QString(), {}, {}, QStringLiteral("TAccount")}).size(), 4);
+}
+
+TEST_F(UserCommandTest, ReferenceChangesAreInTheAuditTrail) {
+    Result r = Db({"reference", "add", file, "--name", "Счетчик образцовый", "--kind", "meter",
+                   "--type", "ЦЭ7008", "--serial", "501", "--class", "0.05", "--certificate", "С-1",
+                   "--calibrated", "2026-01-10", "--valid-until", "2027-01-10"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    ASSERT_EQ(Db({"reference", "use", file, "501"}).status, 0);
+    ASSERT_EQ(Db({"reference", "retire", file, "501"}).status, 0);
+    // A refused change leaves no event.
+    EXPECT_EQ(Db({"reference", "use", file, "999"}).status, 1);
+    const QList<AuditEntry> events = AuditTrail::Read(db);
+    ASSERT_EQ(events.size(), 3);
+    for (const AuditEntry& e : events) {
+        EXPECT_EQ(e.User, QStringLiteral("—"));
+        EXPECT_EQ(e.Table, QStringLiteral("TReferenceStandard"));
+        EXPECT_EQ(e.Name, QStringLiteral("Счетчик образцовый № 501"));
+    }
+    EXPECT_EQ(events[0].What, AuditAction::Create);
+    EXPECT_TRUE(events[0].After.contains(QStringLiteral("\"PSerial\":\"501\"")));
+    EXPECT_EQ(events[2].Before, QStringLiteral(R"({"PRetired":0})"));
+    EXPECT_EQ(events[2].After, QStringLiteral(R"({"PRetired":1})"));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/currentuser.h"
 #include "catalog/archivesearch.h"
+#include "data/currentuser.h"
 #include "labarchive/labarchivesearch.h"
 #include "labarchive/serveraddress.h"
 

@@ -1,6 +1,7 @@
 #include "basewindow.h"
 
 #include "archivepage.h"
+#include "auditpage.h"
 #include "binding/binding.h"
 #include "outboxpage.h"
 #include "programpage.h"
@@ -8,8 +9,8 @@
 #include "tippage.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QSqlDatabase>
 #include <QStatusBar>
@@ -40,6 +41,8 @@ BaseWindow::BaseWindow(const QString& connection, const QString& workingDir,
     programs_->setUser(&user_);
     protocol_->setUser(&user_);
     archive_->setUser(&user_);
+    audit_ = new AuditPage(connection, ui);
+    pages_->addTab(audit_, QStringLiteral("Журнал изменений"));
     pages_->addTab(outbox_, QStringLiteral("Отправка в архив лаборатории"));
     setCentralWidget(pages_);
 
@@ -85,6 +88,7 @@ void BaseWindow::refresh() {
     protocol_->refresh();
     archive_->refresh();
     outbox_->refresh();
+    audit_->refresh();
 }
 
 } // namespace provixm::base

@@ -13,14 +13,15 @@ class OperatorInterface;
 namespace provixm::base {
 
 class ArchivePage;
+class AuditPage;
 class OutboxPage;
 class ProgramPage;
 class ProtocolPage;
 class TipPage;
 
-// The database editor's window: meter types, test programs, protocol data, the archive and the
-// outbox to the laboratory archive on five pages over the database file the stand's program uses
-// at the same time. "Обновить" (F5) reads the file again on every page.
+// The database editor's window: meter types, test programs, protocol data, the archive, the
+// outbox to the laboratory archive and the audit trail on six pages over the database file the
+// stand's program uses at the same time. "Обновить" (F5) reads the file again on every page.
 class BaseWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -36,6 +37,7 @@ public:
     ProtocolPage& protocolPage() { return *protocol_; }
     ArchivePage& archivePage() { return *archive_; }
     OutboxPage& outboxPage() { return *outbox_; }
+    AuditPage& auditPage() { return *audit_; }
     QTabWidget& pages() { return *pages_; }
     // Who works with the editor: loaded from the file, logged in by main() when it holds
     // accounts; its rights guard every page's changes.
@@ -52,6 +54,7 @@ private:
     ProtocolPage* protocol_ = nullptr;
     ArchivePage* archive_ = nullptr;
     OutboxPage* outbox_ = nullptr;
+    AuditPage* audit_ = nullptr;
     data::CurrentUser user_;
 };
 

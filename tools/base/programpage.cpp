@@ -302,8 +302,9 @@ bool ProgramPage::save() {
         return false;
     QString error;
     const catalog::TestProgram t = formProgram();
-    const int key = catalog::ProgramStore(QSqlDatabase::database(connection_))
-                        .Save(t, &error, chosenInstrument());
+    catalog::ProgramStore store(QSqlDatabase::database(connection_));
+    store.setActor(actor());
+    const int key = store.Save(t, &error, chosenInstrument());
     if (key == 0) {
         ui_.showError(QStringLiteral("Программа не сохранена:\n") + error, kErrorCaption);
         return false;
@@ -339,6 +340,7 @@ bool ProgramPage::copyProgram() {
         return false;
     QString error;
     catalog::ProgramStore store(QSqlDatabase::database(connection_));
+    store.setActor(actor());
     const QString name =
         store.FreeName(table_->program().PNameTable + QStringLiteral(" копия"), &error);
     const int key = store.Copy(currentKey(), name, &error);
@@ -359,6 +361,7 @@ bool ProgramPage::removeProgram() {
     if (key == 0)
         return false;
     catalog::ProgramStore store(QSqlDatabase::database(connection_));
+    store.setActor(actor());
     QString error;
     const int archived = store.ArchiveReferences(key, &error);
     QString question = QStringLiteral("Удалить программу \"%1\" со всеми точками?")

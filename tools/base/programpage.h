@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/currentuser.h"
 #include "catalog/testprogram.h"
+#include "data/currentuser.h"
 #include "data/tiprecord.h"
 
 #include <QVector>
@@ -32,6 +32,8 @@ public:
                 QWidget* parent = nullptr);
     // The user whose rights guard the page's changes; none: everything allowed.
     void setUser(const data::CurrentUser* user) { user_ = user; }
+    // The name changes are recorded under in the audit trail.
+    QString actor() const { return user_ ? user_->ActorName() : QStringLiteral("—"); }
 
     void refresh();
     // Re-reads the meter types of the calculation choice.

@@ -2,6 +2,7 @@
 
 #include "binding/binding.h"
 #include "catalog/headerstore.h"
+#include "data/audittrail.h"
 #include "session/operatorinterface.h"
 
 #include <QCheckBox>
@@ -150,7 +151,9 @@ bool ProtocolPage::saveProtocol() {
     p.SvidFrom = svidFrom_->text();
     p.SvidTo = svidTo_->text();
     QString error;
-    if (!catalog::HeaderStore(QSqlDatabase::database(connection_)).SaveProtocol(p, &error)) {
+    catalog::HeaderStore store(QSqlDatabase::database(connection_));
+    store.setActor(user_ ? user_->ActorName() : data::AuditTrail::NoAccount);
+    if (!store.SaveProtocol(p, &error)) {
         ui_.showError(error, kErrorCaption);
         return false;
     }
@@ -195,7 +198,9 @@ bool ProtocolPage::saveHand() {
     if (!h)
         return false;
     QString error;
-    if (!catalog::HeaderStore(QSqlDatabase::database(connection_)).SaveHand(*h, &error)) {
+    catalog::HeaderStore store(QSqlDatabase::database(connection_));
+    store.setActor(user_ ? user_->ActorName() : data::AuditTrail::NoAccount);
+    if (!store.SaveHand(*h, &error)) {
         ui_.showError(error, kErrorCaption);
         return false;
     }

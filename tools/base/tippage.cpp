@@ -272,7 +272,9 @@ bool TipPage::save() {
     if (!t)
         return false;
     QString error;
-    const int key = catalog::TipStore(QSqlDatabase::database(connection_)).Save(*t, &error);
+    catalog::TipStore store(QSqlDatabase::database(connection_));
+    store.setActor(actor());
+    const int key = store.Save(*t, &error);
     if (key == 0) {
         ui_.showError(error, kErrorCaption);
         return false;
@@ -313,6 +315,7 @@ bool TipPage::removeCurrent() {
     if (current_.PIndex == 0)
         return false;
     catalog::TipStore store(QSqlDatabase::database(connection_));
+    store.setActor(actor());
     QString error;
     const int archived = store.ArchiveReferences(current_.PIndex, &error);
     QString question = QStringLiteral("Удалить тип \"%1\"?").arg(current_.PTip);

@@ -7,6 +7,7 @@
 #include "labarchive/laboutbox.h"
 #include "labarchive/serveraddress.h"
 #include "labarchive/serverschema.h"
+#include "referenceaudit.h"
 #include "usercommand.h"
 
 #include <QCoreApplication>
@@ -288,7 +289,9 @@ int Reference(const QStringList& args, QTextStream& out, QTextStream& err) {
             return 2;
         return WithFile(file, err, [&](QSqlDatabase& db) {
             QString error;
-            if (!ReferenceStandards::Add(db, *s, &error)) {
+            if (!provixm::dbtool::ReferenceAudit::Run(
+                    db, provixm::data::AuditAction::Create, s->Serial,
+                    [&](QString* e) { return ReferenceStandards::Add(db, *s, e); }, &error)) {
                 err << "provixm-db: " << error << "\n";
                 return 1;
             }
@@ -301,8 +304,13 @@ int Reference(const QStringList& args, QTextStream& out, QTextStream& err) {
         return WithFile(file, err, [&](QSqlDatabase& db) {
             QString error;
             const QDateTime now = QDateTime::currentDateTimeUtc();
-            const bool ok = use ? ReferenceStandards::Use(db, args[2], now, &error)
-                                : ReferenceStandards::Retire(db, args[2], now, &error);
+            const bool ok = provixm::dbtool::ReferenceAudit::Run(
+                db, provixm::data::AuditAction::Change, args[2],
+                [&](QString* e) {
+                    return use ? ReferenceStandards::Use(db, args[2], now, e)
+                               : ReferenceStandards::Retire(db, args[2], now, e);
+                },
+                &error);
             if (!ok) {
                 err << "provixm-db: " << error << "\n";
                 return 1;

@@ -34,12 +34,11 @@ int OnFile(const QString& file, bool write, QTextStream& err,
         }
     }
     QString error;
-    const bool open = QFileInfo::exists(file) &&
-                      (write ? DbConnection::Open(file, kConnection, &error)
-                             : DbConnection::OpenReadOnly(file, kConnection, &error));
+    const bool open =
+        QFileInfo::exists(file) && (write ? DbConnection::Open(file, kConnection, &error)
+                                          : DbConnection::OpenReadOnly(file, kConnection, &error));
     if (!open) {
-        err << "provixm-db: " << file << ": " << (error.isEmpty() ? "no such file" : error)
-            << "\n";
+        err << "provixm-db: " << file << ": " << (error.isEmpty() ? "no such file" : error) << "\n";
         return 1;
     }
     int rc;
@@ -105,12 +104,10 @@ int UserCommand::Run(const QStringList& args, QTextStream& out, QTextStream& err
             return 0;
         });
     const QString name = args.value(2);
-    if (action == QLatin1String("add") && args.size() == 5 &&
-        args[3] == QLatin1String("--role")) {
+    if (action == QLatin1String("add") && args.size() == 5 && args[3] == QLatin1String("--role")) {
         const std::optional<data::Role> role = Rights::RoleFromCode(args[4]);
         if (!role) {
-            err << "provixm-db: --role is operator, verifier or admin, not \"" << args[4]
-                << "\"\n";
+            err << "provixm-db: --role is operator, verifier or admin, not \"" << args[4] << "\"\n";
             return 2;
         }
         return OnFile(file, true, err, [&](QSqlDatabase& db) {
@@ -122,9 +119,11 @@ int UserCommand::Run(const QStringList& args, QTextStream& out, QTextStream& err
             if (!password)
                 return 1;
             QString error;
-            const bool ok = Accounts::Add(db, name, *role, *password, AuditTrail::NoAccount, &error);
+            const bool ok =
+                Accounts::Add(db, name, *role, *password, AuditTrail::NoAccount, &error);
             PasswordHash::Wipe(*password);
-            return Written(ok, error, QStringLiteral("%1: user %2 added").arg(file, name), out, err);
+            return Written(ok, error, QStringLiteral("%1: user %2 added").arg(file, name), out,
+                           err);
         });
     }
     if (action == QLatin1String("passwd") && args.size() == 3)
@@ -140,8 +139,8 @@ int UserCommand::Run(const QStringList& args, QTextStream& out, QTextStream& err
             const bool ok =
                 Accounts::SetPassword(db, name, *password, AuditTrail::NoAccount, &error);
             PasswordHash::Wipe(*password);
-            return Written(ok, error, QStringLiteral("%1: password of %2 set").arg(file, name),
-                           out, err);
+            return Written(ok, error, QStringLiteral("%1: password of %2 set").arg(file, name), out,
+                           err);
         });
     if (action == QLatin1String("disable") && args.size() == 3)
         return OnFile(file, true, err, [&](QSqlDatabase& db) {

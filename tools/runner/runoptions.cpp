@@ -163,10 +163,10 @@ QString RunOptions::Usage() {
 std::optional<RunOptions> RunOptions::Parse(const QStringList& arguments, QString* error) {
     QCommandLineParser p;
     const QStringList valued{
-        "port",           "type",      "program",    "places", "db",
-        "regime",         "telemetry", "warmup",     "delay",  "readings-before",
-        "readings-after", "answer",    "time-scale", "json",   "numbers",
-        "protocol",       "pdf",       "reply-timeout", "user", "password-file"};
+        "port",           "type",      "program",       "places", "db",
+        "regime",         "telemetry", "warmup",        "delay",  "readings-before",
+        "readings-after", "answer",    "time-scale",    "json",   "numbers",
+        "protocol",       "pdf",       "reply-timeout", "user",   "password-file"};
     for (const QString& name : valued + kManualValued)
         p.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
     for (const char* flag :

@@ -52,10 +52,9 @@ QJsonObject Columns(const Account& a) {
 bool RecordChange(const QSqlDatabase& db, AuditAction what, const Account& account,
                   QJsonObject before, QJsonObject after, const QString& actor, QString* error) {
     AuditTrail::KeepChanged(before, after);
-    return AuditTrail::Record(db,
-                              {actor, what, kTable, QString::number(account.Key), account.Name,
-                               before, after},
-                              error);
+    return AuditTrail::Record(
+        db, {actor, what, kTable, QString::number(account.Key), account.Name, before, after},
+        error);
 }
 
 } // namespace
@@ -69,7 +68,8 @@ bool Accounts::AnyEnabled(const QSqlDatabase& db) {
         return false;
     QSqlQuery q;
     QString error;
-    return DbConnection::Exec(db, QStringLiteral("SELECT COUNT(*) FROM TAccount WHERE PEnabled <> 0"),
+    return DbConnection::Exec(db,
+                              QStringLiteral("SELECT COUNT(*) FROM TAccount WHERE PEnabled <> 0"),
                               {}, &error, &q) &&
            q.next() && q.value(0).toInt() > 0;
 }
@@ -196,7 +196,7 @@ bool Accounts::Disable(QSqlDatabase& db, const QString& name, const QString& act
 }
 
 std::optional<Account> Accounts::Authenticate(const QSqlDatabase& db, const QString& name,
-                                               const QByteArray& password) {
+                                              const QByteArray& password) {
     const std::optional<Account> account = Find(db, name);
     if (!account || !account->Enabled || !PasswordHash::Matches(HashOf(db, name), password))
         return std::nullopt;

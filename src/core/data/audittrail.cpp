@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSysInfo>
 #include <QVariant>
 
@@ -37,7 +38,8 @@ const Code kCodes[] = {
 };
 
 QString Json(const QJsonObject& o) {
-    return o.isEmpty() ? QStringLiteral("") : QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    return o.isEmpty() ? QStringLiteral("")
+                       : QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
 // A null text would be a NULL in the file: an empty one instead.
@@ -59,9 +61,32 @@ bool AuditTrail::Record(const QSqlDatabase& db, const AuditEvent& e, QString* er
         QStringLiteral("INSERT INTO TAuditEvent (PTime, PUser, POsUser, PHost, PAction, PTable, "
                        "PKey, PName, PBefore, PAfter) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs),
-         e.User.isEmpty() ? NoAccount : e.User, OsUser(), Host(), ActionCode(e.What),
-         Text(e.Table), Text(e.Key), Text(e.Name), Json(e.Before), Json(e.After)},
+         e.User.isEmpty() ? NoAccount : e.User, OsUser(), Host(), ActionCode(e.What), Text(e.Table),
+         Text(e.Key), Text(e.Name), Json(e.Before), Json(e.After)},
         error);
+}
+
+QJsonObject AuditTrail::Row(const QSqlDatabase& db, const QString& table, qint64 key) {
+    QSqlQuery q;
+    QString error;
+    QJsonObject row;
+    if (!DbConnection::Exec(db, QStringLiteral("SELECT * FROM %1 WHERE PIndex = ?").arg(table),
+                            {key}, &error, &q) ||
+        !q.next())
+        return row;
+    const QSqlRecord record = q.record();
+    for (int i = 0; i < record.count(); ++i)
+        if (record.fieldName(i) != QLatin1String("PIndex"))
+            row.insert(record.fieldName(i), QJsonValue::fromVariant(q.value(i)));
+    return row;
+}
+
+bool AuditTrail::RecordRow(const QSqlDatabase& db, const QString& user, AuditAction what,
+                           const QString& table, qint64 key, const QString& name,
+                           QJsonObject before, QString* error) {
+    QJsonObject after = Row(db, table, key);
+    KeepChanged(before, after);
+    return Record(db, {user, what, table, QString::number(key), name, before, after}, error);
 }
 
 void AuditTrail::KeepChanged(QJsonObject& before, QJsonObject& after) {

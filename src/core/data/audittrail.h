@@ -11,7 +11,17 @@
 namespace provixm::data {
 
 // What an event of the audit trail records.
-enum class AuditAction { Create, Change, Delete, Import, Archive, Sign, Reprint, Login, FailedLogin };
+enum class AuditAction {
+    Create,
+    Change,
+    Delete,
+    Import,
+    Archive,
+    Sign,
+    Reprint,
+    Login,
+    FailedLogin
+};
 
 // One change as its writer describes it: who, what, which object and the changed columns.
 struct AuditEvent {
@@ -52,6 +62,13 @@ public:
     // change's transaction.
     static bool Record(const QSqlDatabase& db, const AuditEvent& event, QString* error);
 
+    // The row of `table` whose PIndex is `key`, column by column; empty when there is none.
+    static QJsonObject Row(const QSqlDatabase& db, const QString& table, qint64 key);
+    // Records a change of the row `key` of `table`: `before` as read before the write (empty
+    // for a new row), the row as it is now after it (empty once deleted), changed columns only.
+    static bool RecordRow(const QSqlDatabase& db, const QString& user, AuditAction what,
+                          const QString& table, qint64 key, const QString& name, QJsonObject before,
+                          QString* error);
     // Leaves in `before` and `after` only the columns whose values differ.
     static void KeepChanged(QJsonObject& before, QJsonObject& after);
 

@@ -18,7 +18,10 @@ bool CurrentUser::LogIn(const QSqlDatabase& db, const QString& name, const QByte
                        {account ? name : AuditTrail::NoAccount,
                         account ? AuditAction::Login : AuditAction::FailedLogin,
                         QStringLiteral("TAccount"),
-                        account ? QString::number(account->Key) : QString(), name, {}, {}},
+                        account ? QString::number(account->Key) : QString(),
+                        name,
+                        {},
+                        {}},
                        &error);
     if (!account)
         return false;

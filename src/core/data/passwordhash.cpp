@@ -15,11 +15,11 @@ bool Ready() {
 
 QString PasswordHash::Make(const QByteArray& password, QString* error) {
     char hash[crypto_pwhash_STRBYTES];
-    if (!Ready() ||
-        crypto_pwhash_str_alg(hash, password.constData(),
-                              static_cast<unsigned long long>(password.size()),
-                              crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                              crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0) {
+    if (!Ready() || crypto_pwhash_str_alg(hash, password.constData(),
+                                          static_cast<unsigned long long>(password.size()),
+                                          crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                                          crypto_pwhash_ALG_ARGON2ID13) != 0) {
         *error = QStringLiteral("пароль не зашифрован: не хватает памяти");
         return {};
     }

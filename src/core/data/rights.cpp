@@ -61,9 +61,9 @@ std::optional<Role> Rights::RoleFromCode(const QString& code) {
 }
 
 QList<Action> Rights::AllActions() {
-    return {Action::RunTest,          Action::EnterNumbers,   Action::Archive,
-            Action::Print,            Action::SignProtocol,   Action::EditProtocolData,
-            Action::EditMeterTypes,   Action::EditPrograms,   Action::DeleteArchivedTest,
+    return {Action::RunTest,        Action::EnterNumbers, Action::Archive,
+            Action::Print,          Action::SignProtocol, Action::EditProtocolData,
+            Action::EditMeterTypes, Action::EditPrograms, Action::DeleteArchivedTest,
             Action::ManageAccounts};
 }
 

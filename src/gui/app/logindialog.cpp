@@ -29,8 +29,8 @@ LoginDialog::LoginDialog(const QSqlDatabase& db, data::CurrentUser& user, QWidge
     form->addRow(QStringLiteral("Пользователь:"), name_);
     form->addRow(QStringLiteral("Пароль:"), password_);
     auto* buttons = new QDialogButtonBox;
-    login_ = named(buttons->addButton(QStringLiteral("Войти"), QDialogButtonBox::AcceptRole),
-                   "BLogin");
+    login_ =
+        named(buttons->addButton(QStringLiteral("Войти"), QDialogButtonBox::AcceptRole), "BLogin");
     login_->setDefault(true);
     named(buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole), "BCancel");
     connect(buttons, &QDialogButtonBox::accepted, this, &LoginDialog::tryLogin);

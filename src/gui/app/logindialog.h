@@ -27,8 +27,7 @@ public:
                 qint64 waitMs = data::LoginAttempts::WaitMs);
 
     static inline const QString Title = QStringLiteral("Вход");
-    static inline const QString WrongText =
-        QStringLiteral("Неверное имя пользователя или пароль");
+    static inline const QString WrongText = QStringLiteral("Неверное имя пользователя или пароль");
     // "Повторите вход через N с" while the wait after three wrong tries runs.
     static QString WaitText(int seconds);
 
