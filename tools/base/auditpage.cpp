@@ -64,6 +64,7 @@ AuditPage::AuditPage(const QString& connection, session::OperatorInterface& ui, 
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->verticalHeader()->hide();
+    grid_->setWordWrap(false);
     grid_->horizontalHeader()->setStretchLastSection(true);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
@@ -125,8 +126,12 @@ void AuditPage::find() {
                                    e.Name,
                                    e.Before,
                                    e.After};
-        for (int column = 0; column < cells.size(); ++column)
-            grid_->setItem(row, column, new QTableWidgetItem(cells[column]));
+        for (int column = 0; column < cells.size(); ++column) {
+            auto* item = new QTableWidgetItem(cells[column]);
+            // Long values before and after are read in full in the tooltip.
+            item->setToolTip(cells[column]);
+            grid_->setItem(row, column, item);
+        }
     }
     grid_->resizeColumnsToContents();
 }

@@ -36,14 +36,15 @@ BaseWindow::BaseWindow(const QString& connection, const QString& workingDir,
     pages_->addTab(protocol_, QStringLiteral("Данные для протокола"));
     pages_->addTab(archive_, QStringLiteral("Архив"));
     outbox_ = new OutboxPage(connection);
+    pages_->addTab(outbox_, QStringLiteral("Отправка в архив лаборатории"));
+    audit_ = new AuditPage(connection, ui);
+    pages_->addTab(audit_, QStringLiteral("Журнал изменений"));
+    // The rights of the user logged in by main() guard the pages' changes.
     user_.Load(QSqlDatabase::database(connection, false));
     tips_->setUser(&user_);
     programs_->setUser(&user_);
     protocol_->setUser(&user_);
     archive_->setUser(&user_);
-    audit_ = new AuditPage(connection, ui);
-    pages_->addTab(audit_, QStringLiteral("Журнал изменений"));
-    pages_->addTab(outbox_, QStringLiteral("Отправка в архив лаборатории"));
     setCentralWidget(pages_);
 
     auto* update = named(new QAction(QStringLiteral("Обновить"), this), "AUpdate");

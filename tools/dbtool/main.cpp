@@ -330,7 +330,7 @@ int main(int argc, char* argv[]) {
     QTextStream err(stderr);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        err << kUsage;
+        err << kUsage << provixm::dbtool::UserCommand::Usage();
         return 2;
     }
     const QString& command = args[1];
@@ -390,6 +390,6 @@ int main(int argc, char* argv[]) {
         return Queue(file, out, err);
     if (command == QLatin1String("retry") && (args.size() == 3 || args.size() == 4))
         return Retry(file, args.size() == 4 ? args[3] : QStringLiteral("all"), out, err);
-    err << kUsage;
+    err << kUsage << provixm::dbtool::UserCommand::Usage();
     return 2;
 }
