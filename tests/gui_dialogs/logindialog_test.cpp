@@ -32,7 +32,8 @@ private slots:
         QVERIFY2(data::DbFile::Init(file, true, &error), qPrintable(error));
         QVERIFY2(data::DbConnection::Open(file, connection_, &error), qPrintable(error));
         QSqlDatabase database = db();
-        QVERIFY(data::Accounts::Add(database, "ivanov", data::Role::Verifier, "Верный-1", "—", &error));
+        QVERIFY(
+            data::Accounts::Add(database, "ivanov", data::Role::Verifier, "Верный-1", "—", &error));
     }
     void cleanupTestCase() { data::DbConnection::Close(connection_); }
 

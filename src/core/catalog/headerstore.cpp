@@ -61,7 +61,8 @@ bool writeFirstRow(QSqlDatabase& db, const QString& table, const QStringList& co
                 q.bindValue(i, values[i]);
             const bool added = first.value(0).isNull();
             const qint64 key = added ? 0 : first.value(0).toLongLong();
-            const QJsonObject before = added ? QJsonObject() : data::AuditTrail::Row(db, table, key);
+            const QJsonObject before =
+                added ? QJsonObject() : data::AuditTrail::Row(db, table, key);
             if (!q.exec())
                 return fail(q, error);
             return data::AuditTrail::RecordRow(
