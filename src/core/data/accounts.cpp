@@ -19,6 +19,11 @@ const char* const kCreate =
 
 const QString kTable = QStringLiteral("TAccount");
 
+// Checked against when the name is unknown, so that a wrong name takes as long as a wrong
+// password and names cannot be told apart by the time a login takes.
+const QString kStandInHash = QStringLiteral(
+    "$argon2id$v=19$m=65536,t=2,p=1$OTUS2HGwvhTm1+ZwlNhW6A$BZtC0WU54VoCEJ3Zcqw39takAJqf1Y6qWtLfXZGP7Ps");
+
 bool Holds(const QSqlDatabase& db) {
     return db.tables().contains(kTable);
 }
@@ -198,7 +203,11 @@ bool Accounts::Disable(QSqlDatabase& db, const QString& name, const QString& act
 std::optional<Account> Accounts::Authenticate(const QSqlDatabase& db, const QString& name,
                                               const QByteArray& password) {
     const std::optional<Account> account = Find(db, name);
-    if (!account || !account->Enabled || !PasswordHash::Matches(HashOf(db, name), password))
+    if (!account) {
+        PasswordHash::Matches(kStandInHash, password);
+        return std::nullopt;
+    }
+    if (!account->Enabled || !PasswordHash::Matches(HashOf(db, name), password))
         return std::nullopt;
     return account;
 }
