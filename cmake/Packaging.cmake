@@ -67,7 +67,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries come from dpkg-shlibdeps (libpq among them); what Qt loads at run time is named by
+# The libraries come from dpkg-shlibdeps (libpq and libsodium among them); what Qt loads at run time is named by
 # hand: the SQLite driver of the stand's file, the PostgreSQL driver of the laboratory archive,
 # the platform plugins that show a window and Qt's Russian texts for its own dialogs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -5,8 +5,11 @@
 #include "scriptedoperator.h"
 
 #include "archivepage.h"
+#include "auditpage.h"
 #include "basewindow.h"
 #include "catalog/programtable.h"
+#include "data/accounts.h"
+#include "data/audittrail.h"
 #include "data/dbconnection.h"
 #include "data/dbfile.h"
 #include "data/tdm.h"
@@ -16,8 +19,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -118,6 +124,124 @@ private slots:
         window_.reset();
         data::DbConnection::Close(connection_);
         dir_.reset();
+    }
+
+    // Once the file holds accounts, a verifier may save the protocol data but neither change a
+    // type or a program nor delete an archived test; each refusal names the role needed.
+    void rightsGuardTheChangesOnceTheFileHoldsAccounts() {
+        QSqlDatabase db = QSqlDatabase::database(connection_);
+        QString error;
+        QVERIFY(data::Accounts::Add(db, "petrova", data::Role::Verifier, "п1", "—", &error));
+        QVERIFY(data::Accounts::Add(db, "ivanov", data::Role::Admin, "а1", "—", &error));
+        archiveTest(QStringLiteral("2026-03-01T10:00:00"), QStringLiteral("777"), 1);
+        window_ = std::make_unique<base::BaseWindow>(connection_,
+                                                     QStringLiteral(PROVIXM_SOURCE_DIR), ui_);
+        QVERIFY(window_->user().LoginRequired());
+        QVERIFY(window_->user().LogIn(db, "petrova", "п1"));
+        window_->showUser();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        QCOMPARE(find<QLabel>("LUser")->text(),
+                 QStringLiteral("Пользователь: petrova (поверитель)"));
+
+        const QString admin = QStringLiteral("Недостаточно прав: нужна роль «администратор»");
+        const QString tipBefore = scalar("select PTip from TTip where PIndex = 1").toString();
+        QVERIFY(window_->tipPage().choose(1));
+        type("EPTip", QStringLiteral("Правка"));
+        click("BSave");
+        click("BDelete");
+        window_->pages().setCurrentWidget(&window_->programPage());
+        click("BSaveTest");
+        QCOMPARE(ui_.messages, (QStringList{admin, admin, admin}));
+        QVERIFY(ui_.questions.isEmpty());
+        QCOMPARE(scalar("select PTip from TTip where PIndex = 1").toString(), tipBefore);
+        window_->pages().setCurrentWidget(&window_->archivePage());
+        QVERIFY(window_->archivePage().find());
+        find<QTableWidget>("GridMeasure")->selectRow(0);
+        QVERIFY(!window_->archivePage().removeSelected());
+        QCOMPARE(ui_.messages.size(), 4);
+        QCOMPARE(scalar("select count(*) from TMeasure").toInt(), 1);
+        // The protocol data are the verifier's to edit.
+        window_->pages().setCurrentWidget(&window_->protocolPage());
+        click("BSaveProtocol");
+        QCOMPARE(ui_.messages.size(), 4);
+
+        // An admin may change the type.
+        window_->user().Load(db);
+        QVERIFY(window_->user().LogIn(db, "ivanov", "а1"));
+        window_->pages().setCurrentWidget(&window_->tipPage());
+        QVERIFY(window_->tipPage().choose(1));
+        type("EPTip", QStringLiteral("Правка"));
+        click("BSave");
+        QCOMPARE(ui_.messages.size(), 4);
+        QCOMPARE(scalar("select PTip from TTip where PIndex = 1").toString(),
+                 QStringLiteral("Правка"));
+    }
+
+    // Each change of a type or a program is in the audit trail with the columns it changed,
+    // written with the change itself; without accounts under "—".
+    void typeAndProgramChangesAreInTheAuditTrail() {
+        QVERIFY(window_->tipPage().choose(1));
+        const QString tip =
+            scalar("select PTip || ' ' || PIdentificator from TTip where PIndex = 1").toString();
+        type("EPMaker", QStringLiteral("Завод-2"));
+        click("BSave");
+        ui_.yes = true;
+        click("BDelete");
+        window_->pages().setCurrentWidget(&window_->programPage());
+        const qint64 program =
+            scalar("select PIndex from TTest where PNameTable = 'Короткая'").toLongLong();
+        QVERIFY(window_->programPage().choose(int(program)));
+        QVERIFY(window_->programPage().copyProgram());
+        QVERIFY(window_->programPage().removeProgram());
+        QStringList events;
+        for (const data::AuditEntry& e :
+             data::AuditTrail::Read(QSqlDatabase::database(connection_))) {
+            events << QStringLiteral("%1 %2 %3 %4")
+                          .arg(e.User, data::AuditTrail::ActionCode(e.What), e.Table, e.Name);
+            QVERIFY(!e.OsUser.isEmpty() && !e.Host.isEmpty() && e.Time.isValid());
+        }
+        QCOMPARE(events, (QStringList{QStringLiteral("— change TTip ") + tip,
+                                      QStringLiteral("— delete TTip ") + tip,
+                                      QStringLiteral("— create TTest Короткая копия"),
+                                      QStringLiteral("— delete TTest Короткая копия")}));
+        const QList<data::AuditEntry> all =
+            data::AuditTrail::Read(QSqlDatabase::database(connection_));
+        QVERIFY2(all[0].After == QStringLiteral(R"({"PMaker":"Завод-2"})"),
+                 qPrintable(all[0].After));
+        QVERIFY(all[1].Before.contains(QStringLiteral("\"PMaker\":\"Завод-2\"")));
+        QVERIFY(all[1].After.isEmpty());
+        QVERIFY(all[3].Before.contains(QStringLiteral("TTestPoint")));
+
+        // "Журнал изменений" lists them newest first, filters by object and exports CSV.
+        window_->pages().setCurrentWidget(&window_->auditPage());
+        window_->refresh();
+        auto* grid = find<QTableWidget>("GridAudit");
+        QCOMPARE(grid->rowCount(), 4);
+        QCOMPARE(grid->item(0, 4)->text(), QStringLiteral("Удаление"));
+        QCOMPARE(grid->item(0, 5)->text(), QStringLiteral("Программы испытаний"));
+        auto* object = find<QComboBox>("CBAuditObject");
+        object->setCurrentIndex(object->findText(QStringLiteral("Типы приборов")));
+        click("BAuditFind");
+        QCOMPARE(grid->rowCount(), 2);
+        auto* period = find<QCheckBox>("CBAuditPeriod");
+        period->setChecked(true);
+        find<QDateEdit>("DEAuditFrom")->setDate(QDate::currentDate().addDays(1));
+        find<QDateEdit>("DEAuditTo")->setDate(QDate::currentDate().addDays(2));
+        click("BAuditFind");
+        QCOMPARE(grid->rowCount(), 0);
+        period->setChecked(false);
+        click("BAuditFind");
+        const QString csv = dir_->filePath(QStringLiteral("журнал.csv"));
+        QVERIFY(window_->auditPage().exportCsv(csv));
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList lines =
+            QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[0].contains(QStringLiteral("Время (UTC);Пользователь")));
+        QVERIFY2(lines[2].contains(QStringLiteral(";Изменение;Типы приборов;1;")),
+                 qPrintable(lines[2]));
     }
 
     void typeIsAddedAfterTheFieldsItNamesAreFixed() {
@@ -359,6 +483,16 @@ private slots:
         click("BSaveHand");
         QCOMPARE(ui_.errors.size(), 1);
         QCOMPARE(scalar("select PVoltage from THand").toDouble(), 230.0);
+        // Both saves are in the audit trail with the changed columns; the refused one is not.
+        const QList<data::AuditEntry> events =
+            data::AuditTrail::Read(QSqlDatabase::database(connection_));
+        QCOMPARE(events.size(), 2);
+        QCOMPARE(events[0].Table, QStringLiteral("TProtocol"));
+        QVERIFY2(events[0].After == QStringLiteral(R"({"PrPoveritel":"Лаборатория №2"})"),
+                 qPrintable(events[0].After));
+        QCOMPARE(events[1].Table, QStringLiteral("THand"));
+        QVERIFY2(events[1].After == QStringLiteral(R"({"PVoltage":230})"),
+                 qPrintable(events[1].After));
     }
 
     void eachSaveSaysSoInTheStatusLine() {

@@ -1,6 +1,8 @@
 // The main window as the operator meets it: start-up, the stand's mode report, the
 // configuration panel, the working-mode actions, one instance, settings across a restart.
+#include "app/logindialog.h"
 #include "app/singleinstance.h"
+#include "data/accounts.h"
 #include "guifixture.h"
 #include "simulatorprocess.h"
 
@@ -19,6 +21,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QSqlDatabase>
@@ -26,6 +29,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QSysInfo>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace provixm;
@@ -75,6 +79,7 @@ class MainWindowTest : public QObject {
 private slots:
     void freshProfileStartsEmptyAndWorksWithoutStand();
     void databaseThatCannotBeOpenedEndsTheStart();
+    void accountsAskForALoginAndGuardTheProtocolData();
     void databaseUnfitForTheArchiveIsNamedAtStart_data();
     void databaseUnfitForTheArchiveIsNamedAtStart();
     void standReportEnablesModesAndShowsItsCaption_data();
@@ -159,6 +164,48 @@ void MainWindowTest::databaseThatCannotBeOpenedEndsTheStart() {
     QCOMPARE(f.boxes.boxes.size(), size_t(1));
     QVERIFY(f.boxes.boxes[0].text.startsWith(QStringLiteral("You have lost data due to ")));
     QCOMPARE(f.boxes.boxes[0].icon, int(QMessageBox::Critical));
+}
+
+// Once the file holds an account, the program opens only after "Вход", shows the user in its
+// status line, and an operator may not edit the protocol data.
+void MainWindowTest::accountsAskForALoginAndGuardTheProtocolData() {
+    GuiFixture f;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "accounts");
+        db.setDatabaseName(f.Db());
+        QVERIFY(db.open());
+        QString error;
+        QVERIFY(data::Accounts::Add(db, "kozlov", data::Role::Operator, "Пуск-7", "—", &error));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("accounts"));
+    // The operator types the name and the password as soon as the dialog shows.
+    bool typed = false;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&typed] {
+        auto* dialog = qobject_cast<LoginDialog*>(QApplication::activeModalWidget());
+        if (!dialog || typed)
+            return;
+        typed = true;
+        dialog->findChild<QLineEdit*>(QStringLiteral("EUser"))->insert(QStringLiteral("kozlov"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("EPassword"))
+            ->insert(QStringLiteral("Пуск-7"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("BLogin")),
+                          Qt::LeftButton);
+    });
+    timer.start();
+    QVERIFY(f.Start(false));
+    timer.stop();
+    QVERIFY(typed);
+    QCOMPARE(f.Find<QLabel>("LUser")->text(), QStringLiteral("Пользователь: kozlov (оператор)"));
+    f.Main()->SetPortName([] { return QStringLiteral("/nonexistent/provixm-port"); });
+    f.app->Show();
+    QVERIFY(f.WaitShown());
+    if (!qEnvironmentVariableIsEmpty("PROVIXM_SCREENSHOTS"))
+        f.Main()->grab().save(qEnvironmentVariable("PROVIXM_SCREENSHOTS") +
+                              QStringLiteral("/main-user.png"));
+    actionNamed(f.Main(), "N2")->trigger();
+    QVERIFY(f.boxes.Texts().contains(QStringLiteral("Недостаточно прав: нужна роль «поверитель»")));
 }
 
 void MainWindowTest::databaseUnfitForTheArchiveIsNamedAtStart_data() {

@@ -612,6 +612,8 @@ bool ArchivePage::exportCsv(const QString& path) {
 }
 
 bool ArchivePage::removeSelected() {
+    if (user_ && !user_->Permit(data::Action::DeleteArchivedTest, ui_))
+        return false;
     if (source_ != Source::File)
         return false;
     QVector<qint64> keys;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/archivesearch.h"
+#include "data/currentuser.h"
 #include "labarchive/labarchivesearch.h"
 #include "labarchive/serveraddress.h"
 
@@ -37,6 +38,8 @@ public:
 
     ArchivePage(const QString& connection, const QString& workingDir,
                 session::OperatorInterface& ui, QWidget* parent = nullptr);
+    // The user whose rights guard the page's changes; none: everything allowed.
+    void setUser(const data::CurrentUser* user) { user_ = user; }
     ~ArchivePage() override;
 
     // The laboratory archive's server as the program's settings name it.
@@ -79,6 +82,7 @@ private:
     QString connection_;
     QString templateDir_;
     session::OperatorInterface& ui_;
+    const data::CurrentUser* user_ = nullptr;
     QVector<catalog::ArchiveEntry> entries_;
     QVector<catalog::ArchivePlace> places_;
     QVector<QString> stands_;

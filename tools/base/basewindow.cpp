@@ -1,6 +1,7 @@
 #include "basewindow.h"
 
 #include "archivepage.h"
+#include "auditpage.h"
 #include "binding/binding.h"
 #include "outboxpage.h"
 #include "programpage.h"
@@ -9,7 +10,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenuBar>
+#include <QSqlDatabase>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -34,6 +37,14 @@ BaseWindow::BaseWindow(const QString& connection, const QString& workingDir,
     pages_->addTab(archive_, QStringLiteral("Архив"));
     outbox_ = new OutboxPage(connection);
     pages_->addTab(outbox_, QStringLiteral("Отправка в архив лаборатории"));
+    audit_ = new AuditPage(connection, ui);
+    pages_->addTab(audit_, QStringLiteral("Журнал изменений"));
+    // The rights of the user logged in by main() guard the pages' changes.
+    user_.Load(QSqlDatabase::database(connection, false));
+    tips_->setUser(&user_);
+    programs_->setUser(&user_);
+    protocol_->setUser(&user_);
+    archive_->setUser(&user_);
     setCentralWidget(pages_);
 
     auto* update = named(new QAction(QStringLiteral("Обновить"), this), "AUpdate");
@@ -66,6 +77,11 @@ BaseWindow::BaseWindow(const QString& connection, const QString& workingDir,
     resize(1240, 880);
 }
 
+void BaseWindow::showUser() {
+    if (const QString text = user_.StatusText(); !text.isEmpty())
+        statusBar()->addPermanentWidget(named(new QLabel(text), "LUser"));
+}
+
 void BaseWindow::refresh() {
     tips_->refresh();
     programs_->refreshTypes();
@@ -73,6 +89,7 @@ void BaseWindow::refresh() {
     protocol_->refresh();
     archive_->refresh();
     outbox_->refresh();
+    audit_->refresh();
 }
 
 } // namespace provixm::base

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/currentuser.h"
+
 #include <QMainWindow>
 
 class QTabWidget;
@@ -11,14 +13,15 @@ class OperatorInterface;
 namespace provixm::base {
 
 class ArchivePage;
+class AuditPage;
 class OutboxPage;
 class ProgramPage;
 class ProtocolPage;
 class TipPage;
 
-// The database editor's window: meter types, test programs, protocol data, the archive and the
-// outbox to the laboratory archive on five pages over the database file the stand's program uses
-// at the same time. "Обновить" (F5) reads the file again on every page.
+// The database editor's window: meter types, test programs, protocol data, the archive, the
+// outbox to the laboratory archive and the audit trail on six pages over the database file the
+// stand's program uses at the same time. "Обновить" (F5) reads the file again on every page.
 class BaseWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -34,7 +37,13 @@ public:
     ProtocolPage& protocolPage() { return *protocol_; }
     ArchivePage& archivePage() { return *archive_; }
     OutboxPage& outboxPage() { return *outbox_; }
+    AuditPage& auditPage() { return *audit_; }
     QTabWidget& pages() { return *pages_; }
+    // Who works with the editor: loaded from the file, logged in by main() when it holds
+    // accounts; its rights guard every page's changes.
+    data::CurrentUser& user() { return user_; }
+    // Shows the logged-in user at the right of the status bar.
+    void showUser();
 
     void refresh();
 
@@ -45,6 +54,8 @@ private:
     ProtocolPage* protocol_ = nullptr;
     ArchivePage* archive_ = nullptr;
     OutboxPage* outbox_ = nullptr;
+    AuditPage* audit_ = nullptr;
+    data::CurrentUser user_;
 };
 
 } // namespace provixm::base

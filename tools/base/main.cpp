@@ -1,4 +1,5 @@
 #include "app/dialogoperator.h"
+#include "app/logindialog.h"
 #include "app/qttranslations.h"
 #include "archivepage.h"
 #include "basewindow.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSettings>
+#include <QSqlDatabase>
 #include <QTabWidget>
 
 using namespace provixm;
@@ -37,18 +39,27 @@ int main(int argc, char* argv[]) {
     {
         base::BaseWindow window(connection, QDir::currentPath(), ui);
         ui.SetOwner(&window);
+        // Once the file holds accounts, the editor opens only after a login.
+        bool in = true;
+        if (window.user().LoginRequired()) {
+            gui::LoginDialog login(QSqlDatabase::database(connection), window.user());
+            in = login.exec() == QDialog::Accepted;
+            window.showUser();
+        }
         // The laboratory archive is the one the stand's program forwards to.
         window.archivePage().setLabArchive(
             labarchive::LabArchiveSettings::Server(data::SettingsAccessor()));
         // The editor opens on the page and in the size it was left.
         QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
                            QStringLiteral("ProvixM v2.0"), QStringLiteral("provixm-base"));
-        window.restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
-        window.pages().setCurrentIndex(settings.value(QStringLiteral("page"), 0).toInt());
-        window.show();
-        status = QApplication::exec();
-        settings.setValue(QStringLiteral("geometry"), window.saveGeometry());
-        settings.setValue(QStringLiteral("page"), window.pages().currentIndex());
+        if (in) {
+            window.restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
+            window.pages().setCurrentIndex(settings.value(QStringLiteral("page"), 0).toInt());
+            window.show();
+            status = QApplication::exec();
+            settings.setValue(QStringLiteral("geometry"), window.saveGeometry());
+            settings.setValue(QStringLiteral("page"), window.pages().currentIndex());
+        }
     }
     data::DbConnection::Close(connection);
     return status;

@@ -298,10 +298,13 @@ bool ProgramPage::check() {
 }
 
 bool ProgramPage::save() {
+    if (user_ && !user_->Permit(data::Action::EditPrograms, ui_))
+        return false;
     QString error;
     const catalog::TestProgram t = formProgram();
-    const int key = catalog::ProgramStore(QSqlDatabase::database(connection_))
-                        .Save(t, &error, chosenInstrument());
+    catalog::ProgramStore store(QSqlDatabase::database(connection_));
+    store.setActor(actor());
+    const int key = store.Save(t, &error, chosenInstrument());
     if (key == 0) {
         ui_.showError(QStringLiteral("Программа не сохранена:\n") + error, kErrorCaption);
         return false;
@@ -331,10 +334,13 @@ void ProgramPage::newProgram() {
 }
 
 bool ProgramPage::copyProgram() {
+    if (user_ && !user_->Permit(data::Action::EditPrograms, ui_))
+        return false;
     if (currentKey() == 0 || !mayLeave())
         return false;
     QString error;
     catalog::ProgramStore store(QSqlDatabase::database(connection_));
+    store.setActor(actor());
     const QString name =
         store.FreeName(table_->program().PNameTable + QStringLiteral(" копия"), &error);
     const int key = store.Copy(currentKey(), name, &error);
@@ -349,10 +355,13 @@ bool ProgramPage::copyProgram() {
 }
 
 bool ProgramPage::removeProgram() {
+    if (user_ && !user_->Permit(data::Action::EditPrograms, ui_))
+        return false;
     const int key = currentKey();
     if (key == 0)
         return false;
     catalog::ProgramStore store(QSqlDatabase::database(connection_));
+    store.setActor(actor());
     QString error;
     const int archived = store.ArchiveReferences(key, &error);
     QString question = QStringLiteral("Удалить программу \"%1\" со всеми точками?")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/testprogram.h"
+#include "data/currentuser.h"
 #include "data/tiprecord.h"
 
 #include <QVector>
@@ -29,6 +30,10 @@ class ProgramPage : public QWidget {
 public:
     ProgramPage(const QString& connection, session::OperatorInterface& ui,
                 QWidget* parent = nullptr);
+    // The user whose rights guard the page's changes; none: everything allowed.
+    void setUser(const data::CurrentUser* user) { user_ = user; }
+    // The name changes are recorded under in the audit trail.
+    QString actor() const { return user_ ? user_->ActorName() : QStringLiteral("—"); }
 
     void refresh();
     // Re-reads the meter types of the calculation choice.
@@ -65,6 +70,7 @@ private:
 
     QString connection_;
     session::OperatorInterface& ui_;
+    const data::CurrentUser* user_ = nullptr;
     catalog::ProgramTable* table_ = nullptr;
     QVector<catalog::TestProgram> programs_;
     QVector<data::TipRecord> tips_;

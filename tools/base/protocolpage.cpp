@@ -2,6 +2,7 @@
 
 #include "binding/binding.h"
 #include "catalog/headerstore.h"
+#include "data/audittrail.h"
 #include "data/fieldcatalog.h"
 #include "data/fieldinput.h"
 #include "session/operatorinterface.h"
@@ -141,6 +142,8 @@ void ProtocolPage::refresh() {
 }
 
 bool ProtocolPage::saveProtocol() {
+    if (user_ && !user_->Permit(data::Action::EditProtocolData, ui_))
+        return false;
     data::ProtocolRow p;
     p.AutoInc = autoInc_->isChecked();
     p.NumProtocol = numProtocol_->value();
@@ -151,7 +154,9 @@ bool ProtocolPage::saveProtocol() {
     p.SvidFrom = svidFrom_->text();
     p.SvidTo = svidTo_->text();
     QString error;
-    if (!catalog::HeaderStore(QSqlDatabase::database(connection_)).SaveProtocol(p, &error)) {
+    catalog::HeaderStore store(QSqlDatabase::database(connection_));
+    store.setActor(user_ ? user_->ActorName() : data::AuditTrail::NoAccount);
+    if (!store.SaveProtocol(p, &error)) {
         ui_.showError(error, kErrorCaption);
         return false;
     }
@@ -192,11 +197,15 @@ std::optional<data::HandRow> ProtocolPage::readHand() {
 }
 
 bool ProtocolPage::saveHand() {
+    if (user_ && !user_->Permit(data::Action::EditProtocolData, ui_))
+        return false;
     const std::optional<data::HandRow> h = readHand();
     if (!h)
         return false;
     QString error;
-    if (!catalog::HeaderStore(QSqlDatabase::database(connection_)).SaveHand(*h, &error)) {
+    catalog::HeaderStore store(QSqlDatabase::database(connection_));
+    store.setActor(user_ ? user_->ActorName() : data::AuditTrail::NoAccount);
+    if (!store.SaveHand(*h, &error)) {
         ui_.showError(error, kErrorCaption);
         return false;
     }

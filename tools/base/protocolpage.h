@@ -1,7 +1,7 @@
 #pragma once
 
+#include "data/currentuser.h"
 #include "data/fieldcatalog.h"
-
 #include "data/handrow.h"
 #include "data/protocolrow.h"
 
@@ -25,6 +25,8 @@ class ProtocolPage : public QWidget {
 public:
     ProtocolPage(const QString& connection, session::OperatorInterface& ui,
                  QWidget* parent = nullptr);
+    // The user whose rights guard the page's changes; none: everything allowed.
+    void setUser(const data::CurrentUser* user) { user_ = user; }
 
     void refresh();
     bool saveProtocol();
@@ -39,6 +41,7 @@ private:
 
     QString connection_;
     session::OperatorInterface& ui_;
+    const data::CurrentUser* user_ = nullptr;
     data::HandRow hand_;
 
     QCheckBox* autoInc_ = nullptr;

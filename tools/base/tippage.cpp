@@ -266,11 +266,15 @@ std::optional<data::TipRecord> TipPage::readForm() {
 }
 
 bool TipPage::save() {
+    if (user_ && !user_->Permit(data::Action::EditMeterTypes, ui_))
+        return false;
     const std::optional<data::TipRecord> t = readForm();
     if (!t)
         return false;
     QString error;
-    const int key = catalog::TipStore(QSqlDatabase::database(connection_)).Save(*t, &error);
+    catalog::TipStore store(QSqlDatabase::database(connection_));
+    store.setActor(actor());
+    const int key = store.Save(*t, &error);
     if (key == 0) {
         ui_.showError(error, kErrorCaption);
         return false;
@@ -306,9 +310,12 @@ void TipPage::copyCurrent() {
 }
 
 bool TipPage::removeCurrent() {
+    if (user_ && !user_->Permit(data::Action::EditMeterTypes, ui_))
+        return false;
     if (current_.PIndex == 0)
         return false;
     catalog::TipStore store(QSqlDatabase::database(connection_));
+    store.setActor(actor());
     QString error;
     const int archived = store.ArchiveReferences(current_.PIndex, &error);
     QString question = QStringLiteral("Удалить тип \"%1\"?").arg(current_.PTip);

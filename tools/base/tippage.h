@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/currentuser.h"
 #include "data/tiprecord.h"
 
 #include <QString>
@@ -25,6 +26,10 @@ class TipPage : public QWidget {
     Q_OBJECT
 public:
     TipPage(const QString& connection, session::OperatorInterface& ui, QWidget* parent = nullptr);
+    // The user whose rights guard the page's changes; none: everything allowed.
+    void setUser(const data::CurrentUser* user) { user_ = user; }
+    // The name changes are recorded under in the audit trail.
+    QString actor() const { return user_ ? user_->ActorName() : QStringLiteral("—"); }
 
     // Reads the types from the file again, keeping the chosen one when it is still there.
     void refresh();
@@ -56,6 +61,7 @@ private:
 
     QString connection_;
     session::OperatorInterface& ui_;
+    const data::CurrentUser* user_ = nullptr;
     QVector<data::TipRecord> tips_;
     data::TipRecord current_;
 

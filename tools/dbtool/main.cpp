@@ -7,6 +7,8 @@
 #include "labarchive/laboutbox.h"
 #include "labarchive/serveraddress.h"
 #include "labarchive/serverschema.h"
+#include "referenceaudit.h"
+#include "usercommand.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -287,7 +289,9 @@ int Reference(const QStringList& args, QTextStream& out, QTextStream& err) {
             return 2;
         return WithFile(file, err, [&](QSqlDatabase& db) {
             QString error;
-            if (!ReferenceStandards::Add(db, *s, &error)) {
+            if (!provixm::dbtool::ReferenceAudit::Run(
+                    db, provixm::data::AuditAction::Create, s->Serial,
+                    [&](QString* e) { return ReferenceStandards::Add(db, *s, e); }, &error)) {
                 err << "provixm-db: " << error << "\n";
                 return 1;
             }
@@ -300,8 +304,13 @@ int Reference(const QStringList& args, QTextStream& out, QTextStream& err) {
         return WithFile(file, err, [&](QSqlDatabase& db) {
             QString error;
             const QDateTime now = QDateTime::currentDateTimeUtc();
-            const bool ok = use ? ReferenceStandards::Use(db, args[2], now, &error)
-                                : ReferenceStandards::Retire(db, args[2], now, &error);
+            const bool ok = provixm::dbtool::ReferenceAudit::Run(
+                db, provixm::data::AuditAction::Change, args[2],
+                [&](QString* e) {
+                    return use ? ReferenceStandards::Use(db, args[2], now, e)
+                               : ReferenceStandards::Retire(db, args[2], now, e);
+                },
+                &error);
             if (!ok) {
                 err << "provixm-db: " << error << "\n";
                 return 1;
@@ -321,10 +330,16 @@ int main(int argc, char* argv[]) {
     QTextStream err(stderr);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        err << kUsage;
+        err << kUsage << provixm::dbtool::UserCommand::Usage();
         return 2;
     }
     const QString& command = args[1];
+    if (command == QLatin1String("user")) {
+        const int rc = provixm::dbtool::UserCommand::Run(args.mid(2), out, err);
+        if (rc == 2)
+            err << "usage:\n" << provixm::dbtool::UserCommand::Usage();
+        return rc;
+    }
     if (command == QLatin1String("reference"))
         return Reference(args.mid(2), out, err);
     const QString& file = args[2];
@@ -375,6 +390,6 @@ int main(int argc, char* argv[]) {
         return Queue(file, out, err);
     if (command == QLatin1String("retry") && (args.size() == 3 || args.size() == 4))
         return Retry(file, args.size() == 4 ? args[3] : QStringLiteral("all"), out, err);
-    err << kUsage;
+    err << kUsage << provixm::dbtool::UserCommand::Usage();
     return 2;
 }

@@ -3,6 +3,7 @@
 #include "handrun.h"
 #include "headlessrun.h"
 #include "reports_render/runtimedir.h"
+#include "runnerlogin.h"
 #include "runoptions.h"
 
 #include <QCoreApplication>
@@ -51,6 +52,9 @@ int main(int argc, char* argv[]) {
         err << RunOptions::Usage();
         return HeadlessRun::BadOptions;
     }
+    // Once the database holds accounts, nothing runs before a login.
+    if (!provixm::runner::RunnerLogin::Check(*options, err))
+        return HeadlessRun::NotStarted;
 
     // A test program, or a manual measurement.
     std::unique_ptr<HeadlessRun> program;

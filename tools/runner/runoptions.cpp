@@ -157,6 +157,8 @@ QString RunOptions::Usage() {
         "                   [--numbers N1,N2,N3] [--archive] "
         "[--protocol TEMPLATE --pdf FILE]...\n"
         "       provixm-run --port DEVICE --resume [the options above]\n"
+        "       with accounts in the database: [--user NAME [--password-file FILE]] (the\n"
+        "                   password from the terminal, or the file readable by its owner only)\n"
         "       provixm-run --discard-journal [--db FILE]\n"
         "       provixm-run --port DEVICE --type TYPE --places 1,2,3 --manual\n"
         "                   --regime power|meter-error|converter|calibrator|energy [--count N]\n"
@@ -171,10 +173,10 @@ QString RunOptions::Usage() {
 std::optional<RunOptions> RunOptions::Parse(const QStringList& arguments, QString* error) {
     QCommandLineParser p;
     const QStringList valued{
-        "port",           "type",      "program",    "places", "db",
-        "regime",         "telemetry", "warmup",     "delay",  "readings-before",
-        "readings-after", "answer",    "time-scale", "json",   "numbers",
-        "protocol",       "pdf",       "reply-timeout"};
+        "port",           "type",      "program",       "places", "db",
+        "regime",         "telemetry", "warmup",        "delay",  "readings-before",
+        "readings-after", "answer",    "time-scale",    "json",   "numbers",
+        "protocol",       "pdf",       "reply-timeout", "user",   "password-file"};
     for (const QString& name : valued + kManualValued)
         p.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
     for (const char* flag :
@@ -193,6 +195,10 @@ std::optional<RunOptions> RunOptions::Parse(const QStringList& arguments, QStrin
         return fail(QString());
 
     RunOptions o;
+    o.User = p.value(QStringLiteral("user"));
+    o.PasswordFile = p.value(QStringLiteral("password-file"));
+    if (!o.PasswordFile.isEmpty() && o.User.isEmpty())
+        return fail(QStringLiteral("--password-file needs --user"));
     o.Manual = p.isSet(QStringLiteral("manual"));
     o.Resume = p.isSet(QStringLiteral("resume"));
     if (p.isSet(QStringLiteral("discard-journal"))) {

@@ -34,6 +34,10 @@ struct RunOptions {
     // Real seconds a command may wait for the stand's reply before the test is stopped.
     int ReplyTimeoutSeconds = 60;
     QString Json;
+    // The account the test runs under, once the database holds accounts; its password from the
+    // terminal, or from this file (readable by its owner only).
+    QString User;
+    QString PasswordFile;
     // Meter numbers of places 1..3, for the archive and the protocols.
     std::array<QString, 3> Numbers;
     // Save the finished test to the archive.

@@ -1,5 +1,7 @@
 #include "catalog/headerstore.h"
 
+#include "catalog/auditcsv.h"
+#include "data/audittrail.h"
 #include "data/dbconnection.h"
 #include "data/fieldcatalog.h"
 #include "execution/sourcelimits.h"
@@ -34,8 +36,9 @@ QVariantList handValues(const data::HandRow& h) {
 }
 
 // Writes `values` into the first row of `table`, or a new row when it has none.
+// The change goes to the audit trail under `actor` in the same transaction.
 bool writeFirstRow(QSqlDatabase& db, const QString& table, const QStringList& columns,
-                   const QVariantList& values, QString* error) {
+                   const QVariantList& values, const QString& actor, QString* error) {
     return data::DbConnection::InTransaction(
         db,
         [&] {
@@ -57,7 +60,16 @@ bool writeFirstRow(QSqlDatabase& db, const QString& table, const QStringList& co
             }
             for (int i = 0; i < values.size(); ++i)
                 q.bindValue(i, values[i]);
-            return q.exec() || fail(q, error);
+            const bool added = first.value(0).isNull();
+            const qint64 key = added ? 0 : first.value(0).toLongLong();
+            const QJsonObject before =
+                added ? QJsonObject() : data::AuditTrail::Row(db, table, key);
+            if (!q.exec())
+                return fail(q, error);
+            return data::AuditTrail::RecordRow(
+                db, actor, added ? data::AuditAction::Create : data::AuditAction::Change, table,
+                added ? q.lastInsertId().toLongLong() : key, AuditCsv::ObjectName(table), before,
+                error);
         },
         error);
 }
@@ -105,7 +117,7 @@ bool HeaderStore::SaveProtocol(const data::ProtocolRow& r, QString* error) {
     return writeFirstRow(db_, QStringLiteral("TProtocol"), kProtocolColumns,
                          {int(r.AutoInc), r.NumProtocol, r.PrPoveritel, r.PovProizvel,
                           r.NumUstanovki, r.SvidOPoverke, r.SvidFrom, r.SvidTo},
-                         error);
+                         actor_, error);
 }
 
 std::optional<data::HandRow> HeaderStore::Hand(QString* error) const {
@@ -171,7 +183,7 @@ bool HeaderStore::SaveHand(const data::HandRow& h, QString* error) {
             *error = why;
         return false;
     }
-    return writeFirstRow(db_, QStringLiteral("THand"), kHandColumns, handValues(h), error);
+    return writeFirstRow(db_, QStringLiteral("THand"), kHandColumns, handValues(h), actor_, error);
 }
 
 } // namespace provixm::catalog

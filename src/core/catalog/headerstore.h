@@ -15,6 +15,8 @@ namespace provixm::catalog {
 class HeaderStore {
 public:
     explicit HeaderStore(QSqlDatabase db) : db_(std::move(db)) {}
+    // The account each change is recorded under in the audit trail ("—" without accounts).
+    void setActor(const QString& actor) { actor_ = actor; }
 
     // None without a row; `error` is set only when the file could not be read.
     std::optional<data::ProtocolRow> Protocol(QString* error) const;
@@ -28,6 +30,7 @@ public:
 
 private:
     QSqlDatabase db_;
+    QString actor_ = QStringLiteral("—");
 };
 
 } // namespace provixm::catalog

@@ -5,8 +5,10 @@
 #include "data/dbconnection.h"
 #include "data/programname.h"
 
+#include <QJsonArray>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 namespace provixm::catalog {
@@ -150,6 +152,8 @@ int ProgramStore::Save(const TestProgram& input, QString* error, std::optional<i
                                  .arg(taken.trimmed());
                 return false;
             }
+            const QJsonObject before = key == 0 ? QJsonObject() : snapshot(key);
+            const bool created = key == 0;
             QSqlQuery q(db_);
             if (key == 0) {
                 // The columns the system no longer reads are kept at their neutral values.
@@ -193,7 +197,8 @@ int ProgramStore::Save(const TestProgram& input, QString* error, std::optional<i
                 if (!ins.exec())
                     return fail(ins, error);
             }
-            return true;
+            return record(created ? data::AuditAction::Create : data::AuditAction::Change, key,
+                          t.PNameTable, before, error);
         },
         error);
     return ok ? key : 0;
@@ -233,6 +238,7 @@ bool ProgramStore::Remove(int key, QString* error) {
         [&] {
             if (!ArchiveCopies(db_).KeepProgram(key, error))
                 return false;
+            const QJsonObject before = snapshot(key);
             QSqlQuery q(db_);
             q.prepare(QStringLiteral("delete from TTestPoint where PSecIndex = ?"));
             q.addBindValue(key);
@@ -240,8 +246,41 @@ bool ProgramStore::Remove(int key, QString* error) {
                 return fail(q, error);
             q.prepare(QStringLiteral("delete from TTest where PIndex = ?"));
             q.addBindValue(key);
-            return q.exec() || fail(q, error);
+            if (!q.exec())
+                return fail(q, error);
+            return record(data::AuditAction::Delete, key,
+                          before.value(QStringLiteral("PNameTable")).toString(), before, error);
         },
+        error);
+}
+
+QJsonObject ProgramStore::snapshot(int key) const {
+    QJsonObject program = data::AuditTrail::Row(db_, QStringLiteral("TTest"), key);
+    if (program.isEmpty())
+        return program;
+    QSqlQuery q(db_);
+    q.prepare(QStringLiteral("select %1 from TTestPoint where PSecIndex = ? order by PNumPoint1")
+                  .arg(QLatin1String(kPointColumns)));
+    q.addBindValue(key);
+    QJsonArray points;
+    if (q.exec())
+        while (q.next()) {
+            QJsonObject point;
+            const QSqlRecord r = q.record();
+            for (int i = 0; i < r.count(); ++i)
+                point.insert(r.fieldName(i), QJsonValue::fromVariant(q.value(i)));
+            points.append(point);
+        }
+    program.insert(QStringLiteral("TTestPoint"), points);
+    return program;
+}
+
+bool ProgramStore::record(data::AuditAction what, int key, const QString& name, QJsonObject before,
+                          QString* error) const {
+    QJsonObject after = snapshot(key);
+    data::AuditTrail::KeepChanged(before, after);
+    return data::AuditTrail::Record(
+        db_, {actor_, what, QStringLiteral("TTest"), QString::number(key), name, before, after},
         error);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "catalog/testprogram.h"
+#include "data/audittrail.h"
 
+#include <QJsonObject>
 #include <QLatin1String>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -16,6 +18,8 @@ namespace provixm::catalog {
 class ProgramStore {
 public:
     explicit ProgramStore(QSqlDatabase db) : db_(std::move(db)) {}
+    // The account each change is recorded under in the audit trail ("—" without accounts).
+    void setActor(const QString& actor) { actor_ = actor; }
 
     // Every program (without points) sorted by name; none with the engine's message.
     std::optional<QVector<TestProgram>> List(QString* error) const;
@@ -40,7 +44,14 @@ public:
     static data::TestPoint PointFromRow(const QSqlQuery& q);
 
 private:
+    // Records the change of program `key` from `before` (Snapshot read before the write).
+    bool record(data::AuditAction what, int key, const QString& name, QJsonObject before,
+                QString* error) const;
+    // The TTest row with its points under "TTestPoint", for the audit trail.
+    QJsonObject snapshot(int key) const;
+
     QSqlDatabase db_;
+    QString actor_ = QStringLiteral("—");
 };
 
 } // namespace provixm::catalog

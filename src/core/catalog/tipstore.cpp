@@ -2,6 +2,7 @@
 
 #include "catalog/archivecopies.h"
 #include "catalog/tipvalidator.h"
+#include "data/audittrail.h"
 #include "data/dbconnection.h"
 
 #include <QSqlError>
@@ -93,6 +94,9 @@ int TipStore::Save(const data::TipRecord& input, QString* error) {
     const bool ok = data::DbConnection::InTransaction(
         db_,
         [&] {
+            const QJsonObject before =
+                t.PIndex == 0 ? QJsonObject()
+                              : data::AuditTrail::Row(db_, QStringLiteral("TTip"), t.PIndex);
             QSqlQuery q(db_);
             if (t.PIndex == 0)
                 q.prepare(
@@ -121,7 +125,10 @@ int TipStore::Save(const data::TipRecord& input, QString* error) {
             }
             if (t.PIndex == 0)
                 key = q.lastInsertId().toInt();
-            return true;
+            return data::AuditTrail::RecordRow(
+                db_, actor_, t.PIndex == 0 ? data::AuditAction::Create : data::AuditAction::Change,
+                QStringLiteral("TTip"), key, t.PTip + QLatin1Char(' ') + t.PIdentificator, before,
+                error);
         },
         error);
     return ok ? key : 0;
@@ -144,10 +151,17 @@ bool TipStore::Remove(int key, QString* error) {
         [&] {
             if (!ArchiveCopies(db_).KeepTip(key, error))
                 return false;
+            const QJsonObject before = data::AuditTrail::Row(db_, QStringLiteral("TTip"), key);
+            const QString name = before.value(QStringLiteral("PTip")).toString() +
+                                 QLatin1Char(' ') +
+                                 before.value(QStringLiteral("PIdentificator")).toString();
             QSqlQuery q(db_);
             q.prepare(QStringLiteral("delete from TTip where PIndex = ?"));
             q.addBindValue(key);
-            return q.exec() || fail(q, error);
+            if (!q.exec())
+                return fail(q, error);
+            return data::AuditTrail::RecordRow(db_, actor_, data::AuditAction::Delete,
+                                               QStringLiteral("TTip"), key, name, before, error);
         },
         error);
 }

@@ -16,6 +16,8 @@ namespace provixm::catalog {
 class TipStore {
 public:
     explicit TipStore(QSqlDatabase db) : db_(std::move(db)) {}
+    // The account each change is recorded under in the audit trail ("—" without accounts).
+    void setActor(const QString& actor) { actor_ = actor; }
 
     // Every type sorted by PTip, then PIdentificator; none with the engine's message on failure.
     std::optional<QVector<data::TipRecord>> List(QString* error) const;
@@ -37,6 +39,7 @@ public:
 
 private:
     QSqlDatabase db_;
+    QString actor_ = QStringLiteral("—");
 };
 
 } // namespace provixm::catalog

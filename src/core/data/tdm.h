@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/currentuser.h"
 #include "data/dataset.h"
 #include "data/handrow.h"
 #include "data/protocolrow.h"
@@ -88,6 +89,10 @@ public:
     bool EnsureHandRow();
     std::optional<ProtocolRow> Protocol() const;
 
+    // Who works with the program: set at start by the login, asked before a guarded change.
+    CurrentUser& User() { return user_; }
+    const CurrentUser& User() const { return user_; }
+
     std::uint8_t HandPhaseMask();
     // From the current TTestBuf row; all phases off (191) when there is none.
     std::uint8_t PointPhaseMask() const;
@@ -113,6 +118,7 @@ private:
     Dataset measure_;
     Dataset positionCH_;
     Dataset result_;
+    CurrentUser user_;
 };
 
 } // namespace provixm::data

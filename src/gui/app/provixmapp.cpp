@@ -1,6 +1,7 @@
 #include "app/provixmapp.h"
 
 #include "app/aboutbox.h"
+#include "app/logindialog.h"
 #include "app/qttranslations.h"
 #include "app/tfmain.h"
 #include "execution/processend.h"
@@ -53,6 +54,14 @@ ProvixmApp::~ProvixmApp() {
 bool ProvixmApp::Create() {
     if (!controller_->OpenDatabase(options_.databaseFile))
         return false;
+    // Once the file holds accounts, nothing opens before a login; cancelled, the program ends.
+    data::TDM& tdm = controller_->Data();
+    tdm.User().Load(tdm.database());
+    if (tdm.User().LoginRequired()) {
+        LoginDialog login(tdm.database(), tdm.User());
+        if (login.exec() != QDialog::Accepted)
+            return false;
+    }
     // Archived tests go on to the laboratory archive from a thread of their own, when one is set.
     labarchive::LabArchiveService::StartFromSettings(controller_->Settings(), options_.databaseFile,
                                                      this);
@@ -82,6 +91,8 @@ bool ProvixmApp::Create() {
     };
     connect(main, &TFMain::portDialogRequested, this, [this] { port_->exec(); });
     connect(main, &TFMain::protocolSetupRequested, this, [this] {
+        if (!TFProtocolSetup::Permitted(controller_->Data(), main_.get()))
+            return;
         TFProtocolSetup dialog(controller_->Data(), main_.get());
         dialog.exec();
     });

@@ -226,6 +226,14 @@ QWidget* TFMain::BuildStatusLine() {
     row->setContentsMargins(4, 1, 1, 1);
     row->setSpacing(4);
     row->addWidget(PErrorText_, 1);
+    // The logged-in user, once the database file holds accounts.
+    if (const QString user = c_.Data().User().StatusText(); !user.isEmpty()) {
+        auto* LUser = new QLabel(user);
+        LUser->setObjectName(QStringLiteral("LUser"));
+        LUser->setFrameShape(QFrame::Panel);
+        LUser->setFrameShadow(QFrame::Sunken);
+        row->addWidget(LUser);
+    }
     row->addWidget(Lmode_);
     return PError;
 }

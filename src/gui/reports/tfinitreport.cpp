@@ -216,6 +216,8 @@ void TFInitReport::OpenDesigner() {
 }
 
 void TFInitReport::OpenProtocolSetup() {
+    if (!TFProtocolSetup::Permitted(c_.Data(), this))
+        return;
     TFProtocolSetup dialog(c_.Data(), this);
     dialog.exec();
 }

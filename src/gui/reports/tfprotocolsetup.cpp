@@ -1,6 +1,7 @@
 #include "reports/tfprotocolsetup.h"
 
 #include "data/tdm.h"
+#include "session/operatorinterface.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -127,6 +128,14 @@ void TFProtocolSetup::load() {
 void TFProtocolSetup::showEvent(QShowEvent* event) {
     load();
     QDialog::showEvent(event);
+}
+
+bool TFProtocolSetup::Permitted(const data::TDM& dm, QWidget* parent) {
+    const QString refusal = dm.User().Refusal(data::Action::EditProtocolData);
+    if (refusal.isEmpty())
+        return true;
+    QMessageBox::warning(parent, session::OperatorInterface::ApplicationTitle, refusal);
+    return false;
 }
 
 void TFProtocolSetup::BitBtnOKClick() {

@@ -20,6 +20,8 @@ class TFProtocolSetup : public QDialog {
     Q_OBJECT
 public:
     explicit TFProtocolSetup(data::TDM& dm, QWidget* parent = nullptr);
+    // Whether the current user may edit the protocol data; if not, says which role may.
+    static bool Permitted(const data::TDM& dm, QWidget* parent);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,0 +1,61 @@
+#include "data/currentuser.h"
+
+#include "data/audittrail.h"
+#include "session/operatorinterface.h"
+
+namespace provixm::data {
+
+void CurrentUser::Load(const QSqlDatabase& db) {
+    required_ = Accounts::AnyEnabled(db);
+    account_.reset();
+}
+
+bool CurrentUser::LogIn(const QSqlDatabase& db, const QString& name, const QByteArray& password) {
+    const std::optional<Account> account = Accounts::Authenticate(db, name, password);
+    // A login changes nothing else, so its event stands in a transaction of its own.
+    QString error;
+    AuditTrail::Record(db,
+                       {account ? name : AuditTrail::NoAccount,
+                        account ? AuditAction::Login : AuditAction::FailedLogin,
+                        QStringLiteral("TAccount"),
+                        account ? QString::number(account->Key) : QString(),
+                        name,
+                        {},
+                        {}},
+                       &error);
+    if (!account)
+        return false;
+    account_ = account;
+    return true;
+}
+
+bool CurrentUser::Allows(Action action) const {
+    if (!required_)
+        return true;
+    return account_ && Rights::Allows(account_->UserRole, action);
+}
+
+QString CurrentUser::Refusal(Action action) const {
+    return Allows(action) ? QString() : Rights::RefusalText(action);
+}
+
+bool CurrentUser::Permit(Action action, session::OperatorInterface& ui) const {
+    if (Allows(action))
+        return true;
+    ui.showMessage(Rights::RefusalText(action), session::OperatorInterface::ApplicationTitle,
+                   session::MessageIcon::Warning);
+    return false;
+}
+
+QString CurrentUser::ActorName() const {
+    return account_ ? account_->Name : AuditTrail::NoAccount;
+}
+
+QString CurrentUser::StatusText() const {
+    if (!account_)
+        return {};
+    return QStringLiteral("Пользователь: %1 (%2)")
+        .arg(account_->Name, Rights::RoleName(account_->UserRole));
+}
+
+} // namespace provixm::data
