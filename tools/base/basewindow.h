@@ -14,11 +14,13 @@ class ArchivePage;
 class OutboxPage;
 class ProgramPage;
 class ProtocolPage;
+class ReferencePage;
 class TipPage;
 
-// The database editor's window: meter types, test programs, protocol data, the archive and the
-// outbox to the laboratory archive on five pages over the database file the stand's program uses
-// at the same time. "Обновить" (F5) reads the file again on every page.
+// The database editor's window: meter types, test programs, protocol data, the stand's reference
+// standards, the archive and the outbox to the laboratory archive on six pages over the database
+// file the stand's program uses at the same time. "Обновить" (F5) reads the file again on every
+// page.
 class BaseWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -32,6 +34,7 @@ public:
     TipPage& tipPage() { return *tips_; }
     ProgramPage& programPage() { return *programs_; }
     ProtocolPage& protocolPage() { return *protocol_; }
+    ReferencePage& referencePage() { return *references_; }
     ArchivePage& archivePage() { return *archive_; }
     OutboxPage& outboxPage() { return *outbox_; }
     QTabWidget& pages() { return *pages_; }
@@ -43,6 +46,7 @@ private:
     TipPage* tips_ = nullptr;
     ProgramPage* programs_ = nullptr;
     ProtocolPage* protocol_ = nullptr;
+    ReferencePage* references_ = nullptr;
     ArchivePage* archive_ = nullptr;
     OutboxPage* outbox_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace provixm::data {
@@ -29,8 +30,15 @@ struct ReferenceStandard {
 class ReferenceStandards {
 public:
     static bool Ensure(const QSqlDatabase& db, QString* error);
+    // What is wrong with a standard before it is written (an empty field, a kind, class or date
+    // out of place); empty when it may be written.
+    static QString Invalid(const ReferenceStandard& standard);
     // Adds a standard; a serial number already recorded is refused.
     static bool Add(const QSqlDatabase& db, const ReferenceStandard& standard, QString* error);
+    // Rewrites the standard recorded as `serial` with the same checks as Add; a new serial number
+    // that another standard has is refused. Its history of use stays.
+    static bool Update(const QSqlDatabase& db, const QString& serial,
+                       const ReferenceStandard& standard, QString* error);
     // Every standard recorded, retired ones included, by name.
     static QList<ReferenceStandard> List(const QSqlDatabase& db);
     // The standard of this serial number is used from `from` on, in place of the one of its kind
@@ -55,6 +63,12 @@ public:
     static ReferenceStandard FromRow(const QSqlQuery& q);
     // Kinds accepted on the command line.
     static bool IsKind(const QString& kind);
+    // The kind as the operator reads it: "Эталонный счетчик", "Вычислитель погрешности",
+    // "Источник"; the three kinds in that order.
+    static QString KindText(const QString& kind);
+    static const QStringList& Kinds();
+    // A date typed as DD.MM.YYYY or YYYY-MM-DD; invalid otherwise.
+    static QDate ParseDate(const QString& text);
 };
 
 } // namespace provixm::data
