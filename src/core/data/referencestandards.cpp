@@ -255,6 +255,23 @@ bool ReferenceStandards::Retire(const QSqlDatabase& db, const QString& serial, c
                               {*key}, error);
 }
 
+QString ReferenceStandard::ExpiredNote() const {
+    if (ExpiredAcceptedBy.isEmpty() && !ExpiredAcceptedAt.isValid())
+        return {};
+    return QStringLiteral("Срок поверки истек; испытание продолжено по решению %1 %2")
+        .arg(ExpiredAcceptedBy,
+             ExpiredAcceptedAt.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+}
+
+QList<ReferenceStandard> ReferenceStandards::Expired(const QList<ReferenceStandard>& standards,
+                                                     const QDate& today) {
+    QList<ReferenceStandard> out;
+    for (const ReferenceStandard& s : standards)
+        if (!ExpiredText({s}, today).isEmpty())
+            out.append(s);
+    return out;
+}
+
 QString ReferenceStandards::ExpiredText(const QList<ReferenceStandard>& standards,
                                         const QDate& today) {
     for (const ReferenceStandard& s : standards)

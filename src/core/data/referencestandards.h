@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -23,6 +24,14 @@ struct ReferenceStandard {
     QDate ValidUntil;
     QString Lab;
     bool Retired = false;
+    // Only on a test's copy: the operator went on with the test although the certificate had
+    // ended (the laboratory lets the start ask instead of refusing), who and when.
+    QString ExpiredAcceptedBy;
+    QDateTime ExpiredAcceptedAt;
+
+    // "Срок поверки истек; испытание продолжено по решению <who> <date time>" for a copy with
+    // the operator's decision; empty otherwise.
+    QString ExpiredNote() const;
 };
 
 // The stand's reference standards and which of them it uses now, with the history of their use,
@@ -54,6 +63,9 @@ public:
     // "Срок поверки эталона <name> № <serial> истек <date>" for the first standard whose
     // certificate ended before `today`; empty when every one is valid.
     static QString ExpiredText(const QList<ReferenceStandard>& standards, const QDate& today);
+    // The standards among these whose certificate ended before `today`.
+    static QList<ReferenceStandard> Expired(const QList<ReferenceStandard>& standards,
+                                            const QDate& today);
     // "Срок поверки эталона <name> № <serial> истекает <date>" for the first standard whose
     // certificate ends within `days` days of `today`; empty when none does.
     static QString EndingText(const QList<ReferenceStandard>& standards, const QDate& today,
