@@ -4,6 +4,8 @@
 
 #include "data/referencestandards.h"
 
+#include <functional>
+
 namespace provixm::data::test {
 namespace {
 
@@ -65,6 +67,49 @@ TEST_F(ReferenceStandardsTest, OneOfEachKindInUseAndRetiredOnesKept) {
     EXPECT_EQ(ReferenceStandards::List(db).size(), 3);
     EXPECT_FALSE(ReferenceStandards::Use(db, "9", t0, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("нет эталона № 9")));
+}
+
+TEST_F(ReferenceStandardsTest, AnEditKeepsTheUseAndIsCheckedAsAnAdd) {
+    const QDate until(2030, 1, 1);
+    QString error;
+    ASSERT_TRUE(ReferenceStandards::Add(db, Standard("1", "meter", until), &error));
+    ASSERT_TRUE(ReferenceStandards::Add(db, Standard("2", "meter", until), &error));
+    ASSERT_TRUE(ReferenceStandards::Use(db, "1", QDateTime::currentDateTimeUtc(), &error));
+    ReferenceStandard renewed = Standard("1", "meter", until.addYears(1));
+    renewed.Serial = QStringLiteral("1А");
+    ASSERT_TRUE(ReferenceStandards::Update(db, "1", renewed, &error)) << error.toStdString();
+    ASSERT_EQ(ReferenceStandards::InUse(db).size(), 1);
+    EXPECT_EQ(ReferenceStandards::InUse(db)[0].Serial, QStringLiteral("1А"));
+    EXPECT_EQ(ReferenceStandards::InUse(db)[0].ValidUntil, until.addYears(1));
+
+    struct Case {
+        const char* what;
+        std::function<void(ReferenceStandard&)> change;
+        QString refused;
+    };
+    const std::vector<Case> cases = {
+        {"taken serial", [](ReferenceStandard& s) { s.Serial = "2"; },
+         QStringLiteral("эталон № 2 уже записан")},
+        {"empty type", [](ReferenceStandard& s) { s.Type = " "; },
+         QStringLiteral("Не заполнено поле \"Тип\"")},
+        {"until before calibrated",
+         [](ReferenceStandard& s) { s.ValidUntil = s.CalibratedOn.addDays(-1); },
+         QStringLiteral(
+             "Срок действия свидетельства (31.12.2029) раньше даты поверки (01.01.2030)")},
+        {"kind of the one in use", [](ReferenceStandard& s) { s.Kind = "source"; },
+         QStringLiteral("эталон № 1А используется: его вид не меняется")},
+        {"unknown kind", [](ReferenceStandard& s) { s.Kind = "clock"; },
+         QStringLiteral("Вид эталона: эталонный счетчик, вычислитель погрешности или источник")},
+    };
+    for (const Case& c : cases) {
+        ReferenceStandard edited = renewed;
+        c.change(edited);
+        error.clear();
+        EXPECT_FALSE(ReferenceStandards::Update(db, "1А", edited, &error)) << c.what;
+        EXPECT_EQ(error.toStdString(), c.refused.toStdString()) << c.what;
+    }
+    EXPECT_FALSE(ReferenceStandards::Update(db, "9", renewed, &error));
+    EXPECT_EQ(error, QStringLiteral("нет эталона № 9"));
 }
 
 TEST(ReferenceStandardTexts, ExpiredRefusesAndEndingWarns) {

@@ -598,6 +598,40 @@ private slots:
         QCOMPARE(ui_.errors, QStringList());
     }
 
+    // A test judged by the guard band's rule reads "Условно годен" in light yellow and is found by
+    // that verdict; one with an unfit meter beside a conditional one stays "Не годен".
+    void conditionalVerdictShownAndFiltered() {
+        archiveTest(QStringLiteral("2026-01-10T09:00:00"), QStringLiteral("A-100"), 1);
+        const qint64 conditional =
+            archiveTest(QStringLiteral("2026-01-11T09:00:00"), QStringLiteral("C-300"), 3);
+        const qint64 mixed =
+            archiveTest(QStringLiteral("2026-01-12T09:00:00"), QStringLiteral("D-400"), 3);
+        exec("insert into TPositionCH (PSecIndex, PPositionCh, PNumber, PSensitivity, PSamochod, "
+             "PSchDev, PSchDevS, PTotal) values (?, 2, 'D-401', 1, 2, 0, 'Не проводился', 2)",
+             {mixed});
+        window_->pages().setCurrentWidget(&window_->archivePage());
+        window_->findChild<QAction*>(QStringLiteral("AUpdate"))->trigger();
+        QTableWidget* tests = find<QTableWidget>("GridMeasure");
+        QCOMPARE(tests->rowCount(), 3);
+        QCOMPARE(tests->item(0, 4)->text(), QStringLiteral("Не годен"));
+        QCOMPARE(tests->item(1, 4)->text(), QStringLiteral("Условно годен"));
+        QCOMPARE(tests->item(1, 4)->background().color(), QColor(255, 240, 150));
+        QCOMPARE(tests->item(2, 4)->text(), QStringLiteral("Годен"));
+
+        QComboBox* total = find<QComboBox>("CBTotal");
+        total->setCurrentIndex(total->findText(QStringLiteral("Условно годен")));
+        click("BFind");
+        QCOMPARE(tests->rowCount(), 2);
+        QCOMPARE(window_->archivePage().entries()[0].PIndex, mixed);
+        QCOMPARE(window_->archivePage().entries()[1].PIndex, conditional);
+        tests->selectRow(1);
+        QTableWidget* places = find<QTableWidget>("GridPlaces");
+        QTRY_COMPARE(places->rowCount(), 1);
+        QCOMPARE(places->item(0, 5)->text(), QStringLiteral("Условно годен"));
+        QCOMPARE(places->item(0, 5)->background().color(), QColor(255, 240, 150));
+        QCOMPARE(ui_.errors, QStringList());
+    }
+
     void updateShowsWhatAnotherProgramWrote() {
         QListWidget* list = find<QListWidget>("LBTip");
         const int before = list->count();

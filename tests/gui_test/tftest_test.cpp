@@ -80,6 +80,7 @@ private slots:
     void wholeVerificationWithEveryPointKind_data();
     void wholeVerificationWithEveryPointKind();
     void expiredReferenceRefusesTheStart();
+    void expiredReferenceAsksWhereTheLaboratoryAllows();
 };
 
 void TFTestTest::automaticVerificationByClicks() {
@@ -620,6 +621,60 @@ void TFTestTest::expiredReferenceRefusesTheStart() {
     QVERIFY(!t.Find<QAction>("AStop")->isEnabled());
     QVERIFY(t.Find<QAction>("AGo")->isEnabled());
     QCOMPARE(t.sim.state()[QStringLiteral("voltage")].toDouble(), 0.0);
+}
+
+// The laboratory lets the operator decide: "Старт" asks whether to go on with the expired meter;
+// "Нет" leaves the test unstarted, "Да" starts it with the decision kept for its archive.
+void TFTestTest::expiredReferenceAsksWhereTheLaboratoryAllows() {
+    TestWindowFixture t({});
+    QVERIFY(t.Ready());
+    const QDate expired = QDate::currentDate().addDays(-3);
+    {
+        QSqlDatabase side = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "reference");
+        side.setDatabaseName(t.f.Db());
+        QVERIFY(side.open());
+        data::ReferenceStandard r;
+        r.Name = QStringLiteral("Счетчик образцовый");
+        r.Kind = QStringLiteral("meter");
+        r.Type = QStringLiteral("ЦЭ7008");
+        r.Serial = QStringLiteral("0451");
+        r.AccuracyClass = 0.05;
+        r.Certificate = QStringLiteral("С-17");
+        r.CalibratedOn = expired.addYears(-1);
+        r.ValidUntil = expired;
+        QString error;
+        QVERIFY2(data::ReferenceStandards::Add(side, r, &error), qPrintable(error));
+        QVERIFY2(
+            data::ReferenceStandards::Use(side, r.Serial, QDateTime::currentDateTimeUtc(), &error),
+            qPrintable(error));
+        side.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reference"));
+    t.f.settings->WriteBool(QStringLiteral("laboratory"), QStringLiteral("ReferenceExpiredAsk"),
+                            true);
+    QVERIFY(t.StartMode(WorkingMode::AutoVerification, QStringLiteral("Бета-3"),
+                        QStringLiteral("Короткая"), {true, false, false}));
+    const QString question =
+        QStringLiteral("Срок поверки эталона Счетчик образцовый № 0451 истек ") +
+        expired.toString(QStringLiteral("dd.MM.yyyy")) +
+        QStringLiteral(". Продолжить поверку с этим эталоном?");
+    t.f.boxes.Answer(question, QMessageBox::No);
+    t.Click("SpeedButton2");
+    QTRY_VERIFY_WITH_TIMEOUT(t.f.boxes.Texts().contains(question), 5000);
+    QVERIFY(!t.Find<QAction>("AStop")->isEnabled());
+    QCOMPARE(t.sim.state()[QStringLiteral("voltage")].toDouble(), 0.0);
+    QVERIFY(t.S().ExpiredReferencesAccepted.isEmpty());
+
+    t.f.boxes.Answer(question, QMessageBox::Yes);
+    t.Click("SpeedButton2");
+    QTRY_COMPARE_WITH_TIMEOUT(int(t.f.boxes.Texts().count(question)), 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(t.Find<QAction>("AStop")->isEnabled(), 5000);
+    QCOMPARE(t.S().ExpiredReferencesAccepted.size(), 1);
+    QCOMPARE(t.S().ExpiredReferencesAccepted[0].Serial, QStringLiteral("0451"));
+    QVERIFY(!t.S().ExpiredReferencesAccepted[0].ExpiredAcceptedBy.isEmpty());
+    t.Shot(QStringLiteral("tftest-expired-reference-accepted"));
+    t.Find<QAction>("AStop")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!t.Find<QAction>("AStop")->isEnabled(), 10000);
 }
 
 QTEST_MAIN(TFTestTest)

@@ -1,8 +1,13 @@
 #include "archivedtests.h"
 
+#include "data/uncertaintystore.h"
 #include "reports/archivewriter.h"
+#include "reports/reportschema.h"
+#include "reports/testreferences.h"
+#include "reports/testresumptions.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 
 namespace provixm::labarchive::test {
 
@@ -76,11 +81,51 @@ reports::ReportData FinishedTest(int places, int points, const QString& numberPr
     return data;
 }
 
-bool ArchiveTests(QSqlDatabase db, int count, int places, int points, QString* error) {
-    for (int i = 1; i <= count; ++i)
-        if (!reports::ArchiveWriter::Write(
-                db, FinishedTest(places, points, QStringLiteral("M%1").arg(i)), error))
+void AddKeptAlongside(reports::ReportData& data) {
+    reports::ReportDataset rule = reports::ReportSchema::Uncertainty();
+    const int r = rule.appendRow();
+    rule.setValue(r, "PDecisionRule", QStringLiteral("с защитной полосой"));
+    rule.setValue(r, "PCoverage", 2);
+    data.add(rule);
+    if (reports::ReportDataset* res = data.find(QStringLiteral("Результаты"))) {
+        const QStringList& columns = data::UncertaintyStore::ResultColumns();
+        for (const QString& c : columns)
+            res->addField(c, c);
+        for (int row = 0; row < res->rowCount(); ++row)
+            for (int c = 0; c < columns.size(); ++c)
+                res->setValue(row, columns[c], 0.001 * (c + 1) + 0.0001 * row);
+    }
+    data.add(reports::TestResumptions::Dataset(
+        {{QDateTime(QDate(2026, 3, 14), QTime(10, 40), Qt::UTC),
+          QDateTime(QDate(2026, 3, 14), QTime(10, 55, 30), Qt::UTC)}}));
+    data::ReferenceStandard meter;
+    meter.Name = QStringLiteral("Счетчик образцовый");
+    meter.Kind = QStringLiteral("meter");
+    meter.Type = QStringLiteral("ЦЭ7008");
+    meter.Serial = QStringLiteral("0451");
+    meter.AccuracyClass = 0.05;
+    meter.Certificate = QStringLiteral("С-17");
+    meter.ValidUntil = QDate(2026, 3, 1);
+    meter.ExpiredAcceptedBy = QStringLiteral("operator");
+    meter.ExpiredAcceptedAt = QDateTime(QDate(2026, 3, 14), QTime(10, 29), Qt::UTC);
+    data::ReferenceStandard source = meter;
+    source.Name = QStringLiteral("Источник");
+    source.Kind = QStringLiteral("source");
+    source.Serial = QStringLiteral("И-9");
+    source.ValidUntil = QDate(2027, 1, 1);
+    source.ExpiredAcceptedBy.clear();
+    source.ExpiredAcceptedAt = QDateTime();
+    data.add(reports::TestReferences::Dataset({meter, source}));
+}
+
+bool ArchiveTests(QSqlDatabase db, int count, int places, int points, QString* error, bool kept) {
+    for (int i = 1; i <= count; ++i) {
+        reports::ReportData data = FinishedTest(places, points, QStringLiteral("M%1").arg(i));
+        if (kept)
+            AddKeptAlongside(data);
+        if (!reports::ArchiveWriter::Write(db, data, error))
             return false;
+    }
     return true;
 }
 

@@ -17,6 +17,11 @@ TEST_F(LabDbTool, ServerInitRepeatsAndForwardEmptiesTheQueue) {
     EXPECT_EQ(LocalScalar(file, "SELECT count(*) FROM TLabOutbox WHERE PState = 0").toInt(), 0);
 
     ASSERT_TRUE(ServerExec("ALTER TABLE \"TResult\" DROP COLUMN \"PDiapason\""));
+    // A server set up before the tables kept beside the nine: they are added.
+    ASSERT_TRUE(ServerExec("DROP TABLE \"TResultUncertainty\""));
+    ASSERT_TRUE(ServerExec("ALTER TABLE \"TMeasureReference\" DROP COLUMN "
+                           "\"PExpiredAcceptedAt\""));
+    ASSERT_TRUE(ServerExec("UPDATE \"TLabSchema\" SET \"PVersion\" = 1"));
     for (int i = 0; i < 2; ++i) {
         const ToolRun init = Tool({"server-init", url});
         EXPECT_EQ(init.code, 0) << init.err.toStdString();
@@ -27,6 +32,12 @@ TEST_F(LabDbTool, ServerInitRepeatsAndForwardEmptiesTheQueue) {
                   .toInt(),
               1);
     EXPECT_EQ(ServerScalar("SELECT count(*) FROM \"TResult\"").toInt(), 2 * 3 * 2);
+    EXPECT_EQ(ServerScalar("SELECT count(*) FROM information_schema.columns WHERE table_name IN "
+                           "('TResultUncertainty', 'TMeasureReference') AND column_name IN "
+                           "('PResult', 'PExpiredAcceptedAt')")
+                  .toInt(),
+              2);
+    EXPECT_EQ(ServerScalar("SELECT \"PVersion\" FROM \"TLabSchema\"").toInt(), 2);
     EXPECT_EQ(Tool({"forward", file, url}).code, 0);
     EXPECT_EQ(ServerScalar("SELECT count(*) FROM \"TMeasure\"").toInt(), 2);
 }

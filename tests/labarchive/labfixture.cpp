@@ -108,7 +108,8 @@ void LabArchiveTest::TearDown() {
         &error);
 }
 
-QString LabArchiveTest::MakeStand(const QString& stand, int tests, int places, int points) {
+QString LabArchiveTest::MakeStand(const QString& stand, int tests, int places, int points,
+                                  bool kept) {
     static QAtomicInt counter;
     const QString file =
         dir.filePath(QStringLiteral("stand%1.sqlite").arg(counter.fetchAndAddRelaxed(1)));
@@ -117,7 +118,7 @@ QString LabArchiveTest::MakeStand(const QString& stand, int tests, int places, i
     bool ok = false;
     EXPECT_TRUE(OnFile(file, [&](QSqlDatabase& db) {
         ok = LabOutbox::SetStandIdentity(db, stand, &error) &&
-             ArchiveTests(db, tests, places, points, &error);
+             ArchiveTests(db, tests, places, points, &error, kept);
     }));
     EXPECT_TRUE(ok) << error.toStdString();
     return file;

@@ -21,7 +21,9 @@ protected:
     void TearDown() override;
 
     // A new stand file with the sample data, stand identity `stand` and `tests` archived tests.
-    QString MakeStand(const QString& stand, int tests, int places = 3, int points = 10);
+    // With `kept`, each test keeps the added tables' rows too (AddKeptAlongside).
+    QString MakeStand(const QString& stand, int tests, int places = 3, int points = 10,
+                      bool kept = false);
 
     // Archives `tests` more tests into `file`.
     static bool ArchiveMore(const QString& file, int tests, int places, int points);

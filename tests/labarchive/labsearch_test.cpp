@@ -24,7 +24,8 @@ protected:
         LabArchiveTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        north = MakeStand(QStringLiteral("stand-north"), 3, 3, 4);
+        // The north stand's tests keep a rule, budgets, an interruption and references too.
+        north = MakeStand(QStringLiteral("stand-north"), 3, 3, 4, true);
         south = MakeStand(QStringLiteral("stand-south"), 2, 1, 3);
         for (const QString& file : {north, south}) {
             const ForwardResult r = ForwardOnce(file, server);
@@ -169,6 +170,18 @@ TEST_F(LabSearch, FiltersByStandDateNumberAndVerdict) {
         EXPECT_EQ(south, c.south);
     }
 
+    // A meter judged "Условно годен" under the guard band (code 3): the south stand's first test
+    // reads so and is found by that verdict.
+    ASSERT_TRUE(ServerExec("UPDATE \"TPositionCH\" SET \"PTotal\" = 3 WHERE \"PSecIndex\" = "
+                           "(SELECT min(\"PIndex\") FROM \"TMeasure\" WHERE \"PStand\" = "
+                           "'stand-south')"));
+    const QVector<LabArchiveEntry> conditional = find(with([](auto& f) { f.Archive.Total = 3; }));
+    ASSERT_EQ(conditional.size(), 1);
+    EXPECT_EQ(conditional[0].Stand, QStringLiteral("stand-south"));
+    EXPECT_EQ(conditional[0].Entry.Total, 3);
+    EXPECT_EQ(catalog::ArchiveSearch::TotalText(conditional[0].Entry.Total),
+              QStringLiteral("Условно годен"));
+
     // The type and the program are chosen by the names of the copies forwarded with the tests.
     QString error;
     const auto tips = lab().TipNames(&error);
@@ -231,6 +244,35 @@ TEST_F(LabSearch, ATestOpensToItsPlacesAndPointsAndReprintsAsInItsFile) {
     QString error;
     EXPECT_FALSE(lab().Reprint(-1, QSqlDatabase::database(kNorthFile), none, &error));
     EXPECT_EQ(error, QStringLiteral("Испытание не найдено в архиве"));
+}
+
+// What the north stand's tests keep beside the nine tables is on the server under their keys,
+// each budget linked to the server's result.
+TEST_F(LabSearch, TheTablesKeptBesideArriveUnderTheServersKeys) {
+    const struct {
+        const char* sql;
+        int rows;
+    } counts[] = {
+        {"SELECT count(*) FROM \"TMeasureDecision\" d JOIN \"TMeasure\" m ON m.\"PIndex\" = "
+         "d.\"PMeasure\" WHERE m.\"PStand\" = 'stand-north' AND d.\"PDecisionRule\" = 'с "
+         "защитной полосой'",
+         3},
+        {"SELECT count(*) FROM \"TTestResumption\" WHERE \"PContinued\" - \"PInterrupted\" = "
+         "interval '15 min 30 s'",
+         3},
+        {"SELECT count(*) FROM \"TMeasureReference\" WHERE \"PSerial\" = '0451' AND "
+         "\"PExpiredAcceptedBy\" = 'operator' AND \"PExpiredAcceptedAt\" = '2026-03-14 "
+         "10:29:00+00' AND \"PValidUntil\" = '2026-03-01'",
+         3},
+        {"SELECT count(*) FROM \"TMeasureReference\" WHERE \"PExpiredAcceptedBy\" IS NULL", 3},
+        {"SELECT count(*) FROM \"TResultUncertainty\" u JOIN \"TResult\" r ON r.\"PIndex\" = "
+         "u.\"PResult\" JOIN \"TPositionCH\" c ON c.\"PIndex\" = r.\"PSecIndex\" WHERE "
+         "c.\"PSecIndex\" = u.\"PMeasure\" AND r.\"PLocalIndex\" = u.\"PLocalResult\"",
+         3 * 3 * 4},
+        {"SELECT count(*) FROM \"TResultUncertainty\" WHERE \"PResult\" IS NULL", 0},
+    };
+    for (const auto& c : counts)
+        EXPECT_EQ(ServerScalar(QString::fromUtf8(c.sql)).toInt(), c.rows) << c.sql;
 }
 
 TEST_F(LabSearch, TheOpenedServerRefusesEveryWrite) {

@@ -7,6 +7,7 @@
 #include "reports/finishedtestreport.h"
 #include "reports/protocoloutput.h"
 #include "reports/reportcontrol.h"
+#include "reports/testreferences.h"
 
 #include <QDir>
 #include <QFile>
@@ -373,4 +374,61 @@ TEST_F(ArchiveTest, TestWithoutBudgetsKeepsItsRuleAndNoBudgetRows) {
     // The rule is kept even for a test without budgets; no budget row is made up.
     EXPECT_EQ(Scalar("select PDecisionRule from TMeasureDecision").toString(), "простое");
     EXPECT_EQ(Count("TResultUncertainty"), 0);
+}
+
+// The operator's decision to go on with an expired standard is kept with the test's copy, also in
+// a file whose table was made before the decision had columns, and read back for a reprint.
+TEST_F(ArchiveTest, AnExpiredStandardsDecisionIsKeptWithTheTestsCopy) {
+    ASSERT_TRUE(Exec("CREATE TABLE TMeasureReference (PMeasure INTEGER NOT NULL, PName TEXT NOT "
+                     "NULL, PKind TEXT NOT NULL, PType TEXT NOT NULL, PSerial TEXT NOT NULL, "
+                     "PClass REAL NOT NULL, PCertificate TEXT NOT NULL, PValidUntil TEXT NOT "
+                     "NULL)"));
+    ASSERT_TRUE(Exec("INSERT INTO TMeasureReference VALUES (7, 'Прежний', 'meter', 'ЦЭ7008', "
+                     "'0450', 0.05, 'С-1', '2025-01-01')"));
+    data::ReferenceStandard meter;
+    meter.Name = QStringLiteral("Счетчик образцовый");
+    meter.Kind = QStringLiteral("meter");
+    meter.Type = QStringLiteral("ЦЭ7008");
+    meter.Serial = QStringLiteral("0451");
+    meter.AccuracyClass = 0.05;
+    meter.Certificate = QStringLiteral("С-17");
+    meter.ValidUntil = QDate(2026, 12, 16);
+    data::ReferenceStandard accepted = meter;
+    accepted.ExpiredAcceptedBy = QStringLiteral("petrov");
+    accepted.ExpiredAcceptedAt = QDateTime(QDate(2026, 12, 18), QTime(9, 5), Qt::UTC);
+    // Only the standard the operator decided on carries the decision.
+    data::ReferenceStandard source = meter;
+    source.Kind = QStringLiteral("source");
+    source.Serial = QStringLiteral("И-9");
+    const QList<data::ReferenceStandard> inUse =
+        TestReferences::WithDecisions({meter, source}, {accepted});
+    ASSERT_EQ(inUse[0].ExpiredAcceptedBy, QStringLiteral("petrov"));
+    ASSERT_TRUE(inUse[1].ExpiredAcceptedBy.isEmpty());
+
+    // Through the report datasets, as the archive save reads them.
+    ReportData data;
+    data.add(TestReferences::Dataset(inUse));
+    const ReportDataset* shown = data.find(QStringLiteral("Эталоны"));
+    ASSERT_NE(shown, nullptr);
+    const QString note =
+        QStringLiteral("Срок поверки истек; испытание продолжено по решению petrov ") +
+        accepted.ExpiredAcceptedAt.toLocalTime().toString("dd.MM.yyyy HH:mm");
+    EXPECT_EQ(shown->value(0, "PExpiredNote").toString(), note);
+    EXPECT_TRUE(shown->value(1, "PExpiredNote").toString().isEmpty());
+    QString error;
+    QSqlDatabase db = dm->database();
+    ASSERT_TRUE(TestReferences::Keep(db, 8, TestReferences::FromData(data), &error))
+        << error.toStdString();
+
+    const QList<data::ReferenceStandard> kept = TestReferences::Of(db, 8);
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(kept[0].ExpiredAcceptedBy, QStringLiteral("petrov"));
+    EXPECT_EQ(kept[0].ExpiredAcceptedAt, accepted.ExpiredAcceptedAt);
+    EXPECT_EQ(kept[0].ExpiredNote(), note);
+    EXPECT_TRUE(kept[1].ExpiredNote().isEmpty());
+    EXPECT_EQ(
+        Scalar("SELECT count(*) FROM TMeasureReference WHERE PExpiredAcceptedAt IS NULL").toInt(),
+        2);
+    ASSERT_EQ(TestReferences::Of(db, 7).size(), 1);
+    EXPECT_TRUE(TestReferences::Of(db, 7)[0].ExpiredNote().isEmpty());
 }

@@ -57,5 +57,42 @@ TEST_F(ReferenceCheckTest, EndingCertificateWarnsOnceADayExpiredOneRefuses) {
               QStringLiteral("Срок поверки эталона Счетчик образцовый № 0451 истек 28.12.2026"));
 }
 
+// With the laboratory's leave the expired standard is a question: "no" refuses the start, "yes"
+// lets it go on and the session keeps who decided and when, for the test's archived copy.
+TEST_F(ReferenceCheckTest, ExpiredStandardAsksWhereTheLaboratoryAllows) {
+    MakeController();
+    ASSERT_TRUE(c->OpenDatabase(Db()));
+    const QDate today(2026, 12, 18);
+    UseMeterValidUntil(today.addDays(-2));
+    settings->WriteBool(QStringLiteral("laboratory"), QStringLiteral("ReferenceExpiredAsk"), true);
+    execution::ReferenceCheck check(c->Data(), *settings, c->Session());
+    const QString question = QStringLiteral("Срок поверки эталона Счетчик образцовый № 0451 истек "
+                                            "16.12.2026. Продолжить поверку с этим эталоном?");
+    op.yes = false;
+    EXPECT_FALSE(check.MayStart(today));
+    EXPECT_EQ(op.questions, QStringList{question});
+    EXPECT_TRUE(op.messages.isEmpty());
+    EXPECT_TRUE(c->Session().ExpiredReferencesAccepted.isEmpty());
+
+    op.yes = true;
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    EXPECT_TRUE(check.MayStart(today));
+    ASSERT_EQ(c->Session().ExpiredReferencesAccepted.size(), 1);
+    const data::ReferenceStandard& accepted = c->Session().ExpiredReferencesAccepted[0];
+    EXPECT_EQ(accepted.Serial, QStringLiteral("0451"));
+    EXPECT_EQ(accepted.ExpiredAcceptedBy, execution::ReferenceCheck::AccountName());
+    EXPECT_FALSE(accepted.ExpiredAcceptedBy.isEmpty());
+    EXPECT_GE(accepted.ExpiredAcceptedAt, before);
+    EXPECT_LE(accepted.ExpiredAcceptedAt, QDateTime::currentDateTimeUtc());
+
+    // Set back: refused as before, nothing asked, the last decision gone with it.
+    settings->WriteBool(QStringLiteral("laboratory"), QStringLiteral("ReferenceExpiredAsk"), false);
+    EXPECT_FALSE(check.MayStart(today));
+    EXPECT_EQ(op.questions.size(), 2);
+    EXPECT_EQ(op.messages.last(),
+              QStringLiteral("Срок поверки эталона Счетчик образцовый № 0451 истек 16.12.2026"));
+    EXPECT_TRUE(c->Session().ExpiredReferencesAccepted.isEmpty());
+}
+
 } // namespace
 } // namespace provixm::runner::test

@@ -5,6 +5,8 @@
 
 #include "data/dbconnection.h"
 #include "data/referencestandards.h"
+#include "data/settingsaccessor.h"
+#include "execution/referencecheck.h"
 
 #include <QDate>
 #include <QProcess>
@@ -40,13 +42,22 @@ protected:
         }
         data::DbConnection::Close(connection);
     }
-    RunnerProcess RunShort(const testsupport::SimulatorProcess& stand,
-                           const QStringList& more = {}) {
+    RunnerProcess RunShort(const testsupport::SimulatorProcess& stand, const QStringList& more = {},
+                           const QString& configHome = {}) {
         return RunnerProcess::Run(dir.path(),
                                   QStringList{"--port", stand.path(), "--type", "Альфа-1",
                                               "--program", "Короткая", "--places", "1", "--db", db,
                                               "--time-scale", QString::number(kScale)} +
-                                      more);
+                                      more,
+                                  configHome);
+    }
+    // The user's settings of a runner started with XDG_CONFIG_HOME at the returned folder: the
+    // laboratory lets an expired standard be a question.
+    QString ConfigAskingOnExpiry() {
+        const QString home = dir.filePath(QStringLiteral("config"));
+        data::SettingsAccessor(home + QStringLiteral("/ProvixM v2.0.conf"))
+            .WriteBool(QStringLiteral("laboratory"), QStringLiteral("ReferenceExpiredAsk"), true);
+        return home;
     }
 };
 
@@ -95,6 +106,73 @@ TEST_F(RunnerReference, ExpiredReferenceRefusesTheStartAndAValidOneRuns) {
     const QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
     EXPECT_TRUE(printed.contains(QStringLiteral("Эталон: ЦЭ7008 № 0452, свидетельство № С-17 до ") +
                                  QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))))
+        << printed.toStdString();
+}
+
+// The laboratory lets the operator decide: nobody at the terminal and no option refuses the start;
+// --accept-expired-reference goes on, and the archive and the protocol say who decided and when.
+TEST_F(RunnerReference, ExpiredReferenceGoesOnOnlyWithTheExplicitOption) {
+    testsupport::SimulatorProcess stand({"--time-scale", QString::number(kScale)});
+    ASSERT_TRUE(stand.ok());
+    const QDate expired = QDate::currentDate().addDays(-5);
+    UseMeterValidUntil(QStringLiteral("0451"), expired);
+    const QString question =
+        QStringLiteral("Срок поверки эталона Счетчик образцовый № 0451 истек ") +
+        expired.toString(QStringLiteral("dd.MM.yyyy")) +
+        QStringLiteral(". Продолжить поверку с этим эталоном?");
+    // The option alone does not lift the refusal the laboratory has not lifted.
+    const RunnerProcess refused = RunShort(stand, {"--accept-expired-reference"});
+    EXPECT_EQ(refused.status, 4) << refused.err.toStdString();
+    EXPECT_FALSE((refused.out + refused.err).contains(question));
+
+    const QString config = ConfigAskingOnExpiry();
+    // "--answer yes" answers the other questions, not this one.
+    const RunnerProcess unanswered = RunShort(stand, {"--answer", "yes"}, config);
+    EXPECT_EQ(unanswered.status, 4) << unanswered.err.toStdString();
+    EXPECT_TRUE((unanswered.out + unanswered.err)
+                    .contains(question + QStringLiteral(" — нет (без --accept-expired-reference "
+                                                        "поверка не начинается)")))
+        << unanswered.out.toStdString() << unanswered.err.toStdString();
+    EXPECT_EQ(stand.state()["voltage"].toDouble(), 0);
+
+    const QString pdf = dir.filePath(QStringLiteral("protocol.pdf"));
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    const RunnerProcess accepted =
+        RunShort(stand,
+                 {"--accept-expired-reference", "--archive", "--numbers", "A-1", "--protocol",
+                  QStringLiteral(PROVIXM_REPORT_DIR "/protocol.html"), "--pdf", pdf},
+                 config);
+    ASSERT_EQ(accepted.status, 0) << accepted.err.toStdString();
+    EXPECT_TRUE(accepted.out.contains(question + QStringLiteral(" — да")))
+        << accepted.out.toStdString();
+    const QString connection = QStringLiteral("reference-decision-reader");
+    QString error;
+    ASSERT_TRUE(data::DbConnection::OpenReadOnly(db, connection, &error));
+    QString by;
+    QDateTime at;
+    {
+        QSqlQuery q(QSqlDatabase::database(connection));
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT PSerial, PExpiredAcceptedBy, "
+                                          "PExpiredAcceptedAt FROM TMeasureReference")));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("0451"));
+        by = q.value(1).toString();
+        at = QDateTime::fromString(q.value(2).toString(), Qt::ISODate);
+        EXPECT_FALSE(q.next());
+    }
+    data::DbConnection::Close(connection);
+    EXPECT_EQ(by, execution::ReferenceCheck::AccountName());
+    EXPECT_GE(at, before);
+    EXPECT_LE(at, QDateTime::currentDateTimeUtc());
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    pdftotext.waitForFinished(60000);
+    const QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(printed.contains(
+        QStringLiteral("Эталон: ЦЭ7008 № 0451, свидетельство № С-17 до %1. Срок поверки истек; "
+                       "испытание продолжено по решению %2 %3")
+            .arg(expired.toString(QStringLiteral("dd.MM.yyyy")), by,
+                 at.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")))))
         << printed.toStdString();
 }
 

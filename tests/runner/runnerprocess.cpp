@@ -5,8 +5,18 @@
 namespace provixm::runner::test {
 
 RunnerProcess RunnerProcess::Run(const QString& workDir, const QStringList& args) {
+    return Run(workDir, args, QString());
+}
+
+RunnerProcess RunnerProcess::Run(const QString& workDir, const QStringList& args,
+                                 const QString& configHome) {
     QProcess p;
     p.setWorkingDirectory(workDir);
+    if (!configHome.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+        p.setProcessEnvironment(env);
+    }
     p.start(QStringLiteral(RUNNER_EXE), args);
     RunnerProcess r;
     if (!p.waitForFinished(60000)) {

@@ -13,6 +13,9 @@ struct RunnerProcess {
     QString err;
 
     static RunnerProcess Run(const QString& workDir, const QStringList& args);
+    // The same with the user's settings read from `configHome` (XDG_CONFIG_HOME) instead.
+    static RunnerProcess Run(const QString& workDir, const QStringList& args,
+                             const QString& configHome);
 };
 
 } // namespace provixm::runner::test

@@ -114,6 +114,7 @@ ArchivePage::ArchivePage(const QString& connection, const QString& workingDir,
     total_->addItem(QStringLiteral("Все"), -1);
     total_->addItem(results::Verdict::FitText(true), 1);
     total_->addItem(results::Verdict::FitText(false), 2);
+    total_->addItem(results::Verdict::ConditionalText(), 3);
     total_->addItem(QStringLiteral("Без итога"), 0);
     auto* findButton = named(new QPushButton(QStringLiteral("Найти")), "BFind");
     findButton->setDefault(true);
@@ -443,8 +444,9 @@ bool ArchivePage::find() {
                     deletedMark(e.TestName, e.TestName.isEmpty() || e.TestKept,
                                 QStringLiteral("(удалена)")),
                     e.Numbers, catalog::ArchiveSearch::TotalText(e.Total), stands_.value(r)});
-            if (e.Total == 2)
-                tests_->item(r, 4)->setBackground(colour(session::kLightRed));
+            if (e.Total == 2 || e.Total == 3)
+                tests_->item(r, 4)->setBackground(
+                    colour(e.Total == 2 ? session::kLightRed : session::kLightYellow));
         }
     }
     found_->setText(entries_.size() >= ListLimit
@@ -493,8 +495,9 @@ void ArchivePage::chooseTest(int row) {
                 catalog::ArchiveCsv::PulseCodeText(p.PSensitivity),
                 catalog::ArchiveCsv::PulseCodeText(p.PSamochod), p.PSchDevS,
                 catalog::ArchiveSearch::TotalText(p.PTotal)});
-        if (p.PTotal == 2)
-            placesGrid_->item(r, 5)->setBackground(colour(session::kLightRed));
+        if (p.PTotal == 2 || p.PTotal == 3)
+            placesGrid_->item(r, 5)->setBackground(
+                colour(p.PTotal == 2 ? session::kLightRed : session::kLightYellow));
     }
     if (!places_.isEmpty()) {
         placesGrid_->setCurrentCell(0, 0);

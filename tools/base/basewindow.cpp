@@ -6,6 +6,7 @@
 #include "outboxpage.h"
 #include "programpage.h"
 #include "protocolpage.h"
+#include "referencepage.h"
 #include "tippage.h"
 
 #include <QAction>
@@ -30,10 +31,12 @@ BaseWindow::BaseWindow(const QString& connection, const QString& workingDir,
     tips_ = new TipPage(connection, ui);
     programs_ = new ProgramPage(connection, ui);
     protocol_ = new ProtocolPage(connection, ui);
+    references_ = new ReferencePage(connection, ui);
     archive_ = new ArchivePage(connection, workingDir, ui);
     pages_->addTab(tips_, QStringLiteral("Типы приборов"));
     pages_->addTab(programs_, QStringLiteral("Программы испытаний"));
     pages_->addTab(protocol_, QStringLiteral("Данные для протокола"));
+    pages_->addTab(references_, QStringLiteral("Эталоны"));
     pages_->addTab(archive_, QStringLiteral("Архив"));
     outbox_ = new OutboxPage(connection);
     pages_->addTab(outbox_, QStringLiteral("Отправка в архив лаборатории"));
@@ -72,6 +75,7 @@ BaseWindow::BaseWindow(const QString& connection, const QString& workingDir,
     connect(tips_, &TipPage::saved, this, said);
     connect(programs_, &ProgramPage::saved, this, said);
     connect(protocol_, &ProtocolPage::saved, this, said);
+    connect(references_, &ReferencePage::saved, this, said);
     statusBar()->showMessage(QStringLiteral("Изменения записываются в базу данных сразу при "
                                             "сохранении; в основной программе нажмите F5"));
     resize(1240, 880);
@@ -87,6 +91,7 @@ void BaseWindow::refresh() {
     programs_->refreshTypes();
     programs_->refresh();
     protocol_->refresh();
+    references_->refresh();
     archive_->refresh();
     outbox_->refresh();
     audit_->refresh();

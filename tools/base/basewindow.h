@@ -17,11 +17,13 @@ class AuditPage;
 class OutboxPage;
 class ProgramPage;
 class ProtocolPage;
+class ReferencePage;
 class TipPage;
 
-// The database editor's window: meter types, test programs, protocol data, the archive, the
-// outbox to the laboratory archive and the audit trail on six pages over the database file the
-// stand's program uses at the same time. "Обновить" (F5) reads the file again on every page.
+// The database editor's window: meter types, test programs, protocol data, the stand's reference
+// standards, the archive, the outbox to the laboratory archive and the audit trail on seven pages
+// over the database file the stand's program uses at the same time. "Обновить" (F5) reads the
+// file again on every page.
 class BaseWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -35,6 +37,7 @@ public:
     TipPage& tipPage() { return *tips_; }
     ProgramPage& programPage() { return *programs_; }
     ProtocolPage& protocolPage() { return *protocol_; }
+    ReferencePage& referencePage() { return *references_; }
     ArchivePage& archivePage() { return *archive_; }
     OutboxPage& outboxPage() { return *outbox_; }
     AuditPage& auditPage() { return *audit_; }
@@ -52,6 +55,7 @@ private:
     TipPage* tips_ = nullptr;
     ProgramPage* programs_ = nullptr;
     ProtocolPage* protocol_ = nullptr;
+    ReferencePage* references_ = nullptr;
     ArchivePage* archive_ = nullptr;
     OutboxPage* outbox_ = nullptr;
     AuditPage* audit_ = nullptr;

@@ -34,7 +34,8 @@ constexpr int kProgressMs = 500;
 HeadlessRun::HeadlessRun(RunOptions options, QTextStream& out, QTextStream& err, bool terminal,
                          QObject* parent)
     : QObject(parent), options_(std::move(options)), out_(out), err_(err), terminal_(terminal),
-      operator_({options_.Answer, options_.ReadingsBefore, options_.ReadingsAfter},
+      operator_({options_.Answer, options_.ReadingsBefore, options_.ReadingsAfter,
+                 options_.AcceptExpiredReference},
                 [this](const QString& line) { Print(line); }),
       controller_(std::make_unique<execution::StandController>(operator_)) {
     modeTimeout_.setSingleShot(true);

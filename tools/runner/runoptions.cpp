@@ -153,6 +153,7 @@ QString RunOptions::Usage() {
         "                   [--warmup SECONDS,PERCENT_U,PERCENT_I] [--delay SECONDS]\n"
         "                   [--readings-before A,B,C] [--readings-after A,B,C] "
         "[--answer yes|no]\n"
+        "                   [--accept-expired-reference]\n"
         "                   [--time-scale X] [--reply-timeout SECONDS] [--json FILE]\n"
         "                   [--numbers N1,N2,N3] [--archive] "
         "[--protocol TEMPLATE --pdf FILE]...\n"
@@ -179,8 +180,8 @@ std::optional<RunOptions> RunOptions::Parse(const QStringList& arguments, QStrin
         "protocol",       "pdf",       "reply-timeout", "user",   "password-file"};
     for (const QString& name : valued + kManualValued)
         p.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
-    for (const char* flag :
-         {"help", "archive", "manual", "external-sync", "fictive", "resume", "discard-journal"})
+    for (const char* flag : {"help", "archive", "manual", "external-sync", "fictive", "resume",
+                             "discard-journal", "accept-expired-reference"})
         p.addOption(QCommandLineOption(QString::fromLatin1(flag)));
     auto fail = [error](const QString& why) {
         if (error)
@@ -216,8 +217,9 @@ std::optional<RunOptions> RunOptions::Parse(const QStringList& arguments, QStrin
     if (!o.Manual && !o.Resume && !p.isSet(QStringLiteral("program")))
         return fail(QStringLiteral("--program is required"));
     if (o.Manual) {
-        for (const char* program : {"program", "warmup", "readings-before", "readings-after",
-                                    "answer", "numbers", "archive", "protocol", "pdf"})
+        for (const char* program :
+             {"program", "warmup", "readings-before", "readings-after", "answer", "numbers",
+              "archive", "protocol", "pdf", "accept-expired-reference"})
             if (p.isSet(QString::fromLatin1(program)))
                 return fail(QStringLiteral("--%1 is not for --manual").arg(QLatin1String(program)));
     } else {
@@ -333,6 +335,7 @@ std::optional<RunOptions> RunOptions::Parse(const QStringList& arguments, QStrin
             o.Numbers[i] = numbers[i].trimmed();
     }
     o.Archive = p.isSet(QStringLiteral("archive"));
+    o.AcceptExpiredReference = p.isSet(QStringLiteral("accept-expired-reference"));
     const QStringList templates = p.values(QStringLiteral("protocol"));
     const QStringList pdfs = p.values(QStringLiteral("pdf"));
     if (templates.size() != pdfs.size())

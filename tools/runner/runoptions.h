@@ -30,6 +30,9 @@ struct RunOptions {
     std::optional<std::array<double, 3>> ReadingsBefore;
     std::optional<std::array<double, 3>> ReadingsAfter;
     std::optional<bool> Answer;
+    // Go on with a reference standard past its certificate where the laboratory's settings let
+    // the operator decide (laboratory/ReferenceExpiredAsk); refused otherwise.
+    bool AcceptExpiredReference = false;
     double TimeScale = 1;
     // Real seconds a command may wait for the stand's reply before the test is stopped.
     int ReplyTimeoutSeconds = 60;

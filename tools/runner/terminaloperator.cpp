@@ -46,6 +46,24 @@ bool TerminalOperator::askYesNo(const QString& text, const QString& caption, ses
     return a.startsWith(QLatin1Char('y')) || a.startsWith(QStringLiteral("д"));
 }
 
+bool TerminalOperator::confirmExpiredReference(const QString& text) {
+    log_ << text;
+    if (answers_.AcceptExpiredReference) {
+        print_(QStringLiteral("? %1 — да (--accept-expired-reference)").arg(text));
+        return true;
+    }
+    // Nobody at the terminal decides it: the start is refused as without the laboratory's leave.
+    if (!interactive()) {
+        print_(QStringLiteral("? %1 — нет (без --accept-expired-reference поверка не "
+                              "начинается)")
+                   .arg(text));
+        return false;
+    }
+    print_(QStringLiteral("? %1 [да/нет]: ").arg(text));
+    const QString a = readLine().trimmed().toLower();
+    return a.startsWith(QLatin1Char('y')) || a.startsWith(QStringLiteral("д"));
+}
+
 std::optional<std::array<double, 3>>
 TerminalOperator::askReadings(const session::ReadingsRequest& request) {
     const QString& moment = request.Moment;

@@ -16,6 +16,9 @@ public:
         std::optional<bool> YesNo;
         std::optional<std::array<double, 3>> ReadingsBefore;
         std::optional<std::array<double, 3>> ReadingsAfter;
+        // --accept-expired-reference: go on with a reference standard past its certificate
+        // where the laboratory lets the operator decide. --answer does not decide that.
+        bool AcceptExpiredReference = false;
     };
 
     // `print` writes one line for the operator (the progress line makes room for it).
@@ -27,6 +30,7 @@ public:
     bool askYesNo(const QString& text, const QString& caption, session::MessageIcon icon) override;
     std::optional<std::array<double, 3>>
     askReadings(const session::ReadingsRequest& request) override;
+    bool confirmExpiredReference(const QString& text) override;
 
     // Every message and question in the order shown.
     const QStringList& Log() const { return log_; }

@@ -70,16 +70,21 @@ bool ArchiveReprint::Build(QSqlDatabase db, qint64 measure, reports::ReportData&
     if (!Read(db, measure, rows, error))
         return false;
     FromRows(rows, data);
-    AddUncertainty(db, measure, rows, data);
+    AddUncertainty(
+        data::UncertaintyStore::ReadRule(db, measure), rows,
+        [&db](const QSqlRecord& result) {
+            return data::UncertaintyStore::ReadResult(db, result.value("PIndex").toLongLong());
+        },
+        data);
     // The curves again, now with the archived uncertainties.
     reports::ErrorCurveData::Add(data);
     return true;
 }
 
-void ArchiveReprint::AddUncertainty(QSqlDatabase db, qint64 measure, const ArchivedRows& rows,
+void ArchiveReprint::AddUncertainty(const std::optional<QString>& rule, const ArchivedRows& rows,
+                                    const std::function<QVariantList(const QSqlRecord&)>& budgetOf,
                                     reports::ReportData& data) {
     // A test archived before the rule was kept prints as it always did.
-    const std::optional<QString> rule = data::UncertaintyStore::ReadRule(db, measure);
     if (!rule)
         return;
     reports::ReportDataset judged = reports::ReportSchema::Uncertainty();
@@ -94,8 +99,7 @@ void ArchiveReprint::AddUncertainty(QSqlDatabase db, qint64 measure, const Archi
     int r = 0;
     for (int pi = 0; pi < rows.Places.size(); ++pi) {
         for (const QSqlRecord& e : rows.Results.value(pi)) {
-            const QVariantList budget =
-                data::UncertaintyStore::ReadResult(db, e.value("PIndex").toLongLong());
+            const QVariantList budget = budgetOf(e);
             for (int c = 0; c < budget.size(); ++c)
                 res->setValue(r, data::UncertaintyStore::ResultColumns()[c], budget[c]);
             ++r;

@@ -5,6 +5,9 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
+#include <functional>
+#include <optional>
 
 namespace provixm::catalog {
 
@@ -27,10 +30,11 @@ public:
                              QString* error);
     // The datasets from rows read wherever the test is kept; replaces everything in `data`.
     static void FromRows(const ArchivedRows& rows, reports::ReportData& data);
-
-private:
-    // The decision rule and the budgets archived with the test, when the file keeps them.
-    static void AddUncertainty(QSqlDatabase db, qint64 measure, const ArchivedRows& rows,
+    // The decision rule a test was judged by and the budget of each of its archived results
+    // (`budgetOf` a result row, in the order of UncertaintyStore::ResultColumns(); empty when
+    // none), added to the datasets FromRows made; nothing for a test kept without a rule.
+    static void AddUncertainty(const std::optional<QString>& rule, const ArchivedRows& rows,
+                               const std::function<QVariantList(const QSqlRecord&)>& budgetOf,
                                reports::ReportData& data);
 };
 

@@ -87,7 +87,9 @@ std::optional<QVector<ArchiveEntry>> ArchiveSearch::Find(const ArchiveFilter& f,
             "(select group_concat(PNumber, ', ') from (select PNumber from TPositionCH "
             "  where PSecIndex = m.PIndex order by PPositionCh)), "
             "(select max(coalesce(PTotal, 0) = 2) from TPositionCH where PSecIndex = m.PIndex), "
-            "(select min(coalesce(PTotal, 0) = 1) from TPositionCH where PSecIndex = m.PIndex) "
+            "(select min(coalesce(PTotal, 0) = 1) from TPositionCH where PSecIndex = m.PIndex), "
+            "(select min(coalesce(PTotal, 0) in (1, 3)) from TPositionCH where PSecIndex = "
+            "m.PIndex) "
             "from TMeasure m left join TTip t on t.PIndex = m.PPointerTip "
             "left join TTest p on p.PIndex = m.PPointerTest")
             .arg(tipCopies ? QStringLiteral("coalesce(t.PTip, kt.PTip), "
@@ -134,7 +136,10 @@ std::optional<QVector<ArchiveEntry>> ArchiveSearch::Find(const ArchiveFilter& f,
         e.TestName = q.value(7).toString();
         e.TestKept = q.value(8).toInt() != 0;
         e.Numbers = q.value(9).toString();
-        e.Total = q.value(10).toInt() == 1 ? 2 : q.value(11).toInt() == 1 ? 1 : 0;
+        e.Total = q.value(10).toInt() == 1   ? 2
+                  : q.value(11).toInt() == 1 ? 1
+                  : q.value(12).toInt() == 1 ? 3
+                                             : 0;
         list.append(e);
     }
     return list;
@@ -232,7 +237,7 @@ bool ArchiveSearch::Remove(const QVector<qint64>& measures, QString* error) {
 }
 
 QString ArchiveSearch::TotalText(int total) {
-    return total == 1 || total == 2 ? results::Verdict::FitText(total == 1) : QString();
+    return results::Verdict::CodeText(total);
 }
 
 } // namespace provixm::catalog

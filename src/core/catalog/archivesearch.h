@@ -17,7 +17,8 @@ struct ArchiveFilter {
     std::optional<int> Tip;    // TMeasure.PPointerTip
     std::optional<int> Test;   // TMeasure.PPointerTest
     QString Number;            // part of TPositionCH.PNumber, any case
-    std::optional<int> Total; // TPositionCH.PTotal: 1 "Годен", 2 "Не годен", 0 no verdict
+    // TPositionCH.PTotal: 1 "Годен", 2 "Не годен", 3 "Условно годен", 0 no verdict
+    std::optional<int> Total;
     int Limit = 0;            // at most this many tests (0: all)
 };
 
@@ -32,7 +33,9 @@ struct ArchiveEntry {
     QString TestName;      // the program's PNameTable or its kept copy's; empty when neither
     bool TestKept = false; // the program was deleted and TestName comes from its kept copy
     QString Numbers;       // the meters' numbers by place, joined by ", "
-    int Total = 0;         // 2 when a meter is unfit, 1 when every meter is fit, else 0
+    // 2 when a meter is unfit, 1 when every meter is fit, 3 when every meter is fit or
+    // conditionally fit and one is the latter, else 0
+    int Total = 0;
 };
 
 // One meter of an archived test: a TPositionCH row.
@@ -82,7 +85,7 @@ public:
     // nothing is deleted.
     bool Remove(const QVector<qint64>& measures, QString* error);
 
-    // Texts of a verdict code: "Годен", "Не годен", empty for no verdict.
+    // Texts of a verdict code: "Годен", "Не годен", "Условно годен", empty for no verdict.
     static QString TotalText(int total);
 
 private:

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QVariant>
+#include <cmath>
 
 namespace provixm::data {
 
@@ -82,7 +83,58 @@ bool ReferenceStandards::IsKind(const QString& kind) {
            kind == QLatin1String("source");
 }
 
+const QStringList& ReferenceStandards::Kinds() {
+    static const QStringList kinds{QStringLiteral("meter"), QStringLiteral("calculator"),
+                                   QStringLiteral("source")};
+    return kinds;
+}
+
+QString ReferenceStandards::KindText(const QString& kind) {
+    if (kind == QLatin1String("meter"))
+        return QStringLiteral("Эталонный счетчик");
+    if (kind == QLatin1String("calculator"))
+        return QStringLiteral("Вычислитель погрешности");
+    if (kind == QLatin1String("source"))
+        return QStringLiteral("Источник");
+    return kind;
+}
+
+QDate ReferenceStandards::ParseDate(const QString& text) {
+    const QString t = text.trimmed();
+    const QDate dotted = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
+    return dotted.isValid() ? dotted : QDate::fromString(t, Qt::ISODate);
+}
+
+QString ReferenceStandards::Invalid(const ReferenceStandard& s) {
+    const struct {
+        const QString& value;
+        const char* caption;
+    } required[] = {{s.Name, "Наименование"},
+                    {s.Type, "Тип"},
+                    {s.Serial, "Заводской номер"},
+                    {s.Certificate, "Свидетельство"}};
+    for (const auto& r : required)
+        if (r.value.trimmed().isEmpty())
+            return QStringLiteral("Не заполнено поле \"%1\"").arg(QString::fromUtf8(r.caption));
+    if (!IsKind(s.Kind))
+        return QStringLiteral("Вид эталона: эталонный счетчик, вычислитель погрешности или "
+                              "источник");
+    if (!std::isfinite(s.AccuracyClass) || s.AccuracyClass <= 0)
+        return QStringLiteral("Класс точности — положительное число");
+    if (!s.CalibratedOn.isValid() || !s.ValidUntil.isValid())
+        return QStringLiteral("Даты поверки и окончания срока — ДД.ММ.ГГГГ");
+    if (s.ValidUntil < s.CalibratedOn)
+        return QStringLiteral("Срок действия свидетельства (%1) раньше даты поверки (%2)")
+            .arg(s.ValidUntil.toString(QStringLiteral("dd.MM.yyyy")),
+                 s.CalibratedOn.toString(QStringLiteral("dd.MM.yyyy")));
+    return {};
+}
+
 bool ReferenceStandards::Add(const QSqlDatabase& db, const ReferenceStandard& s, QString* error) {
+    if (const QString invalid = Invalid(s); !invalid.isEmpty()) {
+        *error = invalid;
+        return false;
+    }
     if (!Ensure(db, error))
         return false;
     QSqlQuery q;
@@ -103,6 +155,49 @@ bool ReferenceStandards::Add(const QSqlDatabase& db, const ReferenceStandard& s,
         {s.Name, s.Kind, s.Type, s.Serial, s.AccuracyClass, s.Certificate,
          s.CalibratedOn.toString(Qt::ISODate), s.ValidUntil.toString(Qt::ISODate),
          s.Lab.isNull() ? QStringLiteral("") : s.Lab},
+        error);
+}
+
+bool ReferenceStandards::Update(const QSqlDatabase& db, const QString& serial,
+                                const ReferenceStandard& s, QString* error) {
+    if (const QString invalid = Invalid(s); !invalid.isEmpty()) {
+        *error = invalid;
+        return false;
+    }
+    if (!Ensure(db, error))
+        return false;
+    const std::optional<qint64> key = KeyOf(db, serial, error);
+    if (!key)
+        return false;
+    QSqlQuery q;
+    if (!DbConnection::Exec(db,
+                            QStringLiteral("SELECT COUNT(*) FROM TReferenceStandard WHERE "
+                                           "PSerial = ? AND PIndex <> ?"),
+                            {s.Serial, *key}, error, &q))
+        return false;
+    if (q.next() && q.value(0).toInt() > 0) {
+        *error = QStringLiteral("эталон № %1 уже записан").arg(s.Serial);
+        return false;
+    }
+    // One standard of each kind is in use at a time: the one in use keeps its kind.
+    if (!DbConnection::Exec(db,
+                            QStringLiteral("SELECT COUNT(*) FROM TReferenceStandard s JOIN "
+                                           "TReferenceUse u ON u.PReference = s.PIndex WHERE "
+                                           "s.PIndex = ? AND u.PTo IS NULL AND s.PKind <> ?"),
+                            {*key, s.Kind}, error, &q))
+        return false;
+    if (q.next() && q.value(0).toInt() > 0) {
+        *error = QStringLiteral("эталон № %1 используется: его вид не меняется").arg(serial);
+        return false;
+    }
+    return DbConnection::Exec(
+        db,
+        QStringLiteral("UPDATE TReferenceStandard SET PName = ?, PKind = ?, PType = ?, PSerial = "
+                       "?, PClass = ?, PCertificate = ?, PCalibrated = ?, PValidUntil = ?, PLab "
+                       "= ? WHERE PIndex = ?"),
+        {s.Name, s.Kind, s.Type, s.Serial, s.AccuracyClass, s.Certificate,
+         s.CalibratedOn.toString(Qt::ISODate), s.ValidUntil.toString(Qt::ISODate),
+         s.Lab.isNull() ? QStringLiteral("") : s.Lab, *key},
         error);
 }
 
@@ -158,6 +253,23 @@ bool ReferenceStandards::Retire(const QSqlDatabase& db, const QString& serial, c
                               QStringLiteral("UPDATE TReferenceStandard SET PRetired = 1 WHERE "
                                              "PIndex = ?"),
                               {*key}, error);
+}
+
+QString ReferenceStandard::ExpiredNote() const {
+    if (ExpiredAcceptedBy.isEmpty() && !ExpiredAcceptedAt.isValid())
+        return {};
+    return QStringLiteral("Срок поверки истек; испытание продолжено по решению %1 %2")
+        .arg(ExpiredAcceptedBy,
+             ExpiredAcceptedAt.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+}
+
+QList<ReferenceStandard> ReferenceStandards::Expired(const QList<ReferenceStandard>& standards,
+                                                     const QDate& today) {
+    QList<ReferenceStandard> out;
+    for (const ReferenceStandard& s : standards)
+        if (!ExpiredText({s}, today).isEmpty())
+            out.append(s);
+    return out;
 }
 
 QString ReferenceStandards::ExpiredText(const QList<ReferenceStandard>& standards,

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace provixm::data {
@@ -22,6 +24,14 @@ struct ReferenceStandard {
     QDate ValidUntil;
     QString Lab;
     bool Retired = false;
+    // Only on a test's copy: the operator went on with the test although the certificate had
+    // ended (the laboratory lets the start ask instead of refusing), who and when.
+    QString ExpiredAcceptedBy;
+    QDateTime ExpiredAcceptedAt;
+
+    // "Срок поверки истек; испытание продолжено по решению <who> <date time>" for a copy with
+    // the operator's decision; empty otherwise.
+    QString ExpiredNote() const;
 };
 
 // The stand's reference standards and which of them it uses now, with the history of their use,
@@ -29,8 +39,15 @@ struct ReferenceStandard {
 class ReferenceStandards {
 public:
     static bool Ensure(const QSqlDatabase& db, QString* error);
+    // What is wrong with a standard before it is written (an empty field, a kind, class or date
+    // out of place); empty when it may be written.
+    static QString Invalid(const ReferenceStandard& standard);
     // Adds a standard; a serial number already recorded is refused.
     static bool Add(const QSqlDatabase& db, const ReferenceStandard& standard, QString* error);
+    // Rewrites the standard recorded as `serial` with the same checks as Add; a new serial number
+    // that another standard has is refused. Its history of use stays.
+    static bool Update(const QSqlDatabase& db, const QString& serial,
+                       const ReferenceStandard& standard, QString* error);
     // Every standard recorded, retired ones included, by name.
     static QList<ReferenceStandard> List(const QSqlDatabase& db);
     // The standard of this serial number is used from `from` on, in place of the one of its kind
@@ -46,6 +63,9 @@ public:
     // "Срок поверки эталона <name> № <serial> истек <date>" for the first standard whose
     // certificate ended before `today`; empty when every one is valid.
     static QString ExpiredText(const QList<ReferenceStandard>& standards, const QDate& today);
+    // The standards among these whose certificate ended before `today`.
+    static QList<ReferenceStandard> Expired(const QList<ReferenceStandard>& standards,
+                                            const QDate& today);
     // "Срок поверки эталона <name> № <serial> истекает <date>" for the first standard whose
     // certificate ends within `days` days of `today`; empty when none does.
     static QString EndingText(const QList<ReferenceStandard>& standards, const QDate& today,
@@ -55,6 +75,12 @@ public:
     static ReferenceStandard FromRow(const QSqlQuery& q);
     // Kinds accepted on the command line.
     static bool IsKind(const QString& kind);
+    // The kind as the operator reads it: "Эталонный счетчик", "Вычислитель погрешности",
+    // "Источник"; the three kinds in that order.
+    static QString KindText(const QString& kind);
+    static const QStringList& Kinds();
+    // A date typed as DD.MM.YYYY or YYYY-MM-DD; invalid otherwise.
+    static QDate ParseDate(const QString& text);
 };
 
 } // namespace provixm::data

@@ -53,6 +53,9 @@ inline constexpr QLatin1StringView DecisionRule{"DecisionRule"};
 // the day the last warning was shown (once a day).
 inline constexpr QLatin1StringView ReferenceWarningDays{"ReferenceWarningDays"};
 inline constexpr QLatin1StringView ReferenceWarnedOn{"ReferenceWarnedOn"};
+// "1": a reference standard past its certificate asks the operator whether to go on instead of
+// refusing the start (default "0": refused).
+inline constexpr QLatin1StringView ReferenceExpiredAsk{"ReferenceExpiredAsk"};
 
 // "ch1".."ch3" and "CBname1".."CBname3" by channel 1..3.
 inline QLatin1StringView channelKey(int channel) {

@@ -6,6 +6,8 @@
 #include "data/tdm.h"
 #include "session/session.h"
 
+#include <QDir>
+
 namespace provixm::execution {
 
 namespace keys = data::settingkeys;
@@ -14,12 +16,38 @@ ReferenceCheck::ReferenceCheck(data::TDM& tdm, data::SettingsAccessor& settings,
                                session::Session& session)
     : tdm_(tdm), settings_(settings), session_(session) {}
 
+QString ReferenceCheck::AccountName() {
+    for (const char* name : {"USER", "USERNAME", "LOGNAME"})
+        if (const QString user = qEnvironmentVariable(name); !user.isEmpty())
+            return user;
+    // A service or container without those names: the home folder is the account's.
+    return QDir::home().dirName();
+}
+
+QString ReferenceCheck::QuestionText(const QString& expired) {
+    return expired + QStringLiteral(". Продолжить поверку с этим эталоном?");
+}
+
 bool ReferenceCheck::MayStart(const QDate& today) {
     const QList<data::ReferenceStandard> inUse = data::ReferenceStandards::InUse(tdm_.database());
-    if (const QString expired = data::ReferenceStandards::ExpiredText(inUse, today);
-        !expired.isEmpty()) {
-        session_.ui().showMessage(expired);
+    session_.ExpiredReferencesAccepted.clear();
+    const QList<data::ReferenceStandard> expired = data::ReferenceStandards::Expired(inUse, today);
+    if (!expired.isEmpty() &&
+        !settings_.ReadBool(keys::laboratory, keys::ReferenceExpiredAsk, false)) {
+        session_.ui().showMessage(data::ReferenceStandards::ExpiredText(expired, today));
         return false;
+    }
+    // The laboratory lets the operator decide, standard by standard; the decision goes with the
+    // test.
+    for (data::ReferenceStandard s : expired) {
+        const QString text = data::ReferenceStandards::ExpiredText({s}, today);
+        if (!session_.ui().confirmExpiredReference(QuestionText(text))) {
+            session_.ExpiredReferencesAccepted.clear();
+            return false;
+        }
+        s.ExpiredAcceptedBy = AccountName();
+        s.ExpiredAcceptedAt = QDateTime::currentDateTimeUtc();
+        session_.ExpiredReferencesAccepted.append(s);
     }
     const int days = settings_.ReadInteger(keys::laboratory, keys::ReferenceWarningDays, 30);
     const QString ending = data::ReferenceStandards::EndingText(inUse, today, days);

@@ -2,11 +2,14 @@
 
 #include "catalog/archivereprint.h"
 #include "catalog/tipstore.h"
+#include "data/referencestandards.h"
+#include "data/uncertaintystore.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
+#include <map>
 
 namespace provixm::labarchive {
 
@@ -114,7 +117,8 @@ std::optional<QVector<LabArchiveEntry>> LabArchiveSearch::Find(const LabArchiveF
             "(SELECT string_agg(c.\"PNumber\", ', ' ORDER BY c.\"PPositionCh\", c.\"PIndex\") "
             "FROM \"TPositionCH\" c WHERE c.\"PSecIndex\" = m.\"PIndex\"), "
             "(SELECT CASE WHEN bool_or(coalesce(c.\"PTotal\", 0) = 2) THEN 2 "
-            "WHEN bool_and(coalesce(c.\"PTotal\", 0) = 1) THEN 1 ELSE 0 END "
+            "WHEN bool_and(coalesce(c.\"PTotal\", 0) = 1) THEN 1 "
+            "WHEN bool_and(coalesce(c.\"PTotal\", 0) IN (1, 3)) THEN 3 ELSE 0 END "
             "FROM \"TPositionCH\" c WHERE c.\"PSecIndex\" = m.\"PIndex\") "
             "FROM \"TMeasure\" m LEFT JOIN \"TTip\" t ON t.\"PIndex\" = m.\"PPointerTip\" "
             "LEFT JOIN \"TTest\" p ON p.\"PIndex\" = m.\"PPointerTest\"")
@@ -311,7 +315,55 @@ bool LabArchiveSearch::Read(qint64 measure, QSqlDatabase local, catalog::Archive
         while (points.next())
             results.append(asInFile(points.record()));
     }
-    return catalog::ArchiveReprint::ReadProtocol(local, rows.Protocol, error);
+    // The interruptions and the reference standards kept with the test.
+    const bool added =
+        Added(
+            "SELECT \"PInterrupted\", \"PContinued\" FROM \"TTestResumption\" WHERE "
+            "\"PMeasure\" = ? ORDER BY \"PIndex\"",
+            measure,
+            [&](const QSqlQuery& q) {
+                rows.Resumptions.append(
+                    {q.value(0).toDateTime().toUTC(), q.value(1).toDateTime().toUTC()});
+            },
+            error) &&
+        Added(
+            "SELECT \"PName\", \"PKind\", \"PType\", \"PSerial\", \"PClass\", "
+            "\"PCertificate\", NULL, \"PValidUntil\", NULL, 0, \"PExpiredAcceptedBy\", "
+            "\"PExpiredAcceptedAt\" FROM \"TMeasureReference\" WHERE \"PMeasure\" = ? ORDER "
+            "BY \"PIndex\"",
+            measure,
+            [&](const QSqlQuery& q) {
+                data::ReferenceStandard s = data::ReferenceStandards::FromRow(q);
+                s.ValidUntil = q.value(7).toDate();
+                s.ExpiredAcceptedBy = q.value(10).toString();
+                if (!q.value(11).isNull())
+                    s.ExpiredAcceptedAt = q.value(11).toDateTime().toUTC();
+                rows.References.append(s);
+            },
+            error);
+    return added && catalog::ArchiveReprint::ReadProtocol(local, rows.Protocol, error);
+}
+
+bool LabArchiveSearch::Added(const char* sql, qint64 measure,
+                             const std::function<void(const QSqlQuery&)>& row,
+                             QString* error) const {
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    // A server set up before these tables existed has none of them: nothing kept there.
+    const QString table = QString::fromLatin1(sql)
+                              .section(QStringLiteral("FROM \""), 1)
+                              .section(QLatin1Char('"'), 0, 0);
+    if (!q.exec(QStringLiteral("SELECT to_regclass('\"%1\"') IS NOT NULL").arg(table)))
+        return fail(q.lastError(), error);
+    if (!q.next() || !q.value(0).toBool())
+        return true;
+    q.prepare(QString::fromLatin1(sql));
+    q.addBindValue(measure);
+    if (!q.exec())
+        return fail(q.lastError(), error);
+    while (q.next())
+        row(q);
+    return true;
 }
 
 bool LabArchiveSearch::Reprint(qint64 measure, QSqlDatabase local, reports::ReportData& data,
@@ -321,6 +373,37 @@ bool LabArchiveSearch::Reprint(qint64 measure, QSqlDatabase local, reports::Repo
     if (!Read(measure, local, rows, error))
         return false;
     catalog::ArchiveReprint::FromRows(rows, data);
+    // The rule the test was judged by and the budgets of its results, by the server's keys.
+    std::optional<QString> rule;
+    std::map<qint64, QVariantList> budgets;
+    const QStringList& columns = data::UncertaintyStore::ResultColumns();
+    QStringList quoted;
+    for (const QString& c : columns)
+        quoted << QLatin1Char('"') + c + QLatin1Char('"');
+    const QByteArray budgetSql = QStringLiteral("SELECT \"PResult\", %1 FROM "
+                                                "\"TResultUncertainty\" WHERE \"PMeasure\" = ? "
+                                                "AND \"PResult\" IS NOT NULL")
+                                     .arg(quoted.join(QStringLiteral(", ")))
+                                     .toLatin1();
+    if (!Added(
+            "SELECT \"PDecisionRule\" FROM \"TMeasureDecision\" WHERE \"PMeasure\" = ?", measure,
+            [&](const QSqlQuery& q) { rule = q.value(0).toString(); }, error) ||
+        !Added(
+            budgetSql.constData(), measure,
+            [&](const QSqlQuery& q) {
+                QVariantList& b = budgets[q.value(0).toLongLong()];
+                for (int i = 0; i < columns.size(); ++i)
+                    b << q.value(i + 1).toDouble();
+            },
+            error))
+        return false;
+    catalog::ArchiveReprint::AddUncertainty(
+        rule, rows,
+        [&budgets](const QSqlRecord& result) {
+            const auto it = budgets.find(result.value(QStringLiteral("PIndex")).toLongLong());
+            return it == budgets.end() ? QVariantList() : it->second;
+        },
+        data);
     return true;
 }
 

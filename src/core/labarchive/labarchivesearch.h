@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 namespace provixm::labarchive {
@@ -64,6 +65,10 @@ public:
 
 private:
     std::optional<QStringList> Texts(const QString& sql, QString* error) const;
+    // The rows of an added table of test `measure` (none on a server schema without it); false
+    // with the server's message.
+    bool Added(const char* sql, qint64 measure, const std::function<void(const QSqlQuery&)>& row,
+               QString* error) const;
 
     QSqlDatabase db_;
 };

@@ -1,9 +1,11 @@
 #include "labarchive/localarchivereader.h"
 
 #include "data/dbconnection.h"
+#include "labarchive/serveraddedtables.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <map>
 
@@ -77,6 +79,31 @@ std::vector<LocalRow> LocalArchiveReader::Run(const data::TableDef& def, const c
         rows.push_back(RowOf(q, int(def.columns.size())));
     }
     q.finish();
+    return rows;
+}
+
+std::vector<LocalRow> LocalArchiveReader::Added(const AddedTable& table, qint64 measure) {
+    const QString name = QLatin1String(table.name);
+    if (!db_.tables().contains(name))
+        return {};
+    const QSqlRecord columns = db_.record(name);
+    QStringList optional;
+    for (const char* column : table.optional)
+        optional << (columns.contains(QLatin1String(column))
+                         ? QLatin1Char('"') + QLatin1String(column) + QLatin1Char('"')
+                         : QStringLiteral("NULL"));
+    QString sql = QLatin1String(table.localSelect);
+    if (!optional.isEmpty())
+        sql = sql.arg(optional.join(QLatin1Char(',')));
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    q.addBindValue(measure);
+    if (!q.exec())
+        throw LocalFailure(data::DbConnection::EngineMessage(q.lastError()));
+    std::vector<LocalRow> rows;
+    while (q.next())
+        rows.push_back(RowOf(q, int(table.columns.size())));
     return rows;
 }
 

@@ -12,6 +12,8 @@
 
 namespace provixm::labarchive {
 
+struct AddedTable;
+
 // A local read failed: the test cannot be sent as the file holds it.
 class LocalFailure {
 public:
@@ -40,6 +42,9 @@ public:
     // The test's results, grouped by place in the order of `positions`, each place's in key
     // order.
     std::vector<LocalRow> Results(const OutboxEntry& entry, const std::vector<LocalRow>& positions);
+
+    // The test's rows of an added table; none when the file has no such table.
+    std::vector<LocalRow> Added(const AddedTable& table, qint64 measure);
 
     static int IndexOf(const data::TableDef& def, const char* name);
 

@@ -4,6 +4,7 @@
 #include "labarchive/copytext.h"
 #include "labarchive/localarchivereader.h"
 #include "labarchive/pgsession.h"
+#include "labarchive/serveraddedtables.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -140,8 +141,9 @@ void ServerBatch::Write(const QList<OutboxEntry>& entries) {
     size_t nextTip = 0, nextTest = 0, nextMeasure = 0, nextPlace = 0;
 
     CopyText tipRows, testRows, measureRows, placeRows;
-    // Per test, the server key of each of its places by the local key.
+    // Per test, the server key of each of its places by the local key, and its own.
     std::vector<std::map<qint64, qint64>> placeKeys(tests.size());
+    std::vector<qint64> measureKeys(tests.size());
     for (size_t i = 0; i < tests.size(); ++i) {
         const TestRows& t = tests[i];
         std::optional<qint64> tipKey, testKey;
@@ -154,6 +156,7 @@ void ServerBatch::Write(const QList<OutboxEntry>& entries) {
             AddRow(testRows, test, stand_, *t.test, testKey, {});
         }
         const qint64 measureKey = keys[2][nextMeasure++];
+        measureKeys[i] = measureKey;
         AddRow(measureRows, meas, stand_, t.measure, measureKey,
                {{measTip, tipKey}, {measTest, testKey}});
         for (const LocalRow& p : t.positions) {
@@ -197,6 +200,32 @@ void ServerBatch::Write(const QList<OutboxEntry>& entries) {
         throw;
     }
     server_.CopyEnd();
+    WriteAdded(
+        tests.size(), [&](size_t i) { return tests[i].entry->measure; }, measureKeys);
+}
+
+void ServerBatch::WriteAdded(size_t count, const std::function<qint64(size_t)>& localKey,
+                             const std::vector<qint64>& serverKeys) {
+    for (const AddedTable& table : ServerAddedTables::Tables()) {
+        CopyText rows;
+        for (size_t i = 0; i < count; ++i)
+            for (const LocalRow& r : local_.Added(table, localKey(i))) {
+                rows.addInt(serverKeys[i]);
+                for (const QVariant& v : r.values)
+                    rows.addValue(v, false);
+                rows.endRow();
+            }
+        if (rows.size() == 0)
+            continue;
+        server_.CopyBegin(ServerAddedTables::CopySql(table));
+        server_.CopyPut(rows.rows());
+        server_.CopyEnd();
+    }
+    QByteArray keys = "{";
+    for (size_t i = 0; i < serverKeys.size(); ++i)
+        keys += (i ? "," : "") + QByteArray::number(serverKeys[i]);
+    keys += '}';
+    server_.Exec(ServerAddedTables::LinkResultsSql().constData(), {keys});
 }
 
 } // namespace provixm::labarchive

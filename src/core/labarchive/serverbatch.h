@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -28,6 +29,11 @@ public:
     void Write(const QList<OutboxEntry>& entries);
 
 private:
+    // The added tables of the tests just written: `count` tests with the file's keys from
+    // `localKey` and the server's in `serverKeys`.
+    void WriteAdded(size_t count, const std::function<qint64(size_t)>& localKey,
+                    const std::vector<qint64>& serverKeys);
+
     PgSession& server_;
     LocalArchiveReader& local_;
     QString stand_;

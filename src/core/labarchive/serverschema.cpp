@@ -1,6 +1,7 @@
 #include "labarchive/serverschema.h"
 
 #include "labarchive/laboutbox.h"
+#include "labarchive/serveraddedtables.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -101,6 +102,8 @@ bool ServerSchema::Init(QSqlDatabase& db, QString* error) {
                                      "(\"PStand\")")
                           .arg(table);
     }
+    // Version 2: the tables an archived test keeps beside the nine.
+    statements << ServerAddedTables::SchemaStatements();
     statements
         << QStringLiteral("DELETE FROM \"TLabSchema\"")
         << QStringLiteral("INSERT INTO \"TLabSchema\" (\"PVersion\") VALUES (%1)").arg(Version);

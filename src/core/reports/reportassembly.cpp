@@ -41,7 +41,8 @@ ReportInput ReportAssembly::Input(const ReportSelection& selection) const {
         QSqlDatabase db = dm_.database();
         in.References = session_.ArchivedMeasure
                             ? TestReferences::Of(db, *session_.ArchivedMeasure)
-                            : data::ReferenceStandards::InUse(db);
+                            : TestReferences::WithDecisions(data::ReferenceStandards::InUse(db),
+                                                            session_.ExpiredReferencesAccepted);
         if (session_.ArchivedMeasure)
             in.Resumptions = TestResumptions::Of(db, *session_.ArchivedMeasure);
         else if (const std::optional<data::RunJournalStore::Header> journal =

@@ -215,6 +215,10 @@ ReportDataset ReportSchema::References() {
     Visible(d, "PClass", "Класс точности эталона");
     Visible(d, "PCertificate", "Свидетельство эталона");
     Visible(d, "PValidUntil", "Действительно до", kDate);
+    // Filled only when the operator went on with the standard past its certificate.
+    Visible(d, "PExpiredAcceptedBy", "Продолжено по решению");
+    Visible(d, "PExpiredAcceptedAt", "Продолжено", kDateTime);
+    Visible(d, "PExpiredNote", "Отметка о сроке поверки");
     return d;
 }
 

@@ -16,6 +16,11 @@ namespace provixm::reports {
 class TestReferences {
 public:
     static ReportDataset Dataset(const QList<data::ReferenceStandard>& standards);
+    // The standards in use with the operator's decision to go on past a certificate's end
+    // marked on those it names (by serial number).
+    static QList<data::ReferenceStandard>
+    WithDecisions(QList<data::ReferenceStandard> inUse,
+                  const QList<data::ReferenceStandard>& accepted);
     // Read back from the report datasets, for the archive save.
     static QList<data::ReferenceStandard> FromData(const ReportData& data);
 

@@ -27,6 +27,13 @@ public:
     // A yes/no question; true for yes.
     virtual bool askYesNo(const QString& text, const QString& caption, MessageIcon icon) = 0;
 
+    // Whether a test goes on with a reference standard past its certificate, which the laboratory
+    // lets the operator decide. A yes/no question unless the front end answers it otherwise (a
+    // terminal with nobody at it only from an explicit option).
+    virtual bool confirmExpiredReference(const QString& text) {
+        return askYesNo(text, QStringLiteral("Подтверждение"), MessageIcon::Warning);
+    }
+
     // The readings dialog "Ввод показаний": three register readings, channels 1..3. It cannot be
     // cancelled; "Далее" closes it only when AcceptMeterReadings takes the three editors' texts.
     // None when nobody is there to enter them (a runner with no terminal and no readings given):

@@ -2,6 +2,7 @@
 
 #include "data/decisionrule.h"
 #include "data/pointkind.h"
+#include "data/referencestandards.h"
 #include "data/uncertaintyinputs.h"
 #include "link/timescale.h"
 #include "session/cellgrid.h"
@@ -106,6 +107,9 @@ public:
     // results when the next test starts.
     std::optional<int> FirstProtocolNumber;
     std::optional<qint64> ArchivedMeasure;
+    // The reference standards past their certificate the operator chose to go on with at the
+    // last start, with who and when; the test's archived copies carry the decision.
+    QList<data::ReferenceStandard> ExpiredReferencesAccepted;
     // Count-down of a warm-up run or an additional test, seconds (shown in LTimeDec).
     int RemainingSeconds() const { return remainingSeconds_; }
     void SetRemainingSeconds(int seconds);
