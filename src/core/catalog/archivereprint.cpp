@@ -5,6 +5,7 @@
 #include "data/pointtexts.h"
 #include "data/testbuf.h"
 #include "data/uncertaintystore.h"
+#include "labarchive/laboutbox.h"
 #include "reports/protocolnumbers.h"
 #include "reports/reportbuilder.h"
 #include "reports/reportinput.h"
@@ -156,6 +157,9 @@ bool ArchiveReprint::Read(QSqlDatabase db, qint64 measure, ArchivedRows& rows, Q
         rows.Protocol->NumProtocol = *number;
     rows.Resumptions = reports::TestResumptions::Of(db, measure);
     rows.References = reports::TestReferences::Of(db, measure);
+    rows.SignOff = reports::TestSignOff::Of(db, measure);
+    if (rows.SignOff)
+        rows.Stand = labarchive::LabOutbox::StandIdentity(db);
     return true;
 }
 
@@ -391,6 +395,7 @@ void ArchiveReprint::FromRows(const ArchivedRows& archived, reports::ReportData&
     data.add(res);
     data.add(reports::TestResumptions::Dataset(archived.Resumptions));
     data.add(reports::TestReferences::Dataset(archived.References));
+    data.add(reports::TestSignOff::Dataset(archived.SignOff, archived.Stand));
     data.add(numbers);
     data.add(group);
 

@@ -1,6 +1,7 @@
 #include "labarchive/serverschema.h"
 
 #include "labarchive/laboutbox.h"
+#include "labarchive/sealforward.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -101,6 +102,7 @@ bool ServerSchema::Init(QSqlDatabase& db, QString* error) {
                                      "(\"PStand\")")
                           .arg(table);
     }
+    statements << SealForward::CreateStatement();
     statements
         << QStringLiteral("DELETE FROM \"TLabSchema\"")
         << QStringLiteral("INSERT INTO \"TLabSchema\" (\"PVersion\") VALUES (%1)").arg(Version);

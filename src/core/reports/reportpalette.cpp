@@ -1,6 +1,7 @@
 #include "reports/reportpalette.h"
 
 #include "reports/reportschema.h"
+#include "reports/testsignoff.h"
 
 #include <QHash>
 
@@ -24,6 +25,9 @@ QString DatasetMeaning(const QString& name) {
          QStringLiteral("Когда тест был прерван и продолжен; нет строк, если не прерывался")},
         {QStringLiteral("Неопределенность"),
          QStringLiteral("Правило принятия решения и коэффициент охвата; одна строка")},
+        {QStringLiteral("Подпись"),
+         QStringLiteral("Подпись поверителя и код проверки для QR-кода <img src=\"qr:…\">; "
+                        "нет строк, если испытание не подписано")},
         {QStringLiteral("Данные для протокола"),
          QStringLiteral("Номер протокола, поверитель, установка; одна строка")},
     };
@@ -59,7 +63,8 @@ QList<ReportPalette::Dataset> ReportPalette::Datasets() {
     for (int c = 1; c <= 3; ++c)
         schema << ReportSchema::Position(c) << ReportSchema::Channel(c);
     schema << ReportSchema::References() << ReportSchema::Resumptions()
-           << ReportSchema::Uncertainty() << ReportSchema::ProtocolData();
+           << ReportSchema::Uncertainty() << TestSignOff::Dataset({}, {})
+           << ReportSchema::ProtocolData();
 
     QList<Dataset> out;
     for (const ReportDataset& d : schema) {
