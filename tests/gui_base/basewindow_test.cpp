@@ -498,6 +498,9 @@ private slots:
         QCOMPARE(reports::ArchiveSeal::TombstoneOf(db, second)->why,
                  QStringLiteral("повторная запись"));
         QVERIFY(reports::ArchiveVerifier::Check(db, &error).intact);
+        const QString shots = qEnvironmentVariable("PROVIXM_SCREENSHOTS");
+        if (!shots.isEmpty())
+            window_->grab().save(shots + QStringLiteral("/base-archive-sign.png"));
     }
 
     void updateShowsWhatAnotherProgramWrote() {

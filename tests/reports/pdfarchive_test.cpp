@@ -11,6 +11,8 @@
 #include "reports_render/qrimage.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -114,6 +116,9 @@ TEST_F(PdfArchiveTest, ASignedProtocolIsPdfAWithItsMetadataAndCheckCode) {
         images += n.toInt();
     EXPECT_EQ(images, 3);
 
+    // With PROVIXM_SCREENSHOTS naming a folder, the file is kept there to be looked at.
+    if (const QString folder = qEnvironmentVariable("PROVIXM_SCREENSHOTS"); !folder.isEmpty())
+        QFile::copy(pdf, QDir(folder).filePath(QStringLiteral("signed-protocol.pdf")));
     const ProgramRun check = Program(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
     EXPECT_EQ(check.code, 0) << check.out.toStdString() << check.err.toStdString();
     const ProgramRun text = Program(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
