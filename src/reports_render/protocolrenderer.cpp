@@ -1,6 +1,9 @@
 #include "reports_render/protocolrenderer.h"
 
 #include "reports_render/errorcurvepictures.h"
+#include "reports/protocolmetadata.h"
+#include "reports_render/pdfarchival.h"
+#include "reports_render/protocoldocument.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
@@ -40,7 +43,7 @@ QSizeF BodySizeAtLayoutDpi() {
 } // namespace
 
 std::unique_ptr<QTextDocument> ProtocolRenderer::Layout(const QString& html) {
-    auto doc = std::make_unique<QTextDocument>();
+    std::unique_ptr<QTextDocument> doc = std::make_unique<ProtocolDocument>();
     doc->setUndoRedoEnabled(false);
     QFont font(QStringLiteral("DejaVu Serif"));
     font.setPointSizeF(10);
@@ -145,8 +148,7 @@ bool ProtocolRenderer::Export(const QString& html, const QString& path, Format f
         probe.close();
         QPdfWriter writer(path);
         writer.setResolution(300);
-        writer.setCreator(QStringLiteral("ProvixM"));
-        writer.setTitle(QStringLiteral("Протокол"));
+        PdfArchival::Prepare(writer, reports::ProtocolMetadata::Parse(html));
         return Paint(*doc, writer);
     }
     }

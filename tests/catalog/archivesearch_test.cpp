@@ -155,7 +155,8 @@ TEST_F(ArchiveSearchTest, ATestWhoseTypeWasDeletedIsStillFound) {
 TEST_F(ArchiveSearchTest, DeletingTestsRemovesAllTheirRowsAndNothingElse) {
     ArchiveSearch search(db());
     QString error;
-    ASSERT_TRUE(search.Remove({keys[0], keys[2]}, &error)) << error.toStdString();
+    ASSERT_TRUE(search.Remove({keys[0], keys[2]}, QStringLiteral("ошибка ввода"), &error))
+        << error.toStdString();
     EXPECT_EQ(Found({}), (QVector<qint64>{keys[3], keys[1]}));
     EXPECT_EQ(Count("TPositionCH"), 2);
     EXPECT_EQ(Count("TResult"), 4);
@@ -165,7 +166,8 @@ TEST_F(ArchiveSearchTest, AFailedDeleteLeavesEveryRow) {
     Exec("create trigger refuse before delete on TMeasure when old.PIndex = " +
          QString::number(keys[2]) + " begin select raise(abort, 'kept by trigger'); end");
     QString error;
-    EXPECT_FALSE(ArchiveSearch(db()).Remove({keys[0], keys[2]}, &error));
+    EXPECT_FALSE(
+        ArchiveSearch(db()).Remove({keys[0], keys[2]}, QStringLiteral("ошибка ввода"), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("kept by trigger")));
     EXPECT_EQ(Count("TMeasure"), 4);
     EXPECT_EQ(Count("TPositionCH"), 7);

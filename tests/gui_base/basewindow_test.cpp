@@ -15,6 +15,9 @@
 #include "data/tdm.h"
 #include "programpage.h"
 #include "protocolpage.h"
+#include "reports/archiveseal.h"
+#include "reports/archiveverifier.h"
+#include "reports/testsignoff.h"
 #include "tippage.h"
 
 #include <QAction>
@@ -630,6 +633,45 @@ private slots:
         QCOMPARE(places->item(0, 5)->text(), QStringLiteral("Условно годен"));
         QCOMPARE(places->item(0, 5)->background().color(), QColor(255, 240, 150));
         QCOMPARE(ui_.errors, QStringList());
+    // The archive page signs the chosen test once; a delete asks for the reason, does nothing
+    // without one, and with one leaves the archive's chain whole.
+    void archiveSignAndDeleteWithAReason() {
+        const qint64 first =
+            archiveTest(QStringLiteral("2026-03-01T09:00:00"), QStringLiteral("S-1"), 1);
+        const qint64 second =
+            archiveTest(QStringLiteral("2026-03-02T09:00:00"), QStringLiteral("S-2"), 1);
+        QSqlDatabase db = QSqlDatabase::database(connection_);
+        QString error;
+        QCOMPARE(reports::ArchiveSeal::SealUnsealed(db, &error), 2);
+        window_->pages().setCurrentWidget(&window_->archivePage());
+        window_->findChild<QAction*>(QStringLiteral("AUpdate"))->trigger();
+        QTableWidget* tests = find<QTableWidget>("GridMeasure");
+        QCOMPARE(tests->rowCount(), 2);
+        QCOMPARE(window_->archivePage().entries()[1].PIndex, first);
+
+        tests->selectRow(1);
+        click("BSignMeasure");
+        const auto signoff = reports::TestSignOff::Of(db, first);
+        QVERIFY(signoff);
+        QVERIFY(ui_.messages.last().contains(reports::TestSignOff::Line(*signoff)));
+        click("BSignMeasure");
+        QVERIFY(ui_.errors.last().contains(QStringLiteral("уже подписано")));
+
+        tests->selectRow(0);
+        ui_.typed = std::nullopt;
+        click("BDeleteMeasure");
+        QCOMPARE(ui_.messages.last(), QStringLiteral("Без причины удаления ничего не удалено."));
+        QCOMPARE(scalar("select count(*) from TMeasure").toInt(), 2);
+        ui_.typed = QStringLiteral("повторная запись");
+        tests->selectRow(0);
+        click("BDeleteMeasure");
+        QCOMPARE(scalar("select count(*) from TMeasure").toInt(), 1);
+        QCOMPARE(reports::ArchiveSeal::TombstoneOf(db, second)->why,
+                 QStringLiteral("повторная запись"));
+        QVERIFY(reports::ArchiveVerifier::Check(db, &error).intact);
+        const QString shots = qEnvironmentVariable("PROVIXM_SCREENSHOTS");
+        if (!shots.isEmpty())
+            window_->grab().save(shots + QStringLiteral("/base-archive-sign.png"));
     }
 
     void updateShowsWhatAnotherProgramWrote() {

@@ -189,6 +189,8 @@ void TFInitReportTest::finishedTestToArchiveAndProtocol() {
     Type(enum3, QStringLiteral("M-0003"));
     RootShot(QStringLiteral("initreport"));
     QVERIFY(report->findChild<QAction*>("ADateInBase")->isEnabled());
+    QAction* sign = report->findChild<QAction*>("ASign");
+    QVERIFY(sign && !sign->isEnabled());
     report->findChild<QToolButton*>("SpeedButton7")->click();
     QTRY_VERIFY(!report->findChild<QAction*>("ADateInBase")->isEnabled());
     QVERIFY(!report->findChild<QToolButton*>("SpeedButton7")->isEnabled());
@@ -201,6 +203,17 @@ void TFInitReportTest::finishedTestToArchiveAndProtocol() {
                  .toString(),
              QStringLiteral("1=M-0001;3=M-0003"));
     QCOMPARE(Scalar(t.f.Db(), "select count(*) from TResult").toInt(), results->rowCount());
+
+    // Once archived the test is signed, once: the sign-off kept with the test's hash.
+    QVERIFY(sign->isEnabled());
+    report->findChild<QToolButton*>("BSign")->click();
+    QTRY_VERIFY(lastBox().startsWith(QStringLiteral("Поверитель: ")));
+    QVERIFY(!sign->isEnabled());
+    QCOMPARE(Scalar(t.f.Db(), "select count(*) from TSignOff where PHash = (select PHash from "
+                              "TArchiveSeal)")
+                 .toInt(),
+             1);
+    RootShot(QStringLiteral("initreport-signed"));
 
     // The preview of the automatic protocol: its pages, exported to PDF from the preview, and
     // the protocol number advanced after it.
@@ -238,6 +251,7 @@ void TFInitReportTest::finishedTestToArchiveAndProtocol() {
     QVERIFY2(text.contains(QStringLiteral("№ %1").arg(number)), qPrintable(text.left(600)));
     QVERIFY(text.contains(QStringLiteral("M-0001")));
     QVERIFY(text.contains(QStringLiteral("M-0003")));
+    QVERIFY(text.contains(QStringLiteral("Поверитель: ")));
     QVERIFY(text.contains(QStringLiteral("Бета-3")));
     QVERIFY(text.contains(QStringLiteral("Страница %1 из %1").arg(previewPages)));
     // Reprinted from the archive, the protocol keeps the number it was first shown with.

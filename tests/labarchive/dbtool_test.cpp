@@ -1,5 +1,7 @@
-#include "labfixture.h"
+#include "catalog/archivesearch.h"
+#include "data/dbconnection.h"
 #include "dbtoolrun.h"
+#include "labfixture.h"
 
 #include <QProcess>
 
@@ -100,6 +102,59 @@ TEST_F(LabDbTool, UnreachableServerAndPasswordInUrlKeepTheQueue) {
     EXPECT_TRUE(refused.err.contains("password file")) << refused.err.toStdString();
     EXPECT_FALSE(refused.err.contains("s3cret-word"));
     EXPECT_EQ(LocalScalar(file, "SELECT count(*) FROM TLabOutbox WHERE PState = 0").toInt(), 2);
+}
+
+} // namespace provixm::labarchive::test
+
+namespace provixm::labarchive::test {
+
+// The laboratory archive keeps each stand's chain as forwarded: verify --server checks every
+// stand's, a test deleted at the stand through the editor before it was sent included, and
+// names the stand and the test of a value changed on the server.
+TEST_F(LabDbTool, VerifyServerChecksEveryStandsChain) {
+    const QString url = server.display();
+    const QString a = MakeStand(QStringLiteral("Стенд А"), 3, 2, 3);
+    const QString b = MakeStand(QStringLiteral("Стенд Б"), 2, 1, 2);
+    const qint64 buried = LocalScalar(a, "SELECT max(PIndex) FROM TMeasure").toLongLong();
+    {
+        const QString name = QStringLiteral("editor");
+        QString error;
+        ASSERT_TRUE(data::DbConnection::Open(a, name, &error));
+        EXPECT_TRUE(catalog::ArchiveSearch(QSqlDatabase::database(name, false))
+                        .Remove({buried}, QStringLiteral("двойная запись"), &error))
+            << error.toStdString();
+        data::DbConnection::Close(name);
+    }
+    ASSERT_TRUE(ArchiveMore(a, 1, 1, 1));
+    Tool({"forward", a, url});
+    ASSERT_EQ(Tool({"forward", b, url}).code, 0);
+    EXPECT_EQ(ServerScalar("SELECT count(*) FROM \"TArchiveSeal\"").toInt(), 4 + 2);
+
+    ToolRun r = Tool({"verify", "--server", url});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString() << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("stand Стенд А: intact, 3 tests, 1 deleted")))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("stand Стенд Б: intact, 2 tests, 0 deleted")));
+    // The server holds the same links as the stand.
+    EXPECT_EQ(
+        ServerScalar("SELECT \"PHash\" FROM \"TArchiveSeal\" WHERE \"PStand\" = 'Стенд Б' "
+                     "ORDER BY \"POrder\" DESC LIMIT 1")
+            .toString(),
+        LocalScalar(b, "SELECT PHash FROM TArchiveSeal ORDER BY PIndex DESC LIMIT 1").toString());
+
+    const qint64 second = LocalScalar(b, "SELECT max(PIndex) FROM TMeasure").toLongLong();
+    ASSERT_TRUE(ServerExec(
+        QStringLiteral("UPDATE \"TResult\" SET \"PMeasure\" = 0.777 WHERE \"PSecIndex\" IN "
+                       "(SELECT p.\"PIndex\" FROM \"TPositionCH\" p JOIN \"TMeasure\" m "
+                       "ON m.\"PIndex\" = p.\"PSecIndex\" WHERE m.\"PStand\" = 'Стенд Б' "
+                       "AND m.\"PLocalIndex\" = %1)")
+            .arg(second)));
+    r = Tool({"verify", "--server", url});
+    EXPECT_EQ(r.code, 4);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("stand Стенд А: intact")));
+    EXPECT_TRUE(r.err.contains(
+        QStringLiteral("stand Стенд Б: test %1 does not match its seal").arg(second)))
+        << r.err.toStdString();
 }
 
 } // namespace provixm::labarchive::test

@@ -36,7 +36,8 @@ protected:
     QString NineTables() {
         QSqlQuery q(db);
         q.exec("SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_master WHERE "
-               "type = 'table' AND name NOT LIKE 'TLab%' AND name <> 'sqlite_sequence' "
+               "type = 'table' AND name NOT LIKE 'TLab%' AND name NOT LIKE 'TArchive%' AND name <> "
+               "'sqlite_sequence' "
                "ORDER BY name)");
         return q.next() ? q.value(0).toString() : QString();
     }

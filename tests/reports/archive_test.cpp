@@ -319,7 +319,8 @@ TEST_F(ArchiveTest, AReprintCarriesTheNumberTheTestWasFirstPrintedWith) {
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("; ").toStdString();
 
     // A deleted test leaves no number behind.
-    ASSERT_TRUE(catalog::ArchiveSearch(dm->database()).Remove({previewedFirst}, nullptr));
+    ASSERT_TRUE(catalog::ArchiveSearch(dm->database())
+                    .Remove({previewedFirst}, QStringLiteral("проверка"), nullptr));
     EXPECT_EQ(
         Scalar("select count(*) from TProtocolNumber where PMeasure = ?", {previewedFirst}).toInt(),
         0);

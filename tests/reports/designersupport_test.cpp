@@ -8,6 +8,7 @@
 #include "reports/reportschema.h"
 #include "reports/templatefolder.h"
 #include "reports/templatesyntax.h"
+#include "reports/testsignoff.h"
 #include "scriptedoperator.h"
 #include "session/session.h"
 
@@ -70,10 +71,10 @@ TEST(TemplateSyntax, ShippedTemplatesParseAndBoundsHaveNoLine) {
 TEST(ReportPalette, OffersEveryVisibleFieldOfEveryDatasetUnderItsAlias) {
     const QList<ReportPalette::Dataset> palette = ReportPalette::Datasets();
     QList<ReportDataset> schema{
-        ReportSchema::Tip(),        ReportSchema::Parameters(),  ReportSchema::Results(),
-        ReportSchema::Numbers(),    ReportSchema::Group(),       ReportSchema::TipManual(),
-        ReportSchema::References(), ReportSchema::Resumptions(), ReportSchema::Uncertainty(),
-        ReportSchema::Curves(),     ReportSchema::ProtocolData()};
+        ReportSchema::Tip(),          ReportSchema::Parameters(),  ReportSchema::Results(),
+        ReportSchema::Numbers(),      ReportSchema::Group(),       ReportSchema::TipManual(),
+        ReportSchema::References(),   ReportSchema::Resumptions(), ReportSchema::Uncertainty(),
+        ReportSchema::Curves(),       ReportSchema::ProtocolData(), TestSignOff::Dataset({}, {})};
     for (int c = 1; c <= 3; ++c)
         schema << ReportSchema::Position(c) << ReportSchema::Channel(c);
     ASSERT_EQ(palette.size(), schema.size());

@@ -24,6 +24,13 @@ bool ScriptedOperator::askYesNo(const QString& text, const QString& caption,
     return yes;
 }
 
+std::optional<QString> ScriptedOperator::askText(const QString& text, const QString& caption) {
+    asked.push_back({text, caption, session::MessageIcon::Question});
+    questions << text;
+    log << text;
+    return typed;
+}
+
 std::optional<std::array<double, 3>>
 ScriptedOperator::askReadings(const session::ReadingsRequest& request) {
     readingRequests.push_back(request);

@@ -44,6 +44,8 @@ public:
     // Nobody at hand to enter the readings before, or after, a counting device test.
     bool noReadingsBefore = false;
     bool noReadingsAfter = false;
+    // The line typed into every text question; none: cancelled.
+    std::optional<QString> typed = QStringLiteral("проверка");
     // Sees the text of each box as it is shown.
     std::function<void(const QString&)> onMessage;
 
@@ -53,6 +55,7 @@ public:
     bool askYesNo(const QString& text, const QString& caption, session::MessageIcon icon) override;
     std::optional<std::array<double, 3>>
     askReadings(const session::ReadingsRequest& request) override;
+    std::optional<QString> askText(const QString& text, const QString& caption) override;
 
     // How often the operator saw this text.
     int count(const QString& text) const { return int(log.count(text)); }

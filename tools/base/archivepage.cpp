@@ -6,8 +6,11 @@
 #include "catalog/archivereprint.h"
 #include "catalog/programstore.h"
 #include "catalog/tipstore.h"
+#include "reports/protocolmetadata.h"
 #include "reports/protocoltemplate.h"
+#include "reports/signrights.h"
 #include "reports/templatefolder.h"
+#include "reports/testsignoff.h"
 #include "reports_render/protocolrenderer.h"
 #include "results/verdict.h"
 #include "session/operatorinterface.h"
@@ -168,6 +171,7 @@ ArchivePage::ArchivePage(const QString& connection, const QString& workingDir,
     auto* printButton = named(new QPushButton(QStringLiteral("Печать")), "BPrint");
     auto* pdfButton = named(new QPushButton(QStringLiteral("В PDF...")), "BPdf");
     auto* csvButton = named(new QPushButton(QStringLiteral("В CSV...")), "BCsv");
+    signButton_ = named(new QPushButton(QStringLiteral("Подписать")), "BSignMeasure");
     deleteButton_ = named(new QPushButton(QStringLiteral("Удалить испытание")), "BDeleteMeasure");
     auto* actions = new QHBoxLayout;
     actions->addWidget(new QLabel(QStringLiteral("Шаблон протокола")));
@@ -180,6 +184,7 @@ ArchivePage::ArchivePage(const QString& connection, const QString& workingDir,
     actions->addStretch();
     actions->addWidget(found_);
     actions->addSpacing(24);
+    actions->addWidget(signButton_);
     actions->addWidget(deleteButton_);
 
     auto* lower = new QSplitter(Qt::Horizontal);
@@ -199,6 +204,7 @@ ArchivePage::ArchivePage(const QString& connection, const QString& workingDir,
     layout->addLayout(actions);
 
     connect(findButton, &QPushButton::clicked, this, &ArchivePage::find);
+    connect(signButton_, &QPushButton::clicked, this, &ArchivePage::signChosen);
     connect(number_, &QLineEdit::returnPressed, this, &ArchivePage::find);
     connect(tests_, &QTableWidget::currentCellChanged, this, [this](int row) { chooseTest(row); });
     connect(placesGrid_, &QTableWidget::currentCellChanged, this,
@@ -289,6 +295,7 @@ void ArchivePage::showSource() {
     tests_->setColumnHidden(5, !lab);
     // The laboratory archive is only read here.
     deleteButton_->setVisible(!lab);
+    signButton_->setVisible(!lab);
 }
 
 std::optional<QVector<catalog::ArchivePlace>> ArchivePage::readPlaces(qint64 measure,
@@ -559,9 +566,11 @@ std::optional<QString> ArchivePage::protocolHtml() {
         return std::nullopt;
     }
     const std::optional<QString> html = t.render(data);
-    if (!html)
+    if (!html) {
         ui_.showError(QStringLiteral("Шаблон %1 не заполнен").arg(path), kErrorCaption);
-    return html;
+        return html;
+    }
+    return reports::ProtocolMetadata::Embed(*html, data);
 }
 
 bool ArchivePage::exportPdf(const QString& path) {
@@ -614,6 +623,22 @@ bool ArchivePage::exportCsv(const QString& path) {
     return true;
 }
 
+bool ArchivePage::signChosen() {
+    const qint64 key = chosenTest();
+    if (source_ != Source::File || key == 0)
+        return false;
+    QString error;
+    const std::optional<reports::SignOff> s = reports::TestSignOff::Sign(
+        QSqlDatabase::database(connection_), key, reports::SignRights::CurrentUser(), &error);
+    if (!s) {
+        ui_.showError(error, kErrorCaption);
+        return false;
+    }
+    ui_.showMessage(
+        QStringLiteral("Испытание %1 подписано.\n%2").arg(key).arg(reports::TestSignOff::Line(*s)));
+    return true;
+}
+
 bool ArchivePage::removeSelected() {
     if (user_ && !user_->Permit(data::Action::DeleteArchivedTest, ui_))
         return false;
@@ -631,8 +656,15 @@ bool ArchivePage::removeSelected() {
                           .arg(keys.size()),
                       QStringLiteral("Подтверждение"), session::MessageIcon::Warning))
         return false;
+    // The archive's chain records why a test left it.
+    const std::optional<QString> why =
+        ui_.askText(QStringLiteral("Причина удаления:"), QStringLiteral("Удаление из архива"));
+    if (!why || why->trimmed().isEmpty()) {
+        ui_.showMessage(QStringLiteral("Без причины удаления ничего не удалено."));
+        return false;
+    }
     QString error;
-    if (!catalog::ArchiveSearch(QSqlDatabase::database(connection_)).Remove(keys, &error)) {
+    if (!catalog::ArchiveSearch(QSqlDatabase::database(connection_)).Remove(keys, *why, &error)) {
         ui_.showError(QStringLiteral("Ничего не удалено: ") + error, kErrorCaption);
         return false;
     }

@@ -66,8 +66,10 @@ public:
     bool exportCsv(const QString& path);
     void preview();
     void print();
-    // Deletes the selected tests after the operator's confirmation.
+    // Deletes the selected tests after the operator's confirmation and reason.
     bool removeSelected();
+    // Signs the chosen test as the person at work.
+    bool signChosen();
 
 private:
     catalog::ArchiveFilter filter() const;
@@ -107,6 +109,7 @@ private:
     QComboBox* stand_ = nullptr;
     QLabel* standLabel_ = nullptr;
     QPushButton* deleteButton_ = nullptr;
+    QPushButton* signButton_ = nullptr;
 };
 
 } // namespace provixm::base

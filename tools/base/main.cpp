@@ -7,6 +7,7 @@
 #include "data/settingsaccessor.h"
 #include "data/tdm.h"
 #include "labarchive/labarchivesettings.h"
+#include "reports/signrights.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,6 +47,7 @@ int main(int argc, char* argv[]) {
             in = login.exec() == QDialog::Accepted;
             window.showUser();
         }
+        reports::SignRights::SetActive(window.user());
         // The laboratory archive is the one the stand's program forwards to.
         window.archivePage().setLabArchive(
             labarchive::LabArchiveSettings::Server(data::SettingsAccessor()));

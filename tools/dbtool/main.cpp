@@ -6,9 +6,13 @@
 #include "labarchive/labforwarder.h"
 #include "labarchive/laboutbox.h"
 #include "labarchive/serveraddress.h"
+#include "labarchive/serverchaincheck.h"
 #include "labarchive/serverschema.h"
 #include "referenceaudit.h"
 #include "usercommand.h"
+#include "reports/archiveseal.h"
+#include "reports/archiveverifier.h"
+#include "reports/protocolcheckcode.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -45,6 +49,13 @@ const QString kUsage = QStringLiteral(
     "       provixm-db reference list FILE             list the reference standards\n"
     "       provixm-db reference use FILE SERIAL       the stand uses it from now on\n"
     "       provixm-db reference retire FILE SERIAL    it is used no more\n"
+    "       provixm-db chain FILE        seal FILE's archived tests not yet in its chain (tests "
+    "archived before it had one)\n"
+    "       provixm-db verify FILE       check FILE's archive chain: 0 intact, 4 not\n"
+    "       provixm-db verify --server URL   check every stand's chain in the laboratory "
+    "archive\n"
+    "       provixm-db verify-protocol FILE TEXT  whether the test of a protocol's check code "
+    "TEXT is in FILE unchanged: 0 yes, 4 no\n"
     "URL: postgresql://user@host:port/database; the password comes from the PostgreSQL password "
     "file (PGPASSFILE or ~/.pgpass), never from the URL.\n");
 
@@ -322,6 +333,95 @@ int Reference(const QStringList& args, QTextStream& out, QTextStream& err) {
     return 2;
 }
 
+// Exit status of a check that found the archive changed.
+constexpr int kChanged = 4;
+
+int Chain(const QString& file, QTextStream& out, QTextStream& err) {
+    return WithFile(file, err, [&](QSqlDatabase& db) {
+        QString error;
+        int sealed = -1;
+        if (!DbConnection::InTransaction(
+                db,
+                [&] {
+                    sealed = provixm::reports::ArchiveSeal::SealUnsealed(db, &error);
+                    return sealed >= 0;
+                },
+                &error)) {
+            err << "provixm-db: " << error << "\n";
+            return 1;
+        }
+        out << file << ": " << sealed << " tests sealed\n";
+        return 0;
+    });
+}
+
+void Report(const QString& what, const provixm::reports::ChainReport& r, QTextStream& out,
+            QTextStream& err) {
+    if (!r.intact) {
+        err << what << ": " << r.reason << "\n";
+        return;
+    }
+    out << what << ": intact, " << r.tests << " tests, " << r.buried
+        << " deleted through the editor; last link " << (r.head.isEmpty() ? "-" : r.head) << "\n";
+}
+
+int Verify(const QString& file, QTextStream& out, QTextStream& err) {
+    return WithFileReadOnly(file, err, [&](QSqlDatabase& db) {
+        QString error;
+        const provixm::reports::ChainReport r =
+            provixm::reports::ArchiveVerifier::Check(db, &error);
+        if (!error.isEmpty()) {
+            err << "provixm-db: " << file << ": " << error << "\n";
+            return 1;
+        }
+        Report(file, r, out, err);
+        return r.intact ? 0 : kChanged;
+    });
+}
+
+int VerifyServer(const QString& url, QTextStream& out, QTextStream& err) {
+    return WithServer(url, err, [&](QSqlDatabase& server) {
+        std::vector<StandChain> chains;
+        QString error;
+        if (!ServerChainCheck::Check(server, &chains, &error)) {
+            err << "provixm-db: " << error << "\n";
+            return 1;
+        }
+        bool intact = true;
+        for (const StandChain& c : chains) {
+            Report(QStringLiteral("stand ") + c.stand, c.report, out, err);
+            intact = intact && c.report.intact;
+        }
+        if (chains.empty())
+            out << "no stand has forwarded a chain\n";
+        return intact ? 0 : kChanged;
+    });
+}
+
+int VerifyProtocol(const QString& file, const QString& text, QTextStream& out, QTextStream& err) {
+    const auto code = provixm::reports::ProtocolCheckCode::Parse(text);
+    if (!code) {
+        err << "provixm-db: \"" << text << "\" is not a protocol's check code\n";
+        return kChanged;
+    }
+    return WithFileReadOnly(file, err, [&](QSqlDatabase& db) {
+        const QString stand = LabOutbox::StandIdentity(db);
+        if (stand != code->stand) {
+            err << "the protocol comes from stand \"" << code->stand << "\", " << file
+                << " is the archive of stand \"" << stand << "\"\n";
+            return kChanged;
+        }
+        QString reason;
+        if (!provixm::reports::ArchiveVerifier::Unchanged(db, code->measure, code->hash, &reason)) {
+            err << file << ": " << reason << "\n";
+            return kChanged;
+        }
+        out << file << ": test " << code->measure << " of stand " << stand
+            << " is in the archive unchanged\n";
+        return 0;
+    });
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -342,7 +442,16 @@ int main(int argc, char* argv[]) {
     }
     if (command == QLatin1String("reference"))
         return Reference(args.mid(2), out, err);
+    if (command == QLatin1String("verify") && args.size() == 4 &&
+        args[2] == QLatin1String("--server"))
+        return VerifyServer(args[3], out, err);
     const QString& file = args[2];
+    if (command == QLatin1String("verify") && args.size() == 3)
+        return Verify(file, out, err);
+    if (command == QLatin1String("verify-protocol") && args.size() == 4)
+        return VerifyProtocol(file, args[3], out, err);
+    if (command == QLatin1String("chain") && args.size() == 3)
+        return Chain(file, out, err);
     if (command == QLatin1String("init") && args.size() == 3) {
         QString error;
         if (!DbFile::Init(file, true, &error)) {

@@ -11,17 +11,16 @@
 #include "runsummary.h"
 
 #include "data/dbfile.h"
+#include "link/linkidlewait.h"
 #include "reports/finishedtestreport.h"
 #include "reports/protocoltemplate.h"
 #include "reports/templatefolder.h"
-#include "reports_render/printeroutput.h"
-#include "link/linkidlewait.h"
+#include "reports_render/pdffileoutput.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QPrinter>
 
 namespace provixm::runner {
 
@@ -429,10 +428,8 @@ int HeadlessRun::Report() {
     o.Archive = false;
     for (size_t i = 0; i < options_.Protocols.size(); ++i) {
         const QString& pdf = options_.Protocols[i].Pdf;
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        reports_render::PrinterOutput output(printer);
+        // The protocol as PDF/A with its title, operator and meters in the file's metadata.
+        reports_render::PdfFileOutput output(pdf);
         o.TemplatePath = templatePaths_[qsizetype(i)];
         o.Output = &output;
         if (!report.Run(o)) {

@@ -3,6 +3,7 @@
 #include "data/currentuser.h"
 #include "data/dbconnection.h"
 #include "data/passwordhash.h"
+#include "reports/signrights.h"
 #include "data/terminalpassword.h"
 
 #include <QFile>
@@ -81,6 +82,9 @@ bool RunnerLogin::Check(const RunOptions& options, QTextStream& err) {
                          !refusal.isEmpty()) {
                     err << "provixm-run: " << refusal << "\n";
                     ok = false;
+                } else {
+                    // The account is the operator the archived test is recorded under.
+                    reports::SignRights::SetActive(user);
                 }
             } else {
                 ok = false;

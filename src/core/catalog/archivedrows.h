@@ -5,6 +5,7 @@
 #include "data/tiprecord.h"
 #include "reports/testreferences.h"
 #include "reports/testresumptions.h"
+#include "reports/testsignoff.h"
 
 #include <QDateTime>
 #include <QSqlRecord>
@@ -29,6 +30,9 @@ struct ArchivedRows {
     QVector<reports::TestResumption> Resumptions;
     // The reference standards it was measured with.
     QList<data::ReferenceStandard> References;
+    // Its verifier's sign-off and the stand it was archived on, for the check code.
+    std::optional<reports::SignOff> SignOff;
+    QString Stand;
 };
 
 } // namespace provixm::catalog

@@ -6,6 +6,7 @@
 #include "data/testbuf.h"
 #include "data/uncertaintystore.h"
 #include "reports/errorcurvedata.h"
+#include "labarchive/laboutbox.h"
 #include "reports/protocolnumbers.h"
 #include "reports/reportbuilder.h"
 #include "reports/reportinput.h"
@@ -163,6 +164,9 @@ bool ArchiveReprint::Read(QSqlDatabase db, qint64 measure, ArchivedRows& rows, Q
         rows.Protocol->NumProtocol = *number;
     rows.Resumptions = reports::TestResumptions::Of(db, measure);
     rows.References = reports::TestReferences::Of(db, measure);
+    rows.SignOff = reports::TestSignOff::Of(db, measure);
+    if (rows.SignOff)
+        rows.Stand = labarchive::LabOutbox::StandIdentity(db);
     return true;
 }
 
@@ -398,6 +402,7 @@ void ArchiveReprint::FromRows(const ArchivedRows& archived, reports::ReportData&
     data.add(res);
     data.add(reports::TestResumptions::Dataset(archived.Resumptions));
     data.add(reports::TestReferences::Dataset(archived.References));
+    data.add(reports::TestSignOff::Dataset(archived.SignOff, archived.Stand));
     data.add(numbers);
     data.add(group);
     reports::ErrorCurveData::Add(data);

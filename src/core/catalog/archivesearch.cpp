@@ -2,9 +2,12 @@
 
 #include "catalog/archivecopies.h"
 #include "data/dbconnection.h"
+#include "reports/archiveseal.h"
 #include "reports/protocolnumbers.h"
+#include "reports/signrights.h"
 #include "reports/testreferences.h"
 #include "reports/testresumptions.h"
+#include "reports/testsignoff.h"
 #include "results/verdict.h"
 
 #include <QSqlError>
@@ -209,7 +212,20 @@ std::optional<QVector<ArchiveResult>> ArchiveSearch::Results(qint64 place, QStri
     return list;
 }
 
-bool ArchiveSearch::Remove(const QVector<qint64>& measures, QString* error) {
+bool ArchiveSearch::Remove(const QVector<qint64>& measures, const QString& why, QString* error) {
+    if (why.trimmed().isEmpty()) {
+        if (error)
+            *error = QStringLiteral("не указана причина удаления");
+        return false;
+    }
+    for (qint64 key : measures)
+        if (reports::TestSignOff::Of(db_, key) && !reports::SignRights::MayChangeSigned(db_)) {
+            if (error)
+                *error = QStringLiteral("испытание %1 подписано; удалить его может только "
+                                        "администратор")
+                             .arg(key);
+            return false;
+        }
     return data::DbConnection::InTransaction(
         db_,
         [&] {
@@ -221,6 +237,11 @@ bool ArchiveSearch::Remove(const QVector<qint64>& measures, QString* error) {
             places.prepare(QStringLiteral("delete from TPositionCH where PSecIndex = ?"));
             measure.prepare(QStringLiteral("delete from TMeasure where PIndex = ?"));
             for (qint64 key : measures) {
+                // The chain keeps the deleted test's link with a tombstone: who and why.
+                if (!reports::ArchiveSeal::Bury(db_, key, reports::SignRights::CurrentUser(),
+                                                why.trimmed(), error) ||
+                    !reports::TestSignOff::Unsign(db_, key, error))
+                    return false;
                 for (QSqlQuery* q : {&results, &places, &measure}) {
                     q->bindValue(0, key);
                     if (!q->exec())

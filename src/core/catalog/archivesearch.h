@@ -82,8 +82,9 @@ public:
     std::optional<QVector<ArchiveResult>> Results(qint64 place, QString* error) const;
 
     // Deletes the tests with all their meters and error points in one transaction: on failure
-    // nothing is deleted.
-    bool Remove(const QVector<qint64>& measures, QString* error);
+    // nothing is deleted. The archive's chain records each sealed test's delete with `why` (not
+    // empty) and who deleted it; a signed test is deleted only by one who may change it.
+    bool Remove(const QVector<qint64>& measures, const QString& why, QString* error);
 
     // Texts of a verdict code: "Годен", "Не годен", "Условно годен", empty for no verdict.
     static QString TotalText(int total);

@@ -3,6 +3,7 @@
 #include "data/dbconnection.h"
 #include "labarchive/localarchivereader.h"
 #include "labarchive/pgsession.h"
+#include "labarchive/sealforward.h"
 #include "labarchive/serverbatch.h"
 #include "labarchive/serverfailure.h"
 
@@ -124,6 +125,7 @@ LabForwarder::Outcome LabForwarder::SendBatch(const QString& stand, const QList<
                 missing << e;
         if (!missing.isEmpty())
             writer.Write(missing);
+        SealForward(server, local_, stand).Send(measures);
         server.Exec("COMMIT");
         return Outcome::Sent;
     } catch (const ServerFailure& f) {

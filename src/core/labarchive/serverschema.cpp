@@ -2,6 +2,7 @@
 
 #include "labarchive/laboutbox.h"
 #include "labarchive/serveraddedtables.h"
+#include "labarchive/sealforward.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -104,6 +105,7 @@ bool ServerSchema::Init(QSqlDatabase& db, QString* error) {
     }
     // Version 2: the tables an archived test keeps beside the nine.
     statements << ServerAddedTables::SchemaStatements();
+    statements << SealForward::CreateStatement();
     statements
         << QStringLiteral("DELETE FROM \"TLabSchema\"")
         << QStringLiteral("INSERT INTO \"TLabSchema\" (\"PVersion\") VALUES (%1)").arg(Version);

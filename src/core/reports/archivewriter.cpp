@@ -4,7 +4,9 @@
 #include "data/runjournalstore.h"
 #include "data/uncertaintystore.h"
 #include "labarchive/laboutbox.h"
+#include "reports/archiveseal.h"
 #include "reports/protocolnumbers.h"
+#include "reports/signrights.h"
 #include "reports/testreferences.h"
 #include "reports/testresumptions.h"
 
@@ -96,6 +98,7 @@ qint64 WriteTest(QSqlDatabase& db, const ReportData& data, std::optional<int> pr
     if (judged && judged->rowCount() > 0 && !data::UncertaintyStore::Ensure(db, &uncertaintyError))
         throw Failure(uncertaintyError);
     qint64 lastMeasure = 0;
+    QVector<qint64> written;
     QSqlQuery measure(db);
     QSqlQuery position(db);
     QSqlQuery result(db);
@@ -112,6 +115,7 @@ qint64 WriteTest(QSqlDatabase& db, const ReportData& data, std::optional<int> pr
                                      : QVariant(QMetaType::fromType<QString>()),
                       Stored(tip->value(t, "PPointerTip")), Stored(tip->value(t, "PPointerTest"))});
         lastMeasure = measureKey;
+        written << measureKey;
         QString queueError;
         if (!labarchive::LabOutbox::Queue(db, measureKey, &queueError))
             throw Failure(queueError);
@@ -149,6 +153,13 @@ qint64 WriteTest(QSqlDatabase& db, const ReportData& data, std::optional<int> pr
                     throw Failure(queueError);
             }
         }
+    }
+    // Each test is sealed once its rows are all written, as the next link of the chain.
+    for (qint64 key : written) {
+        QString sealError;
+        if (!ArchiveSeal::Seal(db, key, SignRights::CurrentUser(),
+                               protocolNumber ? QVariant(*protocolNumber) : QVariant(), &sealError))
+            throw Failure(sealError);
     }
     return lastMeasure;
 }

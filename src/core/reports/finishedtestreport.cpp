@@ -1,5 +1,6 @@
 #include "reports/finishedtestreport.h"
 
+#include "reports/protocolmetadata.h"
 #include "reports/protocoloutput.h"
 #include "reports/protocoltemplate.h"
 #include "reports/reportcontrol.h"
@@ -47,7 +48,9 @@ bool FinishedTestReport::Protocol(const ReportSelection& selection, const Option
         return false;
     }
     assembly_.Build(selection, data_);
-    const auto html = t.render(data_);
+    std::optional<QString> html = t.render(data_);
+    if (html)
+        html = ProtocolMetadata::Embed(*html, data_);
     const OutputResult result =
         html && options.Output ? options.Output->print(*html) : OutputResult::Failed;
     if (result == OutputResult::Cancelled)

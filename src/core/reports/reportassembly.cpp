@@ -2,10 +2,13 @@
 
 #include "data/runjournalstore.h"
 #include "data/tdm.h"
+#include "labarchive/laboutbox.h"
 #include "reports/archivewriter.h"
 #include "reports/protocolnumbers.h"
 #include "reports/reportbuilder.h"
 #include "reports/reportcontrol.h"
+#include "reports/signrights.h"
+#include "reports/testsignoff.h"
 #include "session/session.h"
 
 #include <stdexcept>
@@ -55,6 +58,12 @@ ReportInput ReportAssembly::Input(const ReportSelection& selection) const {
 
 void ReportAssembly::Build(const ReportSelection& selection, ReportData& data) const {
     ReportBuilder::BuildReportData(Input(selection), data);
+    // A test signed since it was archived prints its sign-off and check code.
+    if (!session_.ArchivedMeasure)
+        return;
+    QSqlDatabase db = dm_.database();
+    if (const std::optional<SignOff> s = TestSignOff::Of(db, *session_.ArchivedMeasure))
+        data.add(TestSignOff::Dataset(s, labarchive::LabOutbox::StandIdentity(db)));
 }
 
 bool ReportAssembly::WriteArchive(const ReportData& data) {
@@ -76,6 +85,27 @@ bool ReportAssembly::WriteArchive(const ReportData& data) {
     // Archive datasets already open show the new rows.
     if (dm_.ADOMeasure().isOpen())
         dm_.ADOMeasure().open();
+    return true;
+}
+
+bool ReportAssembly::Signable() const {
+    if (!session_.ArchivedMeasure)
+        return false;
+    const QSqlDatabase db = dm_.database();
+    return SignRights::MaySign(db) && !TestSignOff::Of(db, *session_.ArchivedMeasure);
+}
+
+bool ReportAssembly::Sign() {
+    if (!session_.ArchivedMeasure)
+        return false;
+    QString error;
+    const std::optional<SignOff> s = TestSignOff::Sign(dm_.database(), *session_.ArchivedMeasure,
+                                                       SignRights::CurrentUser(), &error);
+    if (!s) {
+        session_.ui().showError(error, kErrorCaption);
+        return false;
+    }
+    session_.ui().showMessage(TestSignOff::Line(*s));
     return true;
 }
 
@@ -122,6 +152,8 @@ void ReportAssembly::Install(ReportControl& control) {
     h.AutoInc = [this] { return AutoInc(); };
     h.AdvanceProtocolNumber = [this] { AdvanceProtocolNumber(); };
     h.ProtocolIssued = [this](const ReportData& data) { ProtocolIssued(data); };
+    h.Signable = [this] { return Signable(); };
+    h.Sign = [this] { return Sign(); };
 }
 
 } // namespace provixm::reports

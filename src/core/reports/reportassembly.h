@@ -47,6 +47,11 @@ public:
     // each build.
     void Install(ReportControl& control);
 
+    // The archived test is unsigned and the person at work may sign it.
+    bool Signable() const;
+    // Signs it as the person at work; says what was signed, or why not.
+    bool Sign();
+
 private:
     session::Session& session_;
     data::TDM& dm_;

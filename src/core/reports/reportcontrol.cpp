@@ -1,5 +1,6 @@
 #include "reports/reportcontrol.h"
 
+#include "reports/protocolmetadata.h"
 #include "reports/protocoltemplate.h"
 #include "reports/reportsettings.h"
 #include "reports/templatesyntax.h"
@@ -183,7 +184,10 @@ bool ReportControl::PrepareTemplate(ProtocolTemplate& t) {
 std::optional<QString> ReportControl::BuildProtocol(const ProtocolTemplate& t) {
     if (!hooks_.BuildReportData || !hooks_.BuildReportData(data_))
         return std::nullopt;
-    return t.render(data_);
+    const std::optional<QString> html = t.render(data_);
+    if (!html)
+        return std::nullopt;
+    return ProtocolMetadata::Embed(*html, data_);
 }
 
 QString ReportControl::FailureText(const ProtocolTemplate& t) const {
@@ -235,6 +239,18 @@ bool ReportControl::Preview() {
     if (result == OutputResult::Failed)
         message(FailureText(t));
     return result == OutputResult::Done;
+}
+
+bool ReportControl::signEnabled() const {
+    return archiveSaved() && hooks_.Signable && hooks_.Signable();
+}
+
+bool ReportControl::Sign() {
+    if (!signEnabled() || !hooks_.Sign)
+        return false;
+    const bool signedNow = hooks_.Sign();
+    emit stateChanged();
+    return signedNow;
 }
 
 bool ReportControl::DateInBase() {

@@ -94,6 +94,9 @@ public:
     bool Print();
     bool Preview();
     bool DateInBase();
+    // "Подписать": the verifier signs the test once it is archived.
+    bool signEnabled() const;
+    bool Sign();
 
 signals:
     void stateChanged();

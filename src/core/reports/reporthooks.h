@@ -21,6 +21,10 @@ struct ReportHooks {
     std::function<void()> AdvanceProtocolNumber;
     // A protocol built from these datasets was printed or shown: its number is the test's.
     std::function<void(const ReportData&)> ProtocolIssued;
+    // The archived test may be signed now (archived, unsigned, the person may sign).
+    std::function<bool()> Signable;
+    // Signs the archived test; false when refused (the step has told the operator why).
+    std::function<bool()> Sign;
 };
 
 } // namespace provixm::reports

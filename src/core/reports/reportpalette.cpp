@@ -1,6 +1,7 @@
 #include "reports/reportpalette.h"
 
 #include "reports/reportschema.h"
+#include "reports/testsignoff.h"
 
 #include <QHash>
 
@@ -27,6 +28,9 @@ QString DatasetMeaning(const QString& name) {
         {QStringLiteral("Кривая погрешности"),
          QStringLiteral("Кривая погрешности места: <img src=\"{{Рисунок}}\" width=\"660\" "
                         "height=\"310\">; нет строки без измеренных точек")},
+        {QStringLiteral("Подпись"),
+         QStringLiteral("Подпись поверителя и код проверки для QR-кода <img src=\"qr:…\">; "
+                        "нет строк, если испытание не подписано")},
         {QStringLiteral("Данные для протокола"),
          QStringLiteral("Номер протокола, поверитель, установка; одна строка")},
     };
@@ -62,7 +66,8 @@ QList<ReportPalette::Dataset> ReportPalette::Datasets() {
     for (int c = 1; c <= 3; ++c)
         schema << ReportSchema::Position(c) << ReportSchema::Channel(c);
     schema << ReportSchema::References() << ReportSchema::Resumptions()
-           << ReportSchema::Uncertainty() << ReportSchema::Curves() << ReportSchema::ProtocolData();
+           << ReportSchema::Uncertainty() << ReportSchema::Curves() << TestSignOff::Dataset({}, {})
+           << ReportSchema::ProtocolData();
 
     QList<Dataset> out;
     for (const ReportDataset& d : schema) {

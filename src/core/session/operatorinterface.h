@@ -40,6 +40,14 @@ public:
     // the counting device is then not judged.
     virtual std::optional<std::array<double, 3>> askReadings(const ReadingsRequest& request) = 0;
 
+    // A line of text the operator types, such as the reason of a delete; none when cancelled or
+    // when nobody is there to type it.
+    virtual std::optional<QString> askText(const QString& text, const QString& caption) {
+        (void)text;
+        (void)caption;
+        return std::nullopt;
+    }
+
     // The application's information box: the program's title as caption, no icon.
     void showMessage(const QString& text) {
         showMessage(text, ApplicationTitle, MessageIcon::None);

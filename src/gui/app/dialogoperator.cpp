@@ -1,6 +1,7 @@
 #include "app/dialogoperator.h"
 
 #include <QAbstractButton>
+#include <QInputDialog>
 #include <QTextStream>
 #include <QWidget>
 
@@ -52,6 +53,20 @@ bool DialogOperator::askYesNo(const QString& text, const QString& caption,
     box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> DialogOperator::askText(const QString& text, const QString& caption) {
+    if (unattended_)
+        return std::nullopt;
+    QInputDialog dialog(owner_);
+    dialog.setObjectName(QStringLiteral("OperatorText"));
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(text);
+    dialog.setOkButtonText(QStringLiteral("ОК"));
+    dialog.setCancelButtonText(QStringLiteral("Отмена"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
 }
 
 std::optional<std::array<double, 3>>

@@ -33,6 +33,7 @@ public:
     bool askYesNo(const QString& text, const QString& caption, session::MessageIcon icon) override;
     std::optional<std::array<double, 3>>
     askReadings(const session::ReadingsRequest& request) override;
+    std::optional<QString> askText(const QString& text, const QString& caption) override;
 
     static QMessageBox::Icon BoxIcon(session::MessageIcon icon);
 

@@ -2,6 +2,7 @@
 
 #include "app/aboutbox.h"
 #include "app/logindialog.h"
+#include "reports/signrights.h"
 #include "app/qttranslations.h"
 #include "app/tfmain.h"
 #include "execution/processend.h"
@@ -62,6 +63,7 @@ bool ProvixmApp::Create() {
         if (login.exec() != QDialog::Accepted)
             return false;
     }
+    reports::SignRights::SetActive(tdm.User());
     // Archived tests go on to the laboratory archive from a thread of their own, when one is set.
     labarchive::LabArchiveService::StartFromSettings(controller_->Settings(), options_.databaseFile,
                                                      this);

@@ -127,4 +127,19 @@ QIcon ReportIcons::Refresh() {
     });
 }
 
+QIcon ReportIcons::Sign() {
+    return draw(QColor(0xff, 0xe0, 0x8a), [](QPainter& p, const QColor& ink) {
+        // A sheet with a signature's stroke under a tick.
+        sheet(p, ink, QRectF(8, 4, 30, 40));
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(0x1f, 0x4e, 0x9c), 3, Qt::SolidLine, Qt::RoundCap));
+        QPainterPath stroke(QPointF(12, 36));
+        stroke.cubicTo(QPointF(18, 26), QPointF(22, 44), QPointF(28, 32));
+        stroke.cubicTo(QPointF(30, 28), QPointF(34, 38), QPointF(36, 34));
+        p.drawPath(stroke);
+        p.setPen(QPen(QColor(0x2e, 0x8b, 0x57), 4, Qt::SolidLine, Qt::RoundCap));
+        p.drawPolyline(QPolygonF({QPointF(16, 16), QPointF(22, 22), QPointF(32, 10)}));
+    });
+}
+
 } // namespace provixm::gui

@@ -15,6 +15,7 @@ public:
     static QIcon DeSelectAll();
     static QIcon ProtocolData();
     static QIcon Refresh();
+    static QIcon Sign();
 };
 
 } // namespace provixm::gui

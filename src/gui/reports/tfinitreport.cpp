@@ -85,6 +85,8 @@ QWidget* TFInitReport::BuildToolBar() {
     ASelectAll_ = action("ASelectAll", ReportIcons::SelectAll(), QStringLiteral("Отметить все"));
     ADeSelectAll_ = action("ADeSelectAll", ReportIcons::DeSelectAll(), QString());
     BindEnabled(ADateInBase_, c_.Session().ADateInBase);
+    ASign_ = action("ASign", ReportIcons::Sign(), QStringLiteral("Подписать"));
+    connect(ASign_, &QAction::triggered, this, [this] { control_.Sign(); });
 
     connect(APrint_, &QAction::triggered, this, [this] { control_.Print(); });
     connect(APreeView_, &QAction::triggered, this, [this] { control_.Preview(); });
@@ -102,6 +104,8 @@ QWidget* TFInitReport::BuildToolBar() {
     row->addWidget(button("SpeedButton4", ADesign_, QStringLiteral("Дизайнер отчетов")));
     SpeedButton7_ = button("SpeedButton7", ADateInBase_, QStringLiteral("Сохранить в базу данных"));
     row->addWidget(SpeedButton7_);
+    SignButton_ = button("BSign", ASign_, QStringLiteral("Подписать"));
+    row->addWidget(SignButton_);
     row->addStretch(1);
     SpeedButton6_ = button("SpeedButton6", ASelectAll_, QStringLiteral("Отметить все"));
     SpeedButton5_ = button("SpeedButton5", ADeSelectAll_, QString());
@@ -165,6 +169,8 @@ void TFInitReport::Mirror() {
     SpeedButton5_->setVisible(boxes);
     SpeedButton6_->setVisible(boxes);
     SpeedButton7_->setVisible(boxes);
+    SignButton_->setVisible(boxes);
+    ASign_->setEnabled(control_.signEnabled());
     for (int n = 1; n <= 3; ++n) {
         QLineEdit* edit = ENUM_[n - 1];
         QCheckBox* box = ChannelBoxes_[n - 1];

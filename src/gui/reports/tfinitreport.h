@@ -64,11 +64,13 @@ private:
     QAction* APreeView_ = nullptr;
     QAction* ADesign_ = nullptr;
     QAction* ADateInBase_ = nullptr;
+    QAction* ASign_ = nullptr;
     QAction* ASelectAll_ = nullptr;
     QAction* ADeSelectAll_ = nullptr;
     QToolButton* SpeedButton5_ = nullptr;
     QToolButton* SpeedButton6_ = nullptr;
     QToolButton* SpeedButton7_ = nullptr;
+    QToolButton* SignButton_ = nullptr;
     std::array<QLineEdit*, 3> ENUM_{};
     std::array<QCheckBox*, 3> ChannelBoxes_{};
     QComboBox* CBReport_ = nullptr;

@@ -1,0 +1,49 @@
+#include "reports/signrights.h"
+
+#include "data/accounts.h"
+
+#include <QtGlobal>
+#include <optional>
+
+namespace provixm::reports {
+
+namespace {
+
+std::optional<data::CurrentUser>& active() {
+    static std::optional<data::CurrentUser> user;
+    return user;
+}
+
+// Allowed by the logged-in account's role; without a login, only while the file has no account.
+bool allows(const QSqlDatabase& db, data::Action action) {
+    if (active() && active()->LoggedIn())
+        return active()->Allows(action);
+    return !data::Accounts::AnyEnabled(db);
+}
+
+} // namespace
+
+void SignRights::SetActive(const data::CurrentUser& user) {
+    active() = user;
+}
+
+QString SignRights::CurrentUser() {
+    if (active() && active()->LoggedIn())
+        return active()->ActorName();
+    QString name = qEnvironmentVariable("USER");
+    if (name.isEmpty())
+        name = qEnvironmentVariable("USERNAME"); // Windows
+    if (name.isEmpty())
+        name = qEnvironmentVariable("LOGNAME");
+    return name.isEmpty() ? QStringLiteral("—") : name;
+}
+
+bool SignRights::MaySign(const QSqlDatabase& db) {
+    return allows(db, data::Action::SignProtocol);
+}
+
+bool SignRights::MayChangeSigned(const QSqlDatabase& db) {
+    return allows(db, data::Action::DeleteArchivedTest);
+}
+
+} // namespace provixm::reports
