@@ -633,6 +633,8 @@ private slots:
         QCOMPARE(places->item(0, 5)->text(), QStringLiteral("Условно годен"));
         QCOMPARE(places->item(0, 5)->background().color(), QColor(255, 240, 150));
         QCOMPARE(ui_.errors, QStringList());
+    }
+
     // The archive page signs the chosen test once; a delete asks for the reason, does nothing
     // without one, and with one leaves the archive's chain whole.
     void archiveSignAndDeleteWithAReason() {
