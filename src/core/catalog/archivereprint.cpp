@@ -77,8 +77,6 @@ bool ArchiveReprint::Build(QSqlDatabase db, qint64 measure, reports::ReportData&
             return data::UncertaintyStore::ReadResult(db, result.value("PIndex").toLongLong());
         },
         data);
-    // The curves again, now with the archived uncertainties.
-    reports::ErrorCurveData::Add(data);
     return true;
 }
 
@@ -106,6 +104,8 @@ void ArchiveReprint::AddUncertainty(const std::optional<QString>& rule, const Ar
             ++r;
         }
     }
+    // The curves again, now with the archived uncertainties, from either archive.
+    reports::ErrorCurveData::Add(data);
 }
 
 bool ArchiveReprint::Read(QSqlDatabase db, qint64 measure, ArchivedRows& rows, QString* error) {

@@ -32,7 +32,8 @@ public:
     static void FromRows(const ArchivedRows& rows, reports::ReportData& data);
     // The decision rule a test was judged by and the budget of each of its archived results
     // (`budgetOf` a result row, in the order of UncertaintyStore::ResultColumns(); empty when
-    // none), added to the datasets FromRows made; nothing for a test kept without a rule.
+    // none), added to the datasets FromRows made, and the error curves drawn again with them;
+    // nothing for a test kept without a rule.
     static void AddUncertainty(const std::optional<QString>& rule, const ArchivedRows& rows,
                                const std::function<QVariantList(const QSqlRecord&)>& budgetOf,
                                reports::ReportData& data);
