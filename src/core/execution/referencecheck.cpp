@@ -1,12 +1,11 @@
 #include "execution/referencecheck.h"
 
+#include "data/audittrail.h"
 #include "data/referencestandards.h"
 #include "data/settingkeys.h"
 #include "data/settingsaccessor.h"
 #include "data/tdm.h"
 #include "session/session.h"
-
-#include <QDir>
 
 namespace provixm::execution {
 
@@ -17,11 +16,7 @@ ReferenceCheck::ReferenceCheck(data::TDM& tdm, data::SettingsAccessor& settings,
     : tdm_(tdm), settings_(settings), session_(session) {}
 
 QString ReferenceCheck::AccountName() {
-    for (const char* name : {"USER", "USERNAME", "LOGNAME"})
-        if (const QString user = qEnvironmentVariable(name); !user.isEmpty())
-            return user;
-    // A service or container without those names: the home folder is the account's.
-    return QDir::home().dirName();
+    return data::AuditTrail::OsUser();
 }
 
 QString ReferenceCheck::QuestionText(const QString& expired) {

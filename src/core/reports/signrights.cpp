@@ -1,8 +1,8 @@
 #include "reports/signrights.h"
 
 #include "data/accounts.h"
+#include "data/audittrail.h"
 
-#include <QtGlobal>
 #include <optional>
 
 namespace provixm::reports {
@@ -30,12 +30,7 @@ void SignRights::SetActive(const data::CurrentUser& user) {
 QString SignRights::CurrentUser() {
     if (active() && active()->LoggedIn())
         return active()->ActorName();
-    QString name = qEnvironmentVariable("USER");
-    if (name.isEmpty())
-        name = qEnvironmentVariable("USERNAME"); // Windows
-    if (name.isEmpty())
-        name = qEnvironmentVariable("LOGNAME");
-    return name.isEmpty() ? QStringLiteral("—") : name;
+    return data::AuditTrail::OsUser();
 }
 
 bool SignRights::MaySign(const QSqlDatabase& db) {
