@@ -49,6 +49,23 @@ QString Text(const QString& s) {
 
 } // namespace
 
+namespace {
+
+QString& actor() {
+    static QString name;
+    return name;
+}
+
+} // namespace
+
+void AuditTrail::SetActor(const QString& account) {
+    actor() = account;
+}
+
+QString AuditTrail::Actor() {
+    return actor().isEmpty() ? NoAccount : actor();
+}
+
 bool AuditTrail::Ensure(const QSqlDatabase& db, QString* error) {
     return DbConnection::Exec(db, QString::fromLatin1(kCreate), {}, error);
 }

@@ -88,6 +88,11 @@ public:
     static QString ActionName(AuditAction what);
     static QString OsUser();
     static QString Host();
+
+    // The account this program logged in, set once by its front end after the login; events
+    // written by the core's stores go under it. "—" while nobody logged in.
+    static void SetActor(const QString& account);
+    static QString Actor();
 };
 
 } // namespace provixm::data

@@ -25,6 +25,7 @@ bool allows(const QSqlDatabase& db, data::Action action) {
 
 void SignRights::SetActive(const data::CurrentUser& user) {
     active() = user;
+    data::AuditTrail::SetActor(user.LoggedIn() ? user.ActorName() : QString());
 }
 
 QString SignRights::CurrentUser() {

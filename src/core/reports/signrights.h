@@ -14,7 +14,7 @@ namespace provixm::reports {
 class SignRights {
 public:
     // The user this program logged in (one per process): each front end hands it over after its
-    // login.
+    // login. It is also the account the audit trail's events are written under.
     static void SetActive(const data::CurrentUser& user);
     // The name of the person at work: recorded as the operator of an archived test and as the
     // signer of a sign-off.
