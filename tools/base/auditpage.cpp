@@ -98,7 +98,7 @@ void AuditPage::fillChoices() {
     for (const QString& u : users)
         user_->addItem(u, u);
     for (const QString& t : tables)
-        object_->addItem(catalog::AuditCsv::ObjectName(t), t);
+        object_->addItem(data::AuditTrail::ObjectName(t), t);
     user_->setCurrentIndex(std::max(0, user_->findData(user)));
     object_->setCurrentIndex(std::max(0, object_->findData(object)));
 }
@@ -121,7 +121,7 @@ void AuditPage::find() {
                                    e.OsUser,
                                    e.Host,
                                    data::AuditTrail::ActionName(e.What),
-                                   catalog::AuditCsv::ObjectName(e.Table),
+                                   data::AuditTrail::ObjectName(e.Table),
                                    e.Key,
                                    e.Name,
                                    e.Before,

@@ -1,5 +1,6 @@
 #include "referencepage.h"
 
+#include "data/auditedreferences.h"
 #include "binding/binding.h"
 #include "referencedialog.h"
 #include "session/operatorinterface.h"
@@ -16,6 +17,7 @@
 
 namespace provixm::base {
 
+using data::AuditedReferences;
 using data::ReferenceStandard;
 using data::ReferenceStandards;
 using gui::named;
@@ -156,8 +158,8 @@ void ReferencePage::openDialog(const ReferenceStandard& shown, const QString& se
     auto save = [this, serial](const ReferenceStandard& s) -> QString {
         QSqlDatabase db = QSqlDatabase::database(connection_);
         QString error;
-        const bool ok = serial.isEmpty() ? ReferenceStandards::Add(db, s, &error)
-                                         : ReferenceStandards::Update(db, serial, s, &error);
+        const bool ok = serial.isEmpty() ? AuditedReferences::Add(db, s, &error)
+                                         : AuditedReferences::Update(db, serial, s, &error);
         if (!ok)
             return error;
         refresh();
@@ -188,8 +190,8 @@ void ReferencePage::useStandard() {
         return;
     const QString serial = s->Serial;
     QString error;
-    if (!ReferenceStandards::Use(QSqlDatabase::database(connection_), serial,
-                                 QDateTime::currentDateTimeUtc(), &error)) {
+    QSqlDatabase db = QSqlDatabase::database(connection_);
+    if (!AuditedReferences::Use(db, serial, QDateTime::currentDateTimeUtc(), &error)) {
         ui_.showError(capitalized(error), kErrorCaption);
         return;
     }
@@ -210,8 +212,8 @@ void ReferencePage::retireStandard() {
                       QStringLiteral("Подтверждение"), session::MessageIcon::Question))
         return;
     QString error;
-    if (!ReferenceStandards::Retire(QSqlDatabase::database(connection_), serial,
-                                    QDateTime::currentDateTimeUtc(), &error)) {
+    QSqlDatabase db = QSqlDatabase::database(connection_);
+    if (!AuditedReferences::Retire(db, serial, QDateTime::currentDateTimeUtc(), &error)) {
         ui_.showError(capitalized(error), kErrorCaption);
         return;
     }

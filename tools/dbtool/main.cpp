@@ -1,5 +1,7 @@
 // provixm-db: creates a database file with the schema and sample data, or checks a file; sets up
 // the laboratory archive on its server and forwards a stand's queued tests to it.
+#include "data/auditedreferences.h"
+#include "data/audittrail.h"
 #include "data/dbconnection.h"
 #include "data/dbfile.h"
 #include "data/referencestandards.h"
@@ -8,7 +10,6 @@
 #include "labarchive/serveraddress.h"
 #include "labarchive/serverchaincheck.h"
 #include "labarchive/serverschema.h"
-#include "referenceaudit.h"
 #include "usercommand.h"
 #include "reports/archiveseal.h"
 #include "reports/archiveverifier.h"
@@ -16,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QMap>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -25,6 +27,8 @@
 #include <functional>
 #include <optional>
 
+using provixm::data::AuditAction;
+using provixm::data::AuditTrail;
 using provixm::data::DbConnection;
 using provixm::data::DbFile;
 using provixm::data::ReferenceStandard;
@@ -59,9 +63,6 @@ const QString kUsage = QStringLiteral(
     "URL: postgresql://user@host:port/database; the password comes from the PostgreSQL password "
     "file (PGPASSFILE or ~/.pgpass), never from the URL.\n");
 
-// Runs `work` on the stand's file opened for writing, the outbox tables added when missing. A
-// file that cannot be written is refused before anything is done, so that no test is sent that
-// could not then be marked sent.
 // Runs `work` on the open connection `name`, then closes it.
 int OnConnection(const QString& name, const std::function<int(QSqlDatabase&)>& work) {
     int rc;
@@ -73,6 +74,9 @@ int OnConnection(const QString& name, const std::function<int(QSqlDatabase&)>& w
     return rc;
 }
 
+// Runs `work` on the stand's file opened for writing, the outbox tables added when missing. A
+// file that cannot be written is refused before anything is done, so that no test is sent that
+// could not then be marked sent.
 int WithFile(const QString& file, QTextStream& err, const std::function<int(QSqlDatabase&)>& work) {
     if (const QStringList problems = DbFile::CheckWritable(file); !problems.isEmpty()) {
         err << "provixm-db: " << problems.join(QStringLiteral("; ")) << "\n";
@@ -300,9 +304,7 @@ int Reference(const QStringList& args, QTextStream& out, QTextStream& err) {
             return 2;
         return WithFile(file, err, [&](QSqlDatabase& db) {
             QString error;
-            if (!provixm::dbtool::ReferenceAudit::Run(
-                    db, provixm::data::AuditAction::Create, s->Serial,
-                    [&](QString* e) { return ReferenceStandards::Add(db, *s, e); }, &error)) {
+            if (!provixm::data::AuditedReferences::Add(db, *s, &error)) {
                 err << "provixm-db: " << error << "\n";
                 return 1;
             }
@@ -315,13 +317,8 @@ int Reference(const QStringList& args, QTextStream& out, QTextStream& err) {
         return WithFile(file, err, [&](QSqlDatabase& db) {
             QString error;
             const QDateTime now = QDateTime::currentDateTimeUtc();
-            const bool ok = provixm::dbtool::ReferenceAudit::Run(
-                db, provixm::data::AuditAction::Change, args[2],
-                [&](QString* e) {
-                    return use ? ReferenceStandards::Use(db, args[2], now, e)
-                               : ReferenceStandards::Retire(db, args[2], now, e);
-                },
-                &error);
+            const bool ok = use ? provixm::data::AuditedReferences::Use(db, args[2], now, &error)
+                                : provixm::data::AuditedReferences::Retire(db, args[2], now, &error);
             if (!ok) {
                 err << "provixm-db: " << error << "\n";
                 return 1;
@@ -344,7 +341,14 @@ int Chain(const QString& file, QTextStream& out, QTextStream& err) {
                 db,
                 [&] {
                     sealed = provixm::reports::ArchiveSeal::SealUnsealed(db, &error);
-                    return sealed >= 0;
+                    if (sealed <= 0)
+                        return sealed == 0;
+                    return AuditTrail::Record(
+                        db,
+                        {AuditTrail::Actor(), AuditAction::Create, QStringLiteral("TArchiveSeal"),
+                         QString(), QStringLiteral("Цепочка архива"), QJsonObject(),
+                         QJsonObject{{QStringLiteral("sealed"), sealed}}},
+                        &error);
                 },
                 &error)) {
             err << "provixm-db: " << error << "\n";
@@ -458,6 +462,19 @@ int main(int argc, char* argv[]) {
             err << "provixm-db: " << error << "\n";
             return 1;
         }
+        // The new file's trail starts with its creation.
+        const int rc = WithFile(file, err, [&](QSqlDatabase& db) {
+            if (AuditTrail::Record(db,
+                                   {AuditTrail::Actor(), AuditAction::Create, QString(),
+                                    QFileInfo(file).fileName(), QStringLiteral("Новая база данных"),
+                                    QJsonObject(), QJsonObject()},
+                                   &error))
+                return 0;
+            err << "provixm-db: " << error << "\n";
+            return 1;
+        });
+        if (rc != 0)
+            return rc;
         out << file << ": created\n";
         return 0;
     }

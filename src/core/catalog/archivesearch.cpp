@@ -1,6 +1,7 @@
 #include "catalog/archivesearch.h"
 
 #include "catalog/archivecopies.h"
+#include "data/audittrail.h"
 #include "data/dbconnection.h"
 #include "reports/archiveseal.h"
 #include "reports/protocolnumbers.h"
@@ -237,6 +238,16 @@ bool ArchiveSearch::Remove(const QVector<qint64>& measures, const QString& why, 
             places.prepare(QStringLiteral("delete from TPositionCH where PSecIndex = ?"));
             measure.prepare(QStringLiteral("delete from TMeasure where PIndex = ?"));
             for (qint64 key : measures) {
+                const QJsonObject before =
+                    data::AuditTrail::Row(db_, QStringLiteral("TMeasure"), key);
+                if (!data::AuditTrail::Record(
+                        db_,
+                        {data::AuditTrail::Actor(), data::AuditAction::Delete,
+                         QStringLiteral("TMeasure"), QString::number(key),
+                         QStringLiteral("Испытание %1").arg(key), before,
+                         QJsonObject{{QStringLiteral("PWhy"), why.trimmed()}}},
+                        error))
+                    return false;
                 // The chain keeps the deleted test's link with a tombstone: who and why.
                 if (!reports::ArchiveSeal::Bury(db_, key, reports::SignRights::CurrentUser(),
                                                 why.trimmed(), error) ||

@@ -20,22 +20,6 @@ QStringList AuditCsv::Header() {
             QStringLiteral("Стало")};
 }
 
-QString AuditCsv::ObjectName(const QString& table) {
-    static const QList<std::pair<QString, QString>> names = {
-        {QStringLiteral("TTip"), QStringLiteral("Типы приборов")},
-        {QStringLiteral("TTest"), QStringLiteral("Программы испытаний")},
-        {QStringLiteral("TProtocol"), QStringLiteral("Данные для протокола")},
-        {QStringLiteral("THand"), QStringLiteral("Ручной режим")},
-        {QStringLiteral("TMeasure"), QStringLiteral("Архив")},
-        {QStringLiteral("TAccount"), QStringLiteral("Пользователи")},
-        {QStringLiteral("TReferenceStandard"), QStringLiteral("Эталоны")},
-    };
-    for (const auto& [t, name] : names)
-        if (t == table)
-            return name;
-    return table;
-}
-
 QByteArray AuditCsv::Build(const QList<data::AuditEntry>& events) {
     QStringList lines;
     QStringList header;
@@ -46,7 +30,7 @@ QByteArray AuditCsv::Build(const QList<data::AuditEntry>& events) {
         QStringList f;
         for (const QString& v : {e.Time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                                  e.User, e.OsUser, e.Host, data::AuditTrail::ActionName(e.What),
-                                 ObjectName(e.Table), e.Key, e.Name, e.Before, e.After})
+                                 data::AuditTrail::ObjectName(e.Table), e.Key, e.Name, e.Before, e.After})
             f << ArchiveCsv::Field(v);
         lines << f.join(QLatin1Char(';'));
     }

@@ -16,9 +16,6 @@ public:
     static QStringList Header();
     static QByteArray Build(const QList<data::AuditEntry>& events);
     static bool Write(const QList<data::AuditEntry>& events, const QString& path, QString* error);
-    // "Типы приборов" for TTip, …: the object's kind as the journal shows it; the table's own
-    // name when it has none.
-    static QString ObjectName(const QString& table);
 };
 
 } // namespace provixm::catalog

@@ -1,6 +1,5 @@
 #include "catalog/headerstore.h"
 
-#include "catalog/auditcsv.h"
 #include "data/audittrail.h"
 #include "data/dbconnection.h"
 #include "data/fieldcatalog.h"
@@ -68,7 +67,7 @@ bool writeFirstRow(QSqlDatabase& db, const QString& table, const QStringList& co
                 return fail(q, error);
             return data::AuditTrail::RecordRow(
                 db, actor, added ? data::AuditAction::Create : data::AuditAction::Change, table,
-                added ? q.lastInsertId().toLongLong() : key, AuditCsv::ObjectName(table), before,
+                added ? q.lastInsertId().toLongLong() : key, data::AuditTrail::ObjectName(table), before,
                 error);
         },
         error);

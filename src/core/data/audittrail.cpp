@@ -58,6 +58,22 @@ QString& actor() {
 
 } // namespace
 
+QString AuditTrail::ObjectName(const QString& table) {
+    static const QList<std::pair<QString, QString>> names = {
+        {QStringLiteral("TTip"), QStringLiteral("Типы приборов")},
+        {QStringLiteral("TTest"), QStringLiteral("Программы испытаний")},
+        {QStringLiteral("TProtocol"), QStringLiteral("Данные для протокола")},
+        {QStringLiteral("THand"), QStringLiteral("Ручной режим")},
+        {QStringLiteral("TMeasure"), QStringLiteral("Архив")},
+        {QStringLiteral("TAccount"), QStringLiteral("Пользователи")},
+        {QStringLiteral("TReferenceStandard"), QStringLiteral("Эталоны")},
+    };
+    for (const auto& [t, name] : names)
+        if (t == table)
+            return name;
+    return table;
+}
+
 void AuditTrail::SetActor(const QString& account) {
     actor() = account;
 }

@@ -86,6 +86,9 @@ public:
     static std::optional<AuditAction> ActionFromCode(const QString& code);
     // "Создание", "Изменение", …: as the journal page shows it.
     static QString ActionName(AuditAction what);
+    // "Типы приборов" for TTip, …: the object's kind as the journal shows it; the table's own
+    // name when it has none.
+    static QString ObjectName(const QString& table);
     static QString OsUser();
     static QString Host();
 

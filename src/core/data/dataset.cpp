@@ -1,7 +1,9 @@
 #include "data/dataset.h"
 
+#include "data/audittrail.h"
 #include "data/dbconnection.h"
 
+#include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -248,10 +250,49 @@ bool Dataset::post() {
     if (!isEditing())
         return isOpen();
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    const bool inserting = state_ == State::Insert;
+    qint64 k = 0;
+    QString error;
+    // The row and its event of the audit trail are written together or not at all.
+    const bool written = DbConnection::InTransaction(
+        db,
+        [&] {
+            bool changed = false;
+            if (!write(db, &k, &changed))
+                return false;
+            if (!changed)
+                return true;
+            QJsonObject before;
+            if (!inserting)
+                for (int c = 0; c < columns_.size(); ++c)
+                    if (columns_[c] != KeyColumn)
+                        before.insert(columns_[c], QJsonValue::fromVariant(original_[c]));
+            if (!AuditTrail::RecordRow(db, AuditTrail::Actor(),
+                                       inserting ? AuditAction::Create : AuditAction::Change,
+                                       table_, k, AuditTrail::ObjectName(table_),
+                                       before, &error)) {
+                error_ = error;
+                return false;
+            }
+            return true;
+        },
+        &error);
+    if (!written) {
+        if (!error.isEmpty())
+            error_ = error;
+        return false;
+    }
+    state_ = State::Browse;
+    original_.clear();
+    reread(current_, k);
+    emit posted(current_);
+    return true;
+}
+
+bool Dataset::write(QSqlDatabase& db, qint64* key, bool* changed) {
     QSqlQuery q(db);
     const QVector<QVariant>& row = rows_[current_];
     const int keyCol = columnIndex(KeyColumn);
-    qint64 k = 0;
     if (state_ == State::Insert) {
         QStringList names, marks;
         QVariantList binds;
@@ -269,30 +310,26 @@ bool Dataset::post() {
             q.addBindValue(v);
         if (!q.exec())
             return fail(q);
-        k = q.lastInsertId().toLongLong();
-    } else {
-        QStringList sets;
-        QVariantList binds;
-        for (int c = 0; c < columns_.size(); ++c)
-            if (c != keyCol && (row[c] != original_[c] || row[c].isNull() != original_[c].isNull()))
-                sets << columns_[c] + QStringLiteral(" = ?"), binds << row[c];
-        k = original_[keyCol].toLongLong();
-        if (!sets.isEmpty()) {
-            if (!q.prepare(QStringLiteral("update %1 set %2 where PIndex = ?")
-                               .arg(table_, sets.join(QStringLiteral(", ")))))
-                return fail(q);
-            for (const QVariant& v : binds)
-                q.addBindValue(v);
-            q.addBindValue(k);
-            if (!q.exec())
-                return fail(q);
-        }
+        *key = q.lastInsertId().toLongLong();
+        *changed = true;
+        return true;
     }
-    state_ = State::Browse;
-    original_.clear();
-    reread(current_, k);
-    emit posted(current_);
-    return true;
+    QStringList sets;
+    QVariantList binds;
+    for (int c = 0; c < columns_.size(); ++c)
+        if (c != keyCol && (row[c] != original_[c] || row[c].isNull() != original_[c].isNull()))
+            sets << columns_[c] + QStringLiteral(" = ?"), binds << row[c];
+    *key = original_[keyCol].toLongLong();
+    *changed = !sets.isEmpty();
+    if (sets.isEmpty())
+        return true;
+    if (!q.prepare(QStringLiteral("update %1 set %2 where PIndex = ?")
+                       .arg(table_, sets.join(QStringLiteral(", ")))))
+        return fail(q);
+    for (const QVariant& v : binds)
+        q.addBindValue(v);
+    q.addBindValue(*key);
+    return q.exec() || fail(q);
 }
 
 bool Dataset::reread(int row, qint64 key) {

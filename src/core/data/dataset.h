@@ -7,6 +7,7 @@
 #include <QVector>
 #include <optional>
 
+class QSqlDatabase;
 class QSqlQuery;
 
 namespace provixm::data {
@@ -78,6 +79,8 @@ signals:
 
 private:
     bool fail(const QSqlQuery& q);
+    // Writes the edited or appended row; `changed` is false for an edit that changed nothing.
+    bool write(QSqlDatabase& db, qint64* key, bool* changed);
     bool reread(int row, qint64 key);
     void applySort();
     void masterChanged();

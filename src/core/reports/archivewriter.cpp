@@ -1,5 +1,6 @@
 #include "reports/archivewriter.h"
 
+#include "data/audittrail.h"
 #include "data/dbconnection.h"
 #include "data/runjournalstore.h"
 #include "data/uncertaintystore.h"
@@ -11,6 +12,8 @@
 #include "reports/testresumptions.h"
 
 #include <QDateTime>
+#include <QJsonObject>
+#include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -99,6 +102,7 @@ qint64 WriteTest(QSqlDatabase& db, const ReportData& data, std::optional<int> pr
         throw Failure(uncertaintyError);
     qint64 lastMeasure = 0;
     QVector<qint64> written;
+    QMap<qint64, QStringList> numbers;
     QSqlQuery measure(db);
     QSqlQuery position(db);
     QSqlQuery result(db);
@@ -135,6 +139,7 @@ qint64 WriteTest(QSqlDatabase& db, const ReportData& data, std::optional<int> pr
             for (const QString& c : kPositionColumns)
                 values << Stored(par->value(p, SourceField(c)));
             const qint64 positionKey = Insert(position, values);
+            numbers[measureKey] << par->value(p, "PNumber").toString();
             if (!res)
                 continue;
             for (int r : data.detailRows(*res, p)) {
@@ -159,6 +164,20 @@ qint64 WriteTest(QSqlDatabase& db, const ReportData& data, std::optional<int> pr
         QString sealError;
         if (!ArchiveSeal::Seal(db, key, SignRights::CurrentUser(),
                                protocolNumber ? QVariant(*protocolNumber) : QVariant(), &sealError))
+            throw Failure(sealError);
+        // The audit trail names the test by its meter numbers and protocol.
+        QJsonObject after = data::AuditTrail::Row(db, QStringLiteral("TMeasure"), key);
+        after.insert(QStringLiteral("PNumber"), numbers.value(key).join(QStringLiteral(", ")));
+        if (protocolNumber)
+            after.insert(QStringLiteral("NumProtocol"), *protocolNumber);
+        const QString name = protocolNumber
+                                 ? QStringLiteral("Протокол № %1").arg(*protocolNumber)
+                                 : QStringLiteral("Испытание %1").arg(key);
+        if (!data::AuditTrail::Record(db,
+                                      {data::AuditTrail::Actor(), data::AuditAction::Archive,
+                                       QStringLiteral("TMeasure"), QString::number(key), name,
+                                       QJsonObject(), after},
+                                      &sealError))
             throw Failure(sealError);
     }
     return lastMeasure;

@@ -1,11 +1,13 @@
 #include "reports/testsignoff.h"
 
+#include "data/audittrail.h"
 #include "data/dbconnection.h"
 #include "reports/archiveseal.h"
 #include "reports/archiveverifier.h"
 #include "reports/protocolcheckcode.h"
 #include "reports/signrights.h"
 
+#include <QJsonObject>
 #include <QSqlQuery>
 
 namespace provixm::reports {
@@ -43,12 +45,30 @@ std::optional<SignOff> TestSignOff::Sign(const QSqlDatabase& db, qint64 measure,
     SignOff s{measure, signer.trimmed(), QDateTime::currentDateTimeUtc(), seal->hash};
     // Seconds are enough for a signature and keep the stored text plain.
     s.signedAt = s.signedAt.addMSecs(-s.signedAt.time().msec());
-    if (!Ensure(db, error) ||
-        !data::DbConnection::Exec(
-            db,
-            QStringLiteral(
-                "INSERT INTO TSignOff (PMeasure, PSigner, PSigned, PHash) VALUES (?, ?, ?, ?)"),
-            {measure, s.signer, s.signedAt.toString(Qt::ISODate), s.hash}, error))
+    if (!Ensure(db, error))
+        return std::nullopt;
+    QSqlDatabase file = db;
+    // The sign-off and its event of the audit trail are kept together or not at all.
+    const bool kept = data::DbConnection::InTransaction(
+        file,
+        [&] {
+            return data::DbConnection::Exec(
+                       file,
+                       QStringLiteral("INSERT INTO TSignOff (PMeasure, PSigner, PSigned, PHash) "
+                                      "VALUES (?, ?, ?, ?)"),
+                       {measure, s.signer, s.signedAt.toString(Qt::ISODate), s.hash}, error) &&
+                   data::AuditTrail::Record(
+                       file,
+                       {data::AuditTrail::Actor(), data::AuditAction::Sign,
+                        QStringLiteral("TMeasure"), QString::number(measure), Line(s),
+                        QJsonObject(),
+                        QJsonObject{{QStringLiteral("PSigner"), s.signer},
+                                    {QStringLiteral("PSigned"), s.signedAt.toString(Qt::ISODate)},
+                                    {QStringLiteral("PHash"), s.hash}}},
+                       error);
+        },
+        error);
+    if (!kept)
         return std::nullopt;
     return s;
 }
