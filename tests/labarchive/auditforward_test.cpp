@@ -49,7 +49,7 @@ const char* const kLocalEvents =
 class AuditTest : public LabArchiveTest {
 protected:
     // The server's events of `stand`, one line each, written as kLocalEvents writes the file's.
-    QString ServerEvents(const QString& stand) const {
+    std::string ServerEvents(const QString& stand) const {
         return ServerScalar(
                    QStringLiteral(
                        "SELECT string_agg(concat_ws('|', \"PLocalIndex\", to_char(\"PTime\" AT "
@@ -58,7 +58,11 @@ protected:
                        "\"PBefore\", \"PAfter\"), E'\\n' ORDER BY \"PLocalIndex\") FROM "
                        "\"TAuditEvent\" WHERE \"PStand\" = '%1'")
                        .arg(stand))
-            .toString();
+            .toString()
+            .toStdString();
+    }
+    static std::string LocalEvents(const QString& file) {
+        return LocalScalar(file, kLocalEvents).toString().toStdString();
     }
     static int LocalEventCount(const QString& file) {
         return LocalScalar(file, "SELECT count(*) FROM TAuditEvent").toInt();
@@ -74,7 +78,7 @@ TEST_F(AuditTest, EventsArriveUnderTheirStandOnceAndInOrder) {
     const QString south = MakeStand(QStringLiteral("Стенд Юг"), 1, 1, 1);
     RecordEvents(north, 3, QStringLiteral("n"));
     RecordEvents(south, 2, QStringLiteral("s"));
-    const QString northBefore = LocalScalar(north, kLocalEvents).toString();
+    const std::string northBefore = LocalEvents(north);
 
     const ForwardResult first = ForwardOnce(north, server);
     EXPECT_TRUE(first.error.isEmpty()) << first.error.toStdString();
@@ -83,9 +87,8 @@ TEST_F(AuditTest, EventsArriveUnderTheirStandOnceAndInOrder) {
     EXPECT_EQ(first.eventsWaiting, 0);
     EXPECT_EQ(ForwardOnce(south, server).eventsSent, LocalEventCount(south));
     EXPECT_EQ(ServerEvents(QStringLiteral("Стенд Север")), northBefore);
-    EXPECT_EQ(ServerEvents(QStringLiteral("Стенд Юг")),
-              LocalScalar(south, kLocalEvents).toString());
-    EXPECT_EQ(LocalScalar(north, kLocalEvents).toString(), northBefore);
+    EXPECT_EQ(ServerEvents(QStringLiteral("Стенд Юг")), LocalEvents(south));
+    EXPECT_EQ(LocalEvents(north), northBefore);
 
     const ForwardResult again = ForwardOnce(north, server);
     EXPECT_EQ(again.eventsSent, 0);
@@ -95,8 +98,7 @@ TEST_F(AuditTest, EventsArriveUnderTheirStandOnceAndInOrder) {
     RecordEvents(north, 2, QStringLiteral("later"));
     const ForwardResult later = ForwardOnce(north, server);
     EXPECT_EQ(later.eventsSent, 2) << later.error.toStdString();
-    EXPECT_EQ(ServerEvents(QStringLiteral("Стенд Север")),
-              LocalScalar(north, kLocalEvents).toString());
+    EXPECT_EQ(ServerEvents(QStringLiteral("Стенд Север")), LocalEvents(north));
     EXPECT_EQ(ServerCount(), LocalEventCount(north) + LocalEventCount(south));
 }
 
@@ -106,8 +108,7 @@ TEST_F(AuditTest, ALongTrailGoesInSeveralTransactions) {
     RecordEvents(file, 2 * 1000 + 5, QStringLiteral("x"));
     const ForwardResult r = ForwardOnce(file, server);
     EXPECT_EQ(r.eventsSent, LocalEventCount(file)) << r.error.toStdString();
-    EXPECT_EQ(ServerEvents(QStringLiteral("stand-long")),
-              LocalScalar(file, kLocalEvents).toString());
+    EXPECT_EQ(ServerEvents(QStringLiteral("stand-long")), LocalEvents(file));
 }
 
 // While the server is down the events wait and nothing is marked; once it is back they go, and a
@@ -133,8 +134,7 @@ TEST_F(AuditTest, UnreachableServerLosesNothingAndARepeatDuplicatesNothing) {
     const ForwardResult repeat = ForwardOnce(file, server);
     EXPECT_EQ(repeat.eventsSent, 1) << repeat.error.toStdString();
     EXPECT_EQ(ServerCount(), LocalEventCount(file));
-    EXPECT_EQ(ServerEvents(QStringLiteral("stand-down")),
-              LocalScalar(file, kLocalEvents).toString());
+    EXPECT_EQ(ServerEvents(QStringLiteral("stand-down")), LocalEvents(file));
 }
 
 // Events recorded with no test archived (a meter type changed in the editor) go with the
@@ -160,15 +160,14 @@ TEST_F(AuditTest, EventsWithoutATestGoWithTheNextRound) {
     const ToolRun tool = Tool({"forward", file, server.display()});
     EXPECT_EQ(tool.code, 0) << tool.err.toStdString();
     EXPECT_TRUE(tool.out.contains("3 audit events sent, 0 waiting")) << tool.out.toStdString();
-    EXPECT_EQ(ServerEvents(QStringLiteral("stand-editor")),
-              LocalScalar(file, kLocalEvents).toString());
+    EXPECT_EQ(ServerEvents(QStringLiteral("stand-editor")), LocalEvents(file));
     const ToolRun nothing = Tool({"forward", file, server.display()});
     EXPECT_EQ(nothing.code, 0);
     EXPECT_TRUE(nothing.out.contains("nothing queued")) << nothing.out.toStdString();
 }
 
 // A server set up before it kept audit events takes the stand's tests, keeps the events waiting
-// and says how to upgrade; after server-init they arrive.
+// (the queue listing counts them) and says how to upgrade; after server-init they arrive.
 TEST_F(AuditTest, AnOlderServerIsUpgradedAndThenTakesTheEvents) {
     ASSERT_TRUE(ServerExec("DROP TABLE \"TAuditEvent\""));
     ASSERT_TRUE(ServerExec("UPDATE \"TLabSchema\" SET \"PVersion\" = 2"));
@@ -184,6 +183,11 @@ TEST_F(AuditTest, AnOlderServerIsUpgradedAndThenTakesTheEvents) {
         << old.out.toStdString();
     EXPECT_TRUE(old.err.contains("server-init")) << old.err.toStdString();
 
+    const ToolRun waiting = Tool({"queue", file});
+    EXPECT_TRUE(
+        waiting.out.contains(QStringLiteral("%1 audit events waiting").arg(LocalEventCount(file))))
+        << waiting.out.toStdString();
+
     const ToolRun init = Tool({"server-init", url});
     EXPECT_EQ(init.code, 0) << init.err.toStdString();
     EXPECT_EQ(ServerScalar("SELECT \"PVersion\" FROM \"TLabSchema\"").toInt(), 3);
@@ -192,9 +196,9 @@ TEST_F(AuditTest, AnOlderServerIsUpgradedAndThenTakesTheEvents) {
     EXPECT_TRUE(upgraded.out.contains(
         QStringLiteral("%1 audit events sent, 0 waiting").arg(LocalEventCount(file))))
         << upgraded.out.toStdString();
-    EXPECT_EQ(ServerEvents(QStringLiteral("stand-old")),
-              LocalScalar(file, kLocalEvents).toString());
+    EXPECT_EQ(ServerEvents(QStringLiteral("stand-old")), LocalEvents(file));
     EXPECT_EQ(ServerScalar("SELECT count(*) FROM \"TMeasure\"").toInt(), 2);
+    EXPECT_TRUE(Tool({"queue", file}).out.contains("0 audit events waiting"));
 }
 
 } // namespace provixm::labarchive::test

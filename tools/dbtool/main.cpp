@@ -42,7 +42,8 @@ const QString kUsage = QStringLiteral(
     "       provixm-db forward FILE URL  send FILE's queued tests and audit events to the "
     "laboratory archive\n"
     "       provixm-db stand-id FILE [NAME]  show or set the stand identity kept in FILE\n"
-    "       provixm-db queue FILE        list FILE's tests queued for the laboratory archive\n"
+    "       provixm-db queue FILE        list FILE's tests queued for the laboratory archive "
+    "and count its audit events waiting\n"
     "       provixm-db retry FILE [KEY|all]  queue again the failed test KEY, or all failed "
     "tests\n"
     "       provixm-db reference add FILE --name TEXT --kind meter|calculator|source --type TEXT\n"
@@ -183,6 +184,7 @@ int Queue(const QString& file, QTextStream& out, QTextStream& err) {
         out << LabOutbox::Count(local, OutboxState::Queued) << " queued, "
             << LabOutbox::Count(local, OutboxState::Sent) << " sent, "
             << LabOutbox::Count(local, OutboxState::Failed) << " failed\n";
+        out << AuditOutbox::Waiting(local) << " audit events waiting\n";
         if (LabOutbox::Count(local, OutboxState::Failed) > 0)
             NameRetry(file, err);
         return 0;
