@@ -137,6 +137,32 @@ TEST_F(AuditTest, UnreachableServerLosesNothingAndARepeatDuplicatesNothing) {
     EXPECT_EQ(ServerEvents(QStringLiteral("stand-down")), LocalEvents(file));
 }
 
+// An event the server refuses waits with every event after it, its reason told, and none is
+// lost or sent out of order; once the server takes it they all go.
+TEST_F(AuditTest, ARefusedEventWaitsWithTheRestUntilTheServerTakesIt) {
+    const QString file = MakeStand(QStringLiteral("stand-refused"), 0);
+    RecordEvents(file, 2, QStringLiteral("good"));
+    ASSERT_TRUE(ForwardOnce(file, server).error.isEmpty());
+    ASSERT_TRUE(ServerExec("ALTER TABLE \"TAuditEvent\" ADD CONSTRAINT no_bad CHECK (\"PName\" "
+                           "NOT LIKE '%bad%')"));
+    RecordEvents(file, 1, QStringLiteral("bad"));
+    RecordEvents(file, 2, QStringLiteral("fine"));
+
+    const ForwardResult refused = ForwardOnce(file, server);
+    EXPECT_TRUE(refused.error.contains(QStringLiteral("no_bad"))) << refused.error.toStdString();
+    EXPECT_EQ(refused.eventsSent, 0);
+    EXPECT_EQ(refused.eventsWaiting, 3);
+    EXPECT_EQ(
+        ServerScalar("SELECT count(*) FROM \"TAuditEvent\" WHERE \"PName\" LIKE '%fine%'").toInt(),
+        0);
+
+    ASSERT_TRUE(ServerExec("ALTER TABLE \"TAuditEvent\" DROP CONSTRAINT no_bad"));
+    const ForwardResult taken = ForwardOnce(file, server);
+    EXPECT_EQ(taken.eventsSent, 3) << taken.error.toStdString();
+    EXPECT_EQ(taken.eventsWaiting, 0);
+    EXPECT_EQ(ServerEvents(QStringLiteral("stand-refused")), LocalEvents(file));
+}
+
 // Events recorded with no test archived (a meter type changed in the editor) go with the
 // worker's next round and with provixm-db forward, whose queue of tests is empty.
 TEST_F(AuditTest, EventsWithoutATestGoWithTheNextRound) {

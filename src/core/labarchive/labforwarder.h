@@ -12,13 +12,15 @@ namespace provixm::labarchive {
 
 // What one forwarding round did.
 struct ForwardResult {
-    int sent = 0;       // acknowledged by the server in this round (also those found there already)
-    int failed = 0;     // refused by the server in this round, kept with their reason
-    int queued = 0;     // still waiting after the round
-    QString error;      // why the round stopped early (server unreachable, login refused); empty
-                        // when it went through the whole queue
-    int eventsSent = 0; // audit events the server took in this round
-    qint64 eventsWaiting = 0; // audit events still waiting after the round
+    int sent = 0;   // acknowledged by the server in this round (also those found there already)
+    int failed = 0; // refused by the server in this round, kept with their reason
+    int queued = 0; // still waiting after the round
+    QString error;  // why the round stopped early (server unreachable, login refused); empty
+                    // when it went through the whole queue
+
+    // The stand's audit events the server took in this round, and those still waiting after it.
+    int eventsSent = 0;
+    qint64 eventsWaiting = 0;
 };
 
 // Sends the queued tests of one stand's file to the laboratory archive, in queue order, several
