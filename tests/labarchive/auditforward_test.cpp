@@ -1,3 +1,4 @@
+#include "catalog/tipstore.h"
 #include "data/audittrail.h"
 #include "data/dbconnection.h"
 #include "dbtoolrun.h"
@@ -173,14 +174,28 @@ TEST_F(AuditTest, EventsWithoutATestGoWithTheNextRound) {
     ASSERT_TRUE(spy.wait(kWaitMs));
     ASSERT_EQ(spy.at(0).at(0).value<ForwardResult>().queued, 0);
 
-    RecordEvents(file, 2, QStringLiteral("editor"));
+    {
+        const QString name = QStringLiteral("editor");
+        QString error;
+        ASSERT_TRUE(data::DbConnection::Open(file, name, &error)) << error.toStdString();
+        catalog::TipStore tips(QSqlDatabase::database(name, false));
+        tips.setActor(QStringLiteral("Петров"));
+        std::optional<data::TipRecord> tip = tips.Find(1, &error);
+        ASSERT_TRUE(tip) << error.toStdString();
+        tip->PTip = QStringLiteral("СЕ 303 R33 746-JAZ");
+        EXPECT_EQ(tips.Save(*tip, &error), 1) << error.toStdString();
+        data::DbConnection::Close(name);
+    }
     spy.clear();
     service.ForwardNow();
     ASSERT_TRUE(spy.wait(kWaitMs));
     const ForwardResult r = spy.at(0).at(0).value<ForwardResult>();
-    EXPECT_EQ(r.eventsSent, 2) << r.error.toStdString();
+    EXPECT_EQ(r.eventsSent, 1) << r.error.toStdString();
     EXPECT_EQ(r.sent, 0);
-    EXPECT_EQ(ServerCount(), LocalEventCount(file));
+    EXPECT_EQ(ServerScalar("SELECT \"PUser\" || ' ' || \"PAction\" || ' ' || \"PTable\" || ' ' "
+                           "|| \"PKey\" FROM \"TAuditEvent\"")
+                  .toString(),
+              QStringLiteral("Петров change TTip 1"));
 
     RecordEvents(file, 3, QStringLiteral("tool"));
     const ToolRun tool = Tool({"forward", file, server.display()});
