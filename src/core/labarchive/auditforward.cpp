@@ -74,9 +74,11 @@ AuditForward::Sent AuditForward::Send() {
             rows.addValue(value, false);
         rows.endRow();
     }
-    QByteArray columns = "\"PStand\", \"PLocalIndex\"";
-    for (const EventColumn& c : kColumns)
-        columns += QByteArray(", \"") + c.name + '"';
+    // The columns as the rows were read, the event's key kept as the stand's own.
+    QByteArray columns = "\"PStand\"";
+    for (const QString& c : AuditOutbox::Columns())
+        columns += ", \"" +
+                   (c == QLatin1String("PIndex") ? QByteArray("PLocalIndex") : c.toLatin1()) + '"';
     server_.CopyBegin("COPY \"TAuditEvent\" (" + columns + ") FROM STDIN");
     server_.CopyPut(rows.rows());
     server_.CopyEnd();
