@@ -207,6 +207,23 @@ TEST_F(AuditTest, EventsWithoutATestGoWithTheNextRound) {
     EXPECT_TRUE(nothing.out.contains("nothing queued")) << nothing.out.toStdString();
 }
 
+// The program's worker and provixm-db forwarding one stand's trail at once take turns: each
+// event arrives once and neither reports a failure.
+TEST_F(AuditTest, TwoForwardersOfOneStandSendEachEventOnce) {
+    const QString file = MakeStand(QStringLiteral("stand-twice"), 0);
+    RecordEvents(file, 3000, QStringLiteral("t"));
+    LabArchiveService service(file, server, 3600 * 1000);
+    QSignalSpy spy(&service, &LabArchiveService::forwarded);
+    service.Start();
+    const ToolRun tool = Tool({"forward", file, server.display()});
+    ASSERT_TRUE(spy.count() > 0 || spy.wait(kWaitMs));
+    const ForwardResult r = spy.at(0).at(0).value<ForwardResult>();
+
+    EXPECT_EQ(tool.code, 0) << tool.err.toStdString();
+    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_EQ(ServerEvents(QStringLiteral("stand-twice")), LocalEvents(file));
+}
+
 // A server set up before it kept audit events takes the stand's tests, keeps the events waiting
 // (the queue listing counts them) and says how to upgrade; after server-init they arrive.
 TEST_F(AuditTest, AnOlderServerIsUpgradedAndThenTakesTheEvents) {
