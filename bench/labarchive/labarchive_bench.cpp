@@ -1,7 +1,9 @@
 // Forwards a stand's archive of many tests to a laboratory archive server and prints the
 // throughput, and the stand's own archive save times before, while and after the forwarder runs;
-// then stores the same rows with plain COPY in one session and prints the ratio of the two.
+// then stores the same rows with plain COPY in one session and prints the ratio of the two, and
+// the throughput of a long audit trail sent in the next round.
 #include "archivedtests.h"
+#include "data/audittrail.h"
 #include "data/dbconnection.h"
 #include "data/dbfile.h"
 #include "labarchive/labarchiveservice.h"
@@ -14,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -136,6 +139,28 @@ double TimedSave(QSqlDatabase& db, const reports::ReportData& data) {
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// Records `count` audit events as the editors write them, in one transaction.
+void RecordEvents(QSqlDatabase& db, int count) {
+    QString error;
+    const QJsonObject before{{QStringLiteral("PTip"), QStringLiteral("СЕ 301 R33 145-JAZ")}};
+    const QJsonObject after{{QStringLiteral("PTip"), QStringLiteral("СЕ 303 R33 746-JAZ")}};
+    const bool ok = data::DbConnection::InTransaction(
+        db,
+        [&] {
+            for (int i = 0; i < count; ++i)
+                if (!data::AuditTrail::Record(db,
+                                              {QStringLiteral("admin"), data::AuditAction::Change,
+                                               QStringLiteral("TTip"), QString::number(i),
+                                               QStringLiteral("СЕ 303 R33 746-JAZ"), before, after},
+                                              &error))
+                    return false;
+            return true;
+        },
+        &error);
+    if (!ok)
+        qFatal("recording audit events failed: %s", qPrintable(error));
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -230,6 +255,25 @@ int main(int argc, char* argv[]) {
                .arg(rowCount)
                .arg(copySec, 0, 'f', 2);
     out << QStringLiteral("forwarding / COPY: %1 (goal <= 2)\n").arg(roundSec / copySec, 0, 'f', 2);
+
+    // A long audit trail (the editors' changes since the last round) goes with the next round;
+    // the tests saved meanwhile are sent first, so that the round times the events alone.
+    service.ForwardNow();
+    app.exec();
+    constexpr int kEvents = 50000;
+    RecordEvents(db, kEvents);
+    clock.restart();
+    service.ForwardNow();
+    app.exec();
+    if (!first.error.isEmpty() || first.eventsSent != kEvents)
+        qFatal("audit events not forwarded: %d sent, %s", first.eventsSent,
+               qPrintable(first.error));
+    out << QStringLiteral("forwarded %1 audit events in %2 s: %3 events/s\n")
+               .arg(first.eventsSent)
+               .arg(roundSec, 0, 'f', 2)
+               .arg(first.eventsSent / roundSec, 0, 'f', 0);
+    out.flush();
+
     db = QSqlDatabase();
     data::DbConnection::Close("stand");
     return 0;

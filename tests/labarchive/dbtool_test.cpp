@@ -39,7 +39,7 @@ TEST_F(LabDbTool, ServerInitRepeatsAndForwardEmptiesTheQueue) {
                            "('PResult', 'PExpiredAcceptedAt')")
                   .toInt(),
               2);
-    EXPECT_EQ(ServerScalar("SELECT \"PVersion\" FROM \"TLabSchema\"").toInt(), 2);
+    EXPECT_EQ(ServerScalar("SELECT \"PVersion\" FROM \"TLabSchema\"").toInt(), 3);
     EXPECT_EQ(Tool({"forward", file, url}).code, 0);
     EXPECT_EQ(ServerScalar("SELECT count(*) FROM \"TMeasure\"").toInt(), 2);
 }

@@ -5,15 +5,16 @@
 #include "data/dbconnection.h"
 #include "data/dbfile.h"
 #include "data/referencestandards.h"
+#include "labarchive/auditoutbox.h"
 #include "labarchive/labforwarder.h"
 #include "labarchive/laboutbox.h"
 #include "labarchive/serveraddress.h"
 #include "labarchive/serverchaincheck.h"
 #include "labarchive/serverschema.h"
-#include "usercommand.h"
 #include "reports/archiveseal.h"
 #include "reports/archiveverifier.h"
 #include "reports/protocolcheckcode.h"
+#include "usercommand.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -42,9 +43,11 @@ const QString kUsage = QStringLiteral(
     "overwrites)\n"
     "       provixm-db check FILE        list what FILE lacks (read only, changes nothing)\n"
     "       provixm-db server-init URL   create or upgrade the laboratory archive on the server\n"
-    "       provixm-db forward FILE URL  send FILE's queued tests to the laboratory archive\n"
+    "       provixm-db forward FILE URL  send FILE's queued tests and audit events to the "
+    "laboratory archive\n"
     "       provixm-db stand-id FILE [NAME]  show or set the stand identity kept in FILE\n"
-    "       provixm-db queue FILE        list FILE's tests queued for the laboratory archive\n"
+    "       provixm-db queue FILE        list FILE's tests queued for the laboratory archive "
+    "and count its audit events waiting\n"
     "       provixm-db retry FILE [KEY|all]  queue again the failed test KEY, or all failed "
     "tests\n"
     "       provixm-db reference add FILE --name TEXT --kind meter|calculator|source --type TEXT\n"
@@ -145,7 +148,7 @@ int WithServer(const QString& url, QTextStream& err,
 
 int Forward(const QString& file, const QString& url, QTextStream& out, QTextStream& err) {
     return WithFile(file, err, [&](QSqlDatabase& local) {
-        if (LabOutbox::Count(local, OutboxState::Queued) == 0) {
+        if (LabOutbox::Count(local, OutboxState::Queued) == 0 && AuditOutbox::Waiting(local) == 0) {
             out << file << ": nothing queued\n";
             return LabOutbox::Count(local, OutboxState::Failed) == 0 ? 0 : 3;
         }
@@ -157,6 +160,9 @@ int Forward(const QString& file, const QString& url, QTextStream& out, QTextStre
             }
             out << file << ": " << r.sent << " sent, " << r.failed << " failed, " << r.queued
                 << " still queued\n";
+            if (r.eventsSent > 0 || r.eventsWaiting > 0)
+                out << file << ": " << r.eventsSent << " audit events sent, " << r.eventsWaiting
+                    << " waiting\n";
             if (!r.error.isEmpty())
                 err << "provixm-db: forwarding stopped: " << r.error << "\n";
             for (const OutboxEntry& e : LabOutbox::Entries(local))
@@ -165,7 +171,7 @@ int Forward(const QString& file, const QString& url, QTextStream& out, QTextStre
             const bool failed = LabOutbox::Count(local, OutboxState::Failed) > 0;
             if (failed)
                 NameRetry(file, err);
-            if (r.queued > 0)
+            if (r.queued > 0 || r.eventsWaiting > 0)
                 return 1;
             return failed ? 3 : 0;
         });
@@ -182,6 +188,7 @@ int Queue(const QString& file, QTextStream& out, QTextStream& err) {
         out << LabOutbox::Count(local, OutboxState::Queued) << " queued, "
             << LabOutbox::Count(local, OutboxState::Sent) << " sent, "
             << LabOutbox::Count(local, OutboxState::Failed) << " failed\n";
+        out << AuditOutbox::Waiting(local) << " audit events waiting\n";
         if (LabOutbox::Count(local, OutboxState::Failed) > 0)
             NameRetry(file, err);
         return 0;

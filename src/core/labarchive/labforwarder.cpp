@@ -1,6 +1,8 @@
 #include "labarchive/labforwarder.h"
 
 #include "data/dbconnection.h"
+#include "labarchive/auditforward.h"
+#include "labarchive/auditoutbox.h"
 #include "labarchive/localarchivereader.h"
 #include "labarchive/pgsession.h"
 #include "labarchive/sealforward.h"
@@ -69,7 +71,71 @@ ForwardResult LabForwarder::Forward() {
             break;
     }
     result.queued = int(queue.size()) - done;
+    if (result.error.isEmpty())
+        ForwardEvents(stand, &result);
+    result.eventsWaiting = AuditOutbox::Waiting(local_);
     return result;
+}
+
+void LabForwarder::ForwardEvents(const QString& stand, ForwardResult* result) {
+    qint64 mark = AuditOutbox::LastSent(local_);
+    while (AuditOutbox::Waiting(local_) > 0 && SendEvents(stand, result)) {
+        // A batch that moved nothing on (the server holds none of the file's later events and
+        // sent none) would only repeat itself.
+        const qint64 now = AuditOutbox::LastSent(local_);
+        if (now == mark)
+            break;
+        mark = now;
+    }
+}
+
+bool LabForwarder::SendEvents(const QString& stand, ForwardResult* result) {
+    pg_conn* conn = PgSession::Handle(server_);
+    if (!conn) {
+        serverLost_ = true;
+        result->error = QStringLiteral("the laboratory archive connection is not open");
+        return false;
+    }
+    PgSession server(conn);
+    AuditForward::Sent sent;
+    try {
+        AuditForward events(server, local_, stand);
+        if (!events.ServerKeepsEvents()) {
+            result->error = QStringLiteral("the laboratory archive keeps no audit events yet: "
+                                           "upgrade it with provixm-db server-init");
+            return false;
+        }
+        server.Exec("BEGIN");
+        sent = events.Send();
+        server.Exec("COMMIT");
+    } catch (const ServerFailure& f) {
+        if (!server.broken()) {
+            try {
+                server.Exec("ROLLBACK");
+            } catch (const ServerFailure&) {
+            }
+        }
+        result->error = f.text();
+        // A refused event stays waiting with the rest: they go in order or not at all.
+        if (!f.refusesTheTest())
+            serverLost_ = true;
+        return false;
+    } catch (const LocalFailure& f) {
+        try {
+            server.Exec("ROLLBACK");
+        } catch (const ServerFailure&) {
+        }
+        result->error = f.text();
+        return false;
+    }
+    // Committed but not marked: the next round finds them on the server and marks them.
+    QString error;
+    if (!AuditOutbox::MarkSent(local_, sent.through, &error)) {
+        result->error = error;
+        return false;
+    }
+    result->eventsSent += sent.count;
+    return true;
 }
 
 bool LabForwarder::MarkSent(const QList<OutboxEntry>& batch, ForwardResult* result) {

@@ -17,6 +17,10 @@ struct ForwardResult {
     int queued = 0; // still waiting after the round
     QString error;  // why the round stopped early (server unreachable, login refused); empty
                     // when it went through the whole queue
+
+    // The stand's audit events the server took in this round, and those still waiting after it.
+    int eventsSent = 0;
+    qint64 eventsWaiting = 0;
 };
 
 // Sends the queued tests of one stand's file to the laboratory archive, in queue order, several
@@ -27,7 +31,8 @@ struct ForwardResult {
 // server refuses a batch for its data, its tests go again one per transaction: the refused one
 // is marked failed with the server's reason and the others still go. When the server cannot be
 // reached the round stops and the rest stays queued for the next one; a batch cut off before
-// its commit leaves nothing on the server.
+// its commit leaves nothing on the server. After the queue the stand's audit events follow, in
+// their order and in transactions of their own (AuditForward), unless the round stopped early.
 class LabForwarder {
 public:
     static constexpr int MaxBatchTests = 50;
@@ -52,6 +57,10 @@ private:
     Outcome SendBatch(const QString& stand, const QList<OutboxEntry>& batch, QString* reason);
     // Marks `batch` sent in one local transaction; false with the engine's message.
     bool MarkSent(const QList<OutboxEntry>& batch, ForwardResult* result);
+    // Sends the audit events waiting, batch after batch, until none waits or one cannot go.
+    void ForwardEvents(const QString& stand, ForwardResult* result);
+    // One batch of them in a server transaction of its own: false when the round must stop.
+    bool SendEvents(const QString& stand, ForwardResult* result);
 
     QSqlDatabase local_;
     QSqlDatabase server_;

@@ -1,6 +1,7 @@
 #include "labarchive/labforwardworker.h"
 
 #include "data/dbconnection.h"
+#include "labarchive/auditoutbox.h"
 #include "labarchive/laboutbox.h"
 
 #include <QAtomicInt>
@@ -76,8 +77,9 @@ void LabForwardWorker::Round() {
     }
     QSqlDatabase local = QSqlDatabase::database(localName_, false);
     result.queued = LabOutbox::Count(local, OutboxState::Queued);
-    // Nothing to send: the server is not even asked.
-    if (result.queued == 0) {
+    result.eventsWaiting = AuditOutbox::Waiting(local);
+    // Nothing to send, neither tests nor audit events: the server is not even asked.
+    if (result.queued == 0 && result.eventsWaiting == 0) {
         emit roundDone(result);
         return;
     }
@@ -94,7 +96,7 @@ void LabForwardWorker::Round() {
         const bool lost = forwarder_->serverLost();
         if (lost)
             CloseServer();
-        if (!lost || fresh || result.sent > 0)
+        if (!lost || fresh || result.sent > 0 || result.eventsSent > 0)
             break;
     }
     emit roundDone(result);

@@ -1,8 +1,9 @@
 #include "labarchive/serverschema.h"
 
+#include "labarchive/auditforward.h"
 #include "labarchive/laboutbox.h"
-#include "labarchive/serveraddedtables.h"
 #include "labarchive/sealforward.h"
+#include "labarchive/serveraddedtables.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -106,6 +107,8 @@ bool ServerSchema::Init(QSqlDatabase& db, QString* error) {
     // Version 2: the tables an archived test keeps beside the nine.
     statements << ServerAddedTables::SchemaStatements();
     statements << SealForward::CreateStatement();
+    // Version 3: every stand's audit trail.
+    statements << AuditForward::SchemaStatements();
     statements
         << QStringLiteral("DELETE FROM \"TLabSchema\"")
         << QStringLiteral("INSERT INTO \"TLabSchema\" (\"PVersion\") VALUES (%1)").arg(Version);

@@ -11,11 +11,11 @@ namespace provixm::labarchive {
 // The laboratory archive on the server: TMeasure, TPositionCH and TResult of every stand with
 // the stand identity (PStand) and the stand's own key (PLocalIndex) added, and the TTip and
 // TTest rows they point to copied by value with each test, and the tables a test keeps beside
-// them (see ServerAddedTables). Names are the system's own, quoted,
-// so their case is kept.
+// them (see ServerAddedTables), and every stand's audit trail (see AuditForward). Names are the
+// system's own, quoted, so their case is kept.
 class ServerSchema {
 public:
-    static constexpr int Version = 2;
+    static constexpr int Version = 3;
 
     // The archive tables on the server, in the order parents before children.
     static QStringList Tables();
