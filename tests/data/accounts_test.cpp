@@ -231,5 +231,28 @@ TEST_F(UserCommandTest, ReferenceChangesAreInTheAuditTrail) {
     EXPECT_EQ(events[2].After, QStringLiteral(R"({"PRetired":1})"));
 }
 
+// The file's own settings changed with provixm-db: a new file, the stand's identity, the failed
+// tests queued again (none here: nothing changed, no event).
+TEST_F(UserCommandTest, FileCommandsLeaveTheirEvents) {
+    const QString fresh = dir.filePath(QStringLiteral("new.sqlite"));
+    ASSERT_EQ(Db({"init", fresh}).status, 0);
+    {
+        SideConnection created(fresh);
+        const QList<AuditEntry> events = AuditTrail::Read(created.db());
+        ASSERT_EQ(events.size(), 1);
+        EXPECT_EQ(events[0].What, AuditAction::Create);
+        EXPECT_EQ(events[0].Key, QStringLiteral("new.sqlite"));
+    }
+    Result r = Db({"stand-id", file, "Стенд 7"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(Db({"retry", file}).status, 0);
+    const QList<AuditEntry> events = AuditTrail::Read(db);
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].What, AuditAction::Change);
+    EXPECT_EQ(events[0].Table, QStringLiteral("TLabStand"));
+    EXPECT_EQ(events[0].After, QStringLiteral(R"({"PStand":"Стенд 7"})"));
+    EXPECT_FALSE(events[0].Before.isEmpty());
+}
+
 } // namespace
 } // namespace provixm::data::test

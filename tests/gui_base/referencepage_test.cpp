@@ -5,6 +5,7 @@
 #include "scriptedoperator.h"
 
 #include "basewindow.h"
+#include "data/audittrail.h"
 #include "data/dbconnection.h"
 #include "data/dbfile.h"
 #include "data/referencestandards.h"
@@ -240,6 +241,16 @@ private slots:
             QStringLiteral("Вывести эталон Счетчик образцовый № 0451 из эксплуатации?")));
         QVERIFY(ReferenceStandards::InUse(db()).isEmpty());
         QCOMPARE(cell("0451", 9), QStringLiteral("Выведен"));
+
+        // Each write the page made is in the audit trail; the refused edit and the "no" are not.
+        QStringList events;
+        for (const data::AuditEntry& e : data::AuditTrail::Read(db()))
+            events << data::AuditTrail::ActionCode(e.What) + ' ' + e.Table + ' ' + e.Name;
+        const QString meter = QStringLiteral(" TReferenceStandard Счетчик образцовый № 0451");
+        QCOMPARE(events, (QStringList{"create" + meter,
+                                      QStringLiteral("create TReferenceStandard Источник "
+                                                     "фиктивной мощности № И-9"),
+                                      "change" + meter, "change" + meter, "change" + meter}));
 
         const QString shots = qEnvironmentVariable("PROVIXM_SCREENSHOTS");
         if (!shots.isEmpty()) {

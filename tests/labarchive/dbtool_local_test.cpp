@@ -2,6 +2,7 @@
 // tests the server refused, and a file that cannot be written refused before anything is sent.
 #include "archivedtests.h"
 #include "dbtoolrun.h"
+#include "data/audittrail.h"
 #include "data/dbconnection.h"
 #include "data/dbfile.h"
 #include "labarchive/laboutbox.h"
@@ -62,6 +63,21 @@ protected:
         }
         data::DbConnection::Close(name);
         return n;
+    }
+    // The audit trail's record of each retry: what it queued again.
+    QStringList Requeued() {
+        const QString name = QStringLiteral("stand-audit");
+        QStringList out;
+        {
+            QString error;
+            if (data::DbConnection::OpenReadOnly(file, name, &error))
+                for (const data::AuditEntry& e : data::AuditTrail::Read(
+                         QSqlDatabase::database(name, false),
+                         {QString(), {}, {}, QStringLiteral("TLabOutbox")}))
+                    out << e.Key + ' ' + e.After;
+        }
+        data::DbConnection::Close(name);
+        return out;
     }
     void MakeReadOnly() {
         ASSERT_TRUE(
@@ -139,6 +155,9 @@ TEST_F(StandFile, RetryQueuesFailedTestsAgain) {
     EXPECT_TRUE(rest.out.contains(": 2 failed tests queued again")) << rest.out.toStdString();
     EXPECT_EQ(Count(OutboxState::Failed), 0);
     EXPECT_EQ(Count(OutboxState::Queued), 4);
+    // Each retry that queued tests again is in the audit trail; the refused ones are not.
+    EXPECT_EQ(Requeued(), (QStringList{QString::number(measures[1]) + R"( {"requeued":1})",
+                                       QStringLiteral(R"( {"requeued":2})")}));
 }
 
 } // namespace provixm::labarchive::test

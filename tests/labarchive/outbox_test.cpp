@@ -37,7 +37,7 @@ protected:
         QSqlQuery q(db);
         q.exec("SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_master WHERE "
                "type = 'table' AND name NOT LIKE 'TLab%' AND name NOT LIKE 'TArchive%' AND name <> "
-               "'sqlite_sequence' "
+               "'sqlite_sequence' AND name <> 'TAuditEvent' "
                "ORDER BY name)");
         return q.next() ? q.value(0).toString() : QString();
     }

@@ -1,7 +1,9 @@
 #include "labarchive/laboutbox.h"
 
+#include "data/audittrail.h"
 #include "data/dbconnection.h"
 
+#include <QJsonObject>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSysInfo>
@@ -112,12 +114,20 @@ bool LabOutbox::SetStandIdentity(QSqlDatabase& db, const QString& name, QString*
             *error = QStringLiteral("a stand identity has 1 to %1 characters").arg(StandLength);
         return false;
     }
+    const QString before = StandIdentity(db);
     return data::DbConnection::InTransaction(
         db,
         [&] {
             return Ensure(db, error) &&
                    Run(db, QStringLiteral("DELETE FROM TLabStand"), {}, error) &&
                    Run(db, QStringLiteral("INSERT INTO TLabStand (PStand) VALUES (?)"), {stand},
+                       error) &&
+                   data::AuditTrail::Record(
+                       db,
+                       {data::AuditTrail::Actor(), data::AuditAction::Change,
+                        QStringLiteral("TLabStand"), QString(), QStringLiteral("Имя стенда"),
+                        QJsonObject{{QStringLiteral("PStand"), before}},
+                        QJsonObject{{QStringLiteral("PStand"), stand}}},
                        error);
         },
         error);
@@ -164,18 +174,33 @@ bool LabOutbox::NoteAttempt(QSqlDatabase& db, qint64 id, const QString& reason, 
 int LabOutbox::Retry(QSqlDatabase& db, std::optional<qint64> measure, QString* error) {
     if (!HasTable(db, QStringLiteral("TLabOutbox")))
         return 0;
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("UPDATE TLabOutbox SET PState = ? WHERE PState = ?") +
-              (measure ? QStringLiteral(" AND PMeasure = ?") : QString()));
-    q.addBindValue(int(OutboxState::Queued));
-    q.addBindValue(int(OutboxState::Failed));
-    if (measure)
-        q.addBindValue(*measure);
-    if (!q.exec()) {
-        Fail(q, error);
-        return -1;
-    }
-    return q.numRowsAffected();
+    int again = -1;
+    // The failed tests queued again and the event that says so are kept together.
+    const bool done = data::DbConnection::InTransaction(
+        db,
+        [&] {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("UPDATE TLabOutbox SET PState = ? WHERE PState = ?") +
+                      (measure ? QStringLiteral(" AND PMeasure = ?") : QString()));
+            q.addBindValue(int(OutboxState::Queued));
+            q.addBindValue(int(OutboxState::Failed));
+            if (measure)
+                q.addBindValue(*measure);
+            if (!q.exec())
+                return Fail(q, error);
+            again = q.numRowsAffected();
+            return again == 0 ||
+                   data::AuditTrail::Record(
+                       db,
+                       {data::AuditTrail::Actor(), data::AuditAction::Change,
+                        QStringLiteral("TLabOutbox"),
+                        measure ? QString::number(*measure) : QString(),
+                        QStringLiteral("Очередь в архив лаборатории"), QJsonObject(),
+                        QJsonObject{{QStringLiteral("requeued"), again}}},
+                       error);
+        },
+        error);
+    return done ? again : -1;
 }
 
 QString LabOutbox::StateText(OutboxState state) {
