@@ -1,9 +1,9 @@
 // Timings of the data module on a large file: 100 000 archived result rows and a 1 000-point
 // test program. Run by hand: build/bench/data/data_bench
-#include "data/dbconnection.h"
-#include "data/dbfile.h"
-#include "data/tdm.h"
-#include "session/operatorinterface.h"
+#include "core/data/dbconnection.h"
+#include "core/data/dbfile.h"
+#include "core/data/tdm.h"
+#include "core/session/operatorinterface.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -101,11 +101,11 @@ void Refresh(benchmark::State& state) {
     data::TDM dm(ui);
     dm.DataModuleCreate(file);
     dm.ADOTest1().locate("PIndex", bigProgram);
-    dm.LoadTestPoints(provixm::session::WorkingMode::AutoVerification, true);
+    dm.LoadTestPoints(true, true);
     if (state.range(0))
         dm.OpenArchive();
     for (auto _ : state)
-        if (!dm.Refresh(provixm::session::WorkingMode::None).done)
+        if (!dm.Refresh(false).done)
             state.SkipWithError("refresh failed");
     state.SetLabel(state.range(0) ? "with TTestBuf and the archive open" : "with TTestBuf open");
 }
@@ -117,7 +117,7 @@ void LoadTestPoints(benchmark::State& state) {
     dm.ADOTest1().locate("PIndex", bigProgram);
     dm.ADOHand().setValue("PProgon", 1); // with the warm-up row
     for (auto _ : state)
-        if (!dm.LoadTestPoints(provixm::session::WorkingMode::AutoVerification, true) ||
+        if (!dm.LoadTestPoints(true, true) ||
             dm.ADOTestBuf().count() != 1001)
             state.SkipWithError("load failed");
 }

@@ -1,9 +1,10 @@
 #include "reports_render/protocolrenderer.h"
 
 #include "reports_render/errorcurvepictures.h"
-#include "reports/protocolmetadata.h"
+#include "core/reports/protocolmetadata.h"
 #include "reports_render/pdfarchival.h"
 #include "reports_render/protocoldocument.h"
+#include "reports_render/qrimage.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
@@ -132,7 +133,7 @@ bool ProtocolRenderer::Export(const QString& html, const QString& path, Format f
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return false;
-        const QByteArray bytes = ErrorCurvePictures::Embed(html).toUtf8();
+        const QByteArray bytes = QrImage::Embed(ErrorCurvePictures::Embed(html)).toUtf8();
         return file.write(bytes) == bytes.size() && file.flush();
     }
     case Format::Odf: {

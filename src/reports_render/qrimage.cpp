@@ -1,6 +1,9 @@
 #include "reports_render/qrimage.h"
 
+#include <QBuffer>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QUrl>
 #include <qrencode.h>
 
 #include <memory>
@@ -28,6 +31,44 @@ QImage QrImage::Make(const QString& text, int module) {
                 painter.fillRect((x + kQuiet) * module, (y + kQuiet) * module, module, module,
                                  Qt::black);
     return image;
+}
+
+std::optional<QString> QrImage::TextOf(const QString& source) {
+    const QUrl url(source);
+    if (url.scheme() != QLatin1String(Scheme))
+        return std::nullopt;
+    return url.path(QUrl::FullyDecoded);
+}
+
+QString QrImage::Embed(const QString& html) {
+    static const QRegularExpression image(QStringLiteral(R"re(src\s*=\s*(["'])(qr:[^"']*)\1)re"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype from = 0;
+    for (auto it = image.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        // The attribute's entities as a browser reads them, then the address's own escapes.
+        QString source = m.captured(2);
+        source.replace(QLatin1String("&quot;"), QLatin1String("\""))
+            .replace(QLatin1String("&#39;"), QLatin1String("'"))
+            .replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+        const std::optional<QString> text = TextOf(source);
+        const QImage picture = text ? Make(*text) : QImage();
+        out += html.mid(from, m.capturedStart(2) - from);
+        if (picture.isNull()) {
+            out += m.captured(2);
+        } else {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            picture.save(&buffer, "PNG");
+            out += QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+        }
+        from = m.capturedEnd(2);
+    }
+    return out + html.mid(from);
 }
 
 } // namespace provixm::reports_render

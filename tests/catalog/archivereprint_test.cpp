@@ -1,9 +1,9 @@
 #include "archivefixture.h"
-#include "catalog/archivereprint.h"
-#include "catalog/programstore.h"
-#include "catalog/tipstore.h"
+#include "core/catalog/archivereprint.h"
+#include "core/catalog/programstore.h"
+#include "core/catalog/tipstore.h"
 #include "finishedtest.h"
-#include "reports/protocoltemplate.h"
+#include "core/reports/protocoltemplate.h"
 
 #include <QSqlQuery>
 
@@ -79,7 +79,7 @@ void StoreProgram(data::TDM& dm, const QVector<data::TestPoint>& rows) {
             q.addBindValue(v);
         ASSERT_TRUE(q.exec());
     }
-    ASSERT_TRUE(dm.Refresh(session::WorkingMode::None).done);
+    ASSERT_TRUE(dm.Refresh(false).done);
     ASSERT_TRUE(dm.ADOTest1().locate(QStringLiteral("PIndex"), key));
 }
 

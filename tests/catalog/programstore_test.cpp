@@ -1,6 +1,6 @@
-#include "catalog/programstore.h"
+#include "core/catalog/programstore.h"
 #include "catalogfixture.h"
-#include "data/tdm.h"
+#include "core/data/tdm.h"
 #include "scriptedoperator.h"
 
 using namespace provixm;
@@ -177,9 +177,9 @@ TEST_F(CatalogTest, TheDataModuleLoadsASavedProgramAfterARefresh) {
     t.PNameTable = QStringLiteral("Из редактора");
     const int key = store.Save(t, &error);
     ASSERT_GT(key, 0) << error.toStdString();
-    ASSERT_TRUE(dm.Refresh(session::WorkingMode::None).done);
+    ASSERT_TRUE(dm.Refresh(false).done);
     ASSERT_TRUE(dm.ADOTest1().locate(QStringLiteral("PIndex"), key));
-    ASSERT_TRUE(dm.LoadTestPoints(session::WorkingMode::Adjustment, true));
+    ASSERT_TRUE(dm.LoadTestPoints(false, true));
     ASSERT_EQ(dm.ADOTestBuf().count(), 3);
     EXPECT_DOUBLE_EQ(dm.ADOTestBuf().rows()[1].PPersentI, 50);
 }

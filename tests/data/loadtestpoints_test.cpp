@@ -1,4 +1,4 @@
-#include "data/testpointloader.h"
+#include "core/data/testpointloader.h"
 #include "datafixture.h"
 
 namespace provixm::data::test {
@@ -46,7 +46,7 @@ protected:
 };
 
 TEST_F(LoadTest, ProgramNumbersTenTwentyThirtyBecomeOneTwoThree) {
-    ASSERT_TRUE(dm_->LoadTestPoints(provixm::session::WorkingMode::Adjustment, false));
+    ASSERT_TRUE(dm_->LoadTestPoints(false, false));
     EXPECT_EQ(numbers(), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(programNumbers(), (std::vector<int>{10, 20, 30}));
     const TestBuf& buf = dm_->ADOTestBuf();
@@ -64,7 +64,7 @@ TEST_F(LoadTest, ProgramNumbersTenTwentyThirtyBecomeOneTwoThree) {
 }
 
 TEST_F(LoadTest, WarmUpRowComesFirstInAutomaticVerification) {
-    ASSERT_TRUE(dm_->LoadTestPoints(provixm::session::WorkingMode::AutoVerification, false));
+    ASSERT_TRUE(dm_->LoadTestPoints(true, false));
     EXPECT_EQ(numbers(), (std::vector<int>{0, 1, 2, 3}));
     const TestPoint& w = dm_->ADOTestBuf().rows()[0];
     EXPECT_EQ(w.PMode, provixm::data::PointKind::WarmUp);
@@ -79,33 +79,33 @@ TEST_F(LoadTest, WarmUpRowComesFirstInAutomaticVerification) {
     EXPECT_DOUBLE_EQ(w.PFrequency, 50.0);
     EXPECT_EQ(dm_->ADOTestBuf().currentRow(), 0);
 
-    ASSERT_TRUE(dm_->LoadTestPoints(provixm::session::WorkingMode::AutoVerification, true));
+    ASSERT_TRUE(dm_->LoadTestPoints(true, true));
     EXPECT_TRUE(dm_->ADOTestBuf().rows()[0].PPhaseIB); // four-wire
     EXPECT_EQ(dm_->ADOTestBuf().count(), 4);           // rebuilt, not added to
 }
 
 TEST_F(LoadTest, WarmUpOffGivesNoWarmUpRow) {
     ASSERT_TRUE(dm_->ADOHand().setValue("PProgon", 0)); // edited in place, posted on use
-    ASSERT_TRUE(dm_->LoadTestPoints(provixm::session::WorkingMode::AutoVerification, false));
+    ASSERT_TRUE(dm_->LoadTestPoints(true, false));
     EXPECT_EQ(numbers(), (std::vector<int>{1, 2, 3}));
     SideConnection side(file_);
     EXPECT_EQ(side.scalar("select PProgon from THand").toInt(), 0);
 }
 
 TEST_F(LoadTest, EmptyProgramLeavesTheCopyEmptyOrWarmUpAlone) {
-    ASSERT_TRUE(dm_->LoadTestPoints(provixm::session::WorkingMode::Adjustment, false));
+    ASSERT_TRUE(dm_->LoadTestPoints(false, false));
     ASSERT_TRUE(selectTest(emptyKey_));
-    ASSERT_TRUE(dm_->LoadTestPoints(provixm::session::WorkingMode::Adjustment, false));
+    ASSERT_TRUE(dm_->LoadTestPoints(false, false));
     EXPECT_EQ(dm_->ADOTestBuf().count(), 0);
     EXPECT_EQ(dm_->ADOTestBuf().currentRow(), -1);
     EXPECT_EQ(dm_->ADOTestBuf().current(), nullptr);
-    ASSERT_TRUE(dm_->LoadTestPoints(provixm::session::WorkingMode::AutoVerification, false));
+    ASSERT_TRUE(dm_->LoadTestPoints(true, false));
     EXPECT_EQ(numbers(), (std::vector<int>{0}));
     EXPECT_TRUE(ui_.errors.isEmpty());
 }
 
 TEST_F(LoadTest, FailedRebuildKeepsThePreviousCopyAndSaysSo) {
-    ASSERT_TRUE(dm_->LoadTestPoints(provixm::session::WorkingMode::Adjustment, false));
+    ASSERT_TRUE(dm_->LoadTestPoints(false, false));
     {
         SideConnection side(file_);
         // A program whose last point the file refuses: the copy must not end half-made.
@@ -113,10 +113,10 @@ TEST_F(LoadTest, FailedRebuildKeepsThePreviousCopyAndSaysSo) {
         side.exec("update TTestPoint set PMode = 9 where PSecIndex = ? and PNumPoint1 = 20", {bad});
         side.exec("create trigger refuse before insert on TTestBuf when new.PMode = 9 "
                   "begin select raise(abort, 'refused'); end");
-        dm_->Refresh(provixm::session::WorkingMode::None);
+        dm_->Refresh(false);
         ASSERT_TRUE(selectTest(bad));
     }
-    EXPECT_FALSE(dm_->LoadTestPoints(provixm::session::WorkingMode::Adjustment, false));
+    EXPECT_FALSE(dm_->LoadTestPoints(false, false));
     ASSERT_EQ(ui_.boxes.size(), 1u);
     EXPECT_EQ(ui_.boxes[0].text, "Ошибка запроса к базе данных !!!");
     EXPECT_EQ(ui_.boxes[0].caption, "Ошибка");
@@ -128,22 +128,22 @@ TEST_F(LoadTest, FailedRebuildKeepsThePreviousCopyAndSaysSo) {
 }
 
 TEST_F(LoadTest, AdditionalTestsAreFoundInTheCopy) {
-    ASSERT_TRUE(dm_->LoadTestPoints(provixm::session::WorkingMode::AutoVerification,
+    ASSERT_TRUE(dm_->LoadTestPoints(true,
                                     false)); // error points and the warm-up row only
     EXPECT_FALSE(dm_->HasAdditionalTests());
     for (int mode : {1, 2, 3}) {
         SideConnection side(file_);
         const qint64 k = side.addProgram(QStringLiteral("Доп %1").arg(mode), {10}, mode);
-        dm_->Refresh(provixm::session::WorkingMode::None);
+        dm_->Refresh(false);
         ASSERT_TRUE(selectTest(k));
-        ASSERT_TRUE(dm_->LoadTestPoints(provixm::session::WorkingMode::Adjustment, false));
+        ASSERT_TRUE(dm_->LoadTestPoints(false, false));
         EXPECT_TRUE(dm_->HasAdditionalTests()) << mode;
     }
 }
 
 TEST_F(LoadTest, SampleVerificationProgramLoadsWithEveryKind) {
     dm_->ADOTest1().locate("PNameTable", "Поверка");
-    ASSERT_TRUE(dm_->LoadTestPoints(provixm::session::WorkingMode::AutoVerification, true));
+    ASSERT_TRUE(dm_->LoadTestPoints(true, true));
     const auto& rows = dm_->ADOTestBuf().rows();
     ASSERT_EQ(rows.size(), 11);
     EXPECT_EQ(rows[0].PMode, provixm::data::PointKind::WarmUp);

@@ -1,4 +1,5 @@
 #include "datafixture.h"
+#include "core/session/tstend.h"
 
 namespace provixm::data::test {
 namespace {
@@ -101,7 +102,7 @@ TEST_F(DataTest, TypeRecordFillsTheStandRecord) {
     ASSERT_TRUE(selectTip("Дельта-П"));
     const std::optional<TipRecord> tip = dm_->CurrentTip();
     ASSERT_TRUE(tip);
-    const session::TStend s = stendFromTipRecord(*tip, {true, false, true});
+    const session::TStend s = session::TStend::FromTip(*tip, {true, false, true});
     EXPECT_EQ(s.TypeName, "Дельта-П");
     EXPECT_EQ(s.Instrument, 2);
     EXPECT_EQ(s.Diapason, 3);

@@ -27,7 +27,7 @@ TEST_F(DataTest, RefreshSeesAProgramDeletedAndATypeAddedElsewhere) {
     EXPECT_FALSE(tipNames(dm_->ADOTipStend1()).contains("Бета-4"));
 
     QSignalSpy refreshed(dm_.get(), &TDM::Refreshed);
-    const TDM::RefreshResult r = dm_->Refresh(provixm::session::WorkingMode::None);
+    const TDM::RefreshResult r = dm_->Refresh(false);
     EXPECT_TRUE(r.done);
     EXPECT_FALSE(r.testFound);
     EXPECT_TRUE(r.tipFound);
@@ -49,13 +49,13 @@ TEST_F(DataTest, RefreshSeesAProgramDeletedAndATypeAddedElsewhere) {
 TEST_F(DataTest, RefreshReportsAGoneTypeAndReopensExactlyTheOpenDatasets) {
     openModule();
     ASSERT_TRUE(dm_->ADOTest1().locate("PNameTable", "Короткая"));
-    ASSERT_TRUE(dm_->LoadTestPoints(provixm::session::WorkingMode::Adjustment, false));
+    ASSERT_TRUE(dm_->LoadTestPoints(false, false));
     ASSERT_TRUE(selectTip("Альфа-1"));
     {
         SideConnection side(file_);
         side.exec("delete from TTip where PTip = 'Альфа-1'");
     }
-    const TDM::RefreshResult r = dm_->Refresh(provixm::session::WorkingMode::None);
+    const TDM::RefreshResult r = dm_->Refresh(false);
     EXPECT_TRUE(r.done);
     EXPECT_TRUE(r.testFound);
     EXPECT_FALSE(r.tipFound);
@@ -76,18 +76,17 @@ TEST_F(DataTest, RefreshDuringAWorkingModeDoesNothing) {
         side.exec("delete from TTest");
     }
     const int before = dm_->ADOTest1().count();
-    for (int mode : {1, 2, 3}) {
-        EXPECT_FALSE(dm_->Refresh(provixm::session::WorkingModeFromNumber(mode)).done);
-        EXPECT_EQ(dm_->ADOTest1().count(), before);
-    }
-    EXPECT_TRUE(dm_->Refresh(provixm::session::WorkingMode::None).done);
+    // A working mode is active.
+    EXPECT_FALSE(dm_->Refresh(true).done);
+    EXPECT_EQ(dm_->ADOTest1().count(), before);
+    EXPECT_TRUE(dm_->Refresh(false).done);
     EXPECT_EQ(dm_->ADOTest1().count(), 0);
 }
 
 TEST_F(DataTest, RefreshKeepsAPendingManualEdit) {
     openModule();
     ASSERT_TRUE(dm_->ADOHand().setValue("PVoltage", 57.7));
-    EXPECT_TRUE(dm_->Refresh(provixm::session::WorkingMode::None).done);
+    EXPECT_TRUE(dm_->Refresh(false).done);
     ASSERT_TRUE(dm_->Hand());
     EXPECT_DOUBLE_EQ(dm_->Hand()->PVoltage, 57.7);
 }

@@ -49,7 +49,7 @@ TEST_F(DataTest, TwoProcessesWritingAtOnce) {
 
     // This program sees the helper's tests only after a refresh.
     EXPECT_EQ(m.count(), count);
-    ASSERT_TRUE(dm_->Refresh(provixm::session::WorkingMode::None).done);
+    ASSERT_TRUE(dm_->Refresh(false).done);
     EXPECT_TRUE(m.isOpen());
     EXPECT_EQ(m.count(), 2 * count);
 }

@@ -1,4 +1,4 @@
-#include "data/phasemask.h"
+#include "core/data/phasemask.h"
 #include "datafixture.h"
 
 #include <QSignalSpy>
@@ -52,7 +52,7 @@ protected:
         side.exec("update TTestPoint set PLC = 0 where PSecIndex = ? and PNumPoint1 = 20", {key_});
         openModule();
         ASSERT_TRUE(selectTest(key_));
-        ASSERT_TRUE(dm_->LoadTestPoints(provixm::session::WorkingMode::Adjustment, false));
+        ASSERT_TRUE(dm_->LoadTestPoints(false, false));
     }
     qint64 key_ = 0;
 };

@@ -7,17 +7,17 @@
 #include "archivepage.h"
 #include "auditpage.h"
 #include "basewindow.h"
-#include "catalog/programtable.h"
-#include "data/accounts.h"
-#include "data/audittrail.h"
-#include "data/dbconnection.h"
-#include "data/dbfile.h"
-#include "data/tdm.h"
+#include "core/catalog/programtable.h"
+#include "core/data/accounts.h"
+#include "core/data/audittrail.h"
+#include "core/data/dbconnection.h"
+#include "core/data/dbfile.h"
+#include "core/data/tdm.h"
 #include "programpage.h"
 #include "protocolpage.h"
-#include "reports/archiveseal.h"
-#include "reports/archiveverifier.h"
-#include "reports/testsignoff.h"
+#include "core/reports/archiveseal.h"
+#include "core/reports/archiveverifier.h"
+#include "core/reports/testsignoff.h"
 #include "tippage.h"
 
 #include <QAction>
@@ -327,7 +327,7 @@ private slots:
         const qint64 key =
             scalar("select PIndex from TTest where PNameTable = 'Короткая'").toLongLong();
         QVERIFY(dm.ADOTest1().locate(QStringLiteral("PIndex"), key));
-        QVERIFY(dm.LoadTestPoints(session::WorkingMode::Adjustment, true));
+        QVERIFY(dm.LoadTestPoints(false, true));
         QCOMPARE(dm.ADOTestBuf().count(), 3);
 
         window_->pages().setCurrentWidget(&window_->programPage());
@@ -357,9 +357,9 @@ private slots:
 
         // The stand's program still shows the old copy until its refresh ("Обновить данные").
         QCOMPARE(dm.ADOTestBuf().count(), 3);
-        QVERIFY(dm.Refresh(session::WorkingMode::None).done);
+        QVERIFY(dm.Refresh(false).done);
         QVERIFY(dm.ADOTest1().locate(QStringLiteral("PIndex"), key));
-        QVERIFY(dm.LoadTestPoints(session::WorkingMode::Adjustment, true));
+        QVERIFY(dm.LoadTestPoints(false, true));
         QCOMPARE(dm.ADOTestBuf().count(), 4);
         QCOMPARE(dm.ADOTestBuf().rows()[2].PPersentI, 25.0);
         QCOMPARE(dm.ADOTestBuf().rows()[3].PNumPoint1, 4);

@@ -5,10 +5,10 @@
 #include "scriptedoperator.h"
 
 #include "basewindow.h"
-#include "data/audittrail.h"
-#include "data/dbconnection.h"
-#include "data/dbfile.h"
-#include "data/referencestandards.h"
+#include "core/data/audittrail.h"
+#include "core/data/dbconnection.h"
+#include "core/data/dbfile.h"
+#include "core/data/referencestandards.h"
 #include "referencedialog.h"
 #include "referencepage.h"
 

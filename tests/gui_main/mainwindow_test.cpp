@@ -1,8 +1,8 @@
 // The main window as the operator meets it: start-up, the stand's mode report, the
 // configuration panel, the working-mode actions, one instance, settings across a restart.
-#include "app/logindialog.h"
-#include "app/singleinstance.h"
-#include "data/accounts.h"
+#include "gui/app/logindialog.h"
+#include "gui/app/singleinstance.h"
+#include "core/data/accounts.h"
 #include "guifixture.h"
 #include "simulatorprocess.h"
 
@@ -434,7 +434,7 @@ void MainWindowTest::placeTicksOncePerClickOnItsBoxOrLabelAndBySpace() {
     QVERIFY(f.Pick("DBTipF", QStringLiteral("Альфа-1")));
     auto* places = f.Find<QListWidget>("CBUseCh");
     QVERIFY(places->isVisible());
-    const std::array<bool, 3>& inUse = f.C().Window().CBUseCh;
+    const std::array<bool, 3>& inUse = f.C().Window().CBUseCh();
     QWidget* surface = places->viewport();
 
     // The small box itself.

@@ -1,8 +1,8 @@
-#include "catalog/tipstore.h"
-#include "data/audittrail.h"
-#include "data/dbconnection.h"
+#include "core/catalog/tipstore.h"
+#include "core/data/audittrail.h"
+#include "core/data/dbconnection.h"
 #include "dbtoolrun.h"
-#include "labarchive/labarchiveservice.h"
+#include "core/labarchive/labarchiveservice.h"
 #include "labfixture.h"
 
 #include <QJsonObject>

@@ -1,7 +1,7 @@
-#include "catalog/archivereprint.h"
-#include "catalog/archivesearch.h"
-#include "data/dbconnection.h"
-#include "labarchive/labarchivesearch.h"
+#include "core/catalog/archivereprint.h"
+#include "core/catalog/archivesearch.h"
+#include "core/data/dbconnection.h"
+#include "core/labarchive/labarchivesearch.h"
 #include "labfixture.h"
 
 #include <QSet>

@@ -1,8 +1,8 @@
 #include "archivefixture.h"
-#include "catalog/archivesearch.h"
-#include "data/audittrail.h"
-#include "reports/signrights.h"
-#include "reports/testsignoff.h"
+#include "core/catalog/archivesearch.h"
+#include "core/data/audittrail.h"
+#include "core/reports/signrights.h"
+#include "core/reports/testsignoff.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

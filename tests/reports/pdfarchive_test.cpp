@@ -2,10 +2,10 @@
 // creator and date in the XMP metadata and the document information, fonts embedded, and the
 // file accepted by qpdf's check; a signed test's protocol prints its sign-off and QR code.
 #include "archivefixture.h"
-#include "reports/archivewriter.h"
-#include "reports/protocolmetadata.h"
-#include "reports/protocoltemplate.h"
-#include "reports/testsignoff.h"
+#include "core/reports/archivewriter.h"
+#include "core/reports/protocolmetadata.h"
+#include "core/reports/protocoltemplate.h"
+#include "core/reports/testsignoff.h"
 #include "reports_render/pdfarchival.h"
 #include "reports_render/protocolrenderer.h"
 #include "reports_render/qrimage.h"
@@ -16,7 +16,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 
 using namespace provixm;
 using namespace provixm::reports;
@@ -123,6 +125,22 @@ TEST_F(PdfArchiveTest, ASignedProtocolIsPdfAWithItsMetadataAndCheckCode) {
     EXPECT_EQ(check.code, 0) << check.out.toStdString() << check.err.toStdString();
     const ProgramRun text = Program(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     EXPECT_EQ(QString(text.out).simplified().count(TestSignOff::Line(*signoff)), 3);
+
+    // The HTML export carries each code as a picture of its own, which any browser shows.
+    const QString page = dir.filePath("protocol.html");
+    ASSERT_TRUE(ProtocolRenderer::Export(*html, page, ProtocolRenderer::Format::Html));
+    QFile exported(page);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(exported.readAll());
+    EXPECT_FALSE(written.contains(QStringLiteral("src=\"qr:")));
+    static const QRegularExpression png(QStringLiteral("src=\"data:image/png;base64,([^\"]+)\""));
+    QList<QImage> codes;
+    for (auto m = png.globalMatch(written); m.hasNext();)
+        codes << QImage::fromData(QByteArray::fromBase64(m.next().captured(1).toLatin1()), "PNG");
+    ASSERT_EQ(codes.size(), 3);
+    const QImage expected = QrImage::Make(checkCode);
+    for (const QImage& code : codes)
+        EXPECT_EQ(code.convertToFormat(expected.format()), expected);
 }
 
 // An unsigned test's protocol shows no sign-off and no QR code; its file is PDF/A all the same.

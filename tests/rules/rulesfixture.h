@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../data/datafixture.h"
-#include "execution/standcontroller.h"
+#include "core/execution/standcontroller.h"
 
 namespace provixm::execution::test {
 
@@ -27,7 +27,7 @@ protected:
     bool startMode(int mode, const QString& tip, const QString& test = QStringLiteral("Поверка")) {
         if (!stand_->SelectTip(tip) || !stand_->SelectTest(test))
             return false;
-        stand_->Window().CBUseCh = {true, false, false};
+        stand_->Window().SetCBUseCh({true, false, false});
         ModeSetup& m = stand_->Modes();
         return mode == 1   ? m.AAutoRegulExecute()
                : mode == 2 ? m.AAutoMistakeExecute()

@@ -1,7 +1,7 @@
 #include "e2efixture.h"
 
-#include "data/dbconnection.h"
-#include "data/dbfile.h"
+#include "core/data/dbconnection.h"
+#include "core/data/dbfile.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -90,7 +90,7 @@ bool E2eTest::StartMode(int workingMode, const QString& program, std::array<bool
                         const QString& type) {
     if (!c->SelectTip(type) || !c->SelectTest(program))
         return false;
-    c->Window().CBUseCh = places;
+    c->Window().SetCBUseCh(places);
     const bool ok =
         workingMode == 1 ? c->Modes().AAutoRegulExecute() : c->Modes().AAutoMistakeExecute();
     return ok && c->Modes().SelectRegime(session::Regime::MeterError);

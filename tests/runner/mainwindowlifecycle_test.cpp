@@ -25,12 +25,12 @@ TEST_F(MainWindowLifecycleTest, FreshProfileStartsWithNothingChosen) {
     Make();
     EXPECT_EQ(M().DBTipF.Text(), "");
     EXPECT_EQ(M().DBLTest.Text(), "");
-    EXPECT_EQ(c->Window().CBUseCh, (std::array<bool, 3>{false, false, false}));
+    EXPECT_EQ(c->Window().CBUseCh(), (std::array<bool, 3>{false, false, false}));
     EXPECT_FALSE(M().EHTipCH.Checked());
     EXPECT_FALSE(M().EHCountSec.Enabled());
     EXPECT_EQ(M().CountSec, 1);
     // Places ticked, but still no meter type.
-    c->Window().CBUseCh = {true, false, false};
+    c->Window().SetCBUseCh({true, false, false});
     EXPECT_FALSE(c->Modes().AAutoMistakeExecute());
     EXPECT_EQ(op.messages, QStringList{"Необходимо выбрать тип счетчика!"});
     EXPECT_EQ(c->Session().WorkingMode(), session::WorkingMode::None);
@@ -53,7 +53,7 @@ TEST_F(MainWindowLifecycleTest, StoredChoicesAreFoundAgain) {
     // A converter: the places are hidden, the converter page shown, the saved places still count.
     EXPECT_FALSE(M().CBUseChVisible);
     EXPECT_EQ(M().NotebookPage, 1);
-    EXPECT_EQ(c->Window().CBUseCh, (std::array<bool, 3>{false, true, false}));
+    EXPECT_EQ(c->Window().CBUseCh(), (std::array<bool, 3>{false, true, false}));
     EXPECT_TRUE(M().EHTipCH.Checked());
     EXPECT_TRUE(M().EHCountSec.Enabled());
     EXPECT_EQ(c->Session().DelaySeconds(), 7);
@@ -75,7 +75,7 @@ TEST_F(MainWindowLifecycleTest, PickingWritesAtOnceAndClosingWritesTheRest) {
     Life().EHTipCHClick(true);
     EXPECT_TRUE(M().EHCountSec.Enabled());
     M().CountSec = 12;
-    c->Window().CBUseCh = {true, false, true};
+    c->Window().SetCBUseCh({true, false, true});
     // A cleared warm-up voltage is stored as 0 when the window closes.
     data::Dataset& hand = c->Data().ADOHand();
     hand.setValue(QStringLiteral("PPerUProgon"), QVariant());

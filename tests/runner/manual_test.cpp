@@ -4,10 +4,10 @@
 
 #include "e2efixture.h"
 
-#include "data/dataset.h"
-#include "reports/manualbuilder.h"
-#include "reports/reportassembly.h"
-#include "session/rgb.h"
+#include "core/data/dataset.h"
+#include "core/reports/manualbuilder.h"
+#include "core/reports/reportassembly.h"
+#include "core/session/rgb.h"
 
 #include <QJsonObject>
 #include <cmath>
@@ -43,7 +43,7 @@ protected:
     bool StartManual(const QString& type, std::array<bool, 3> places, int regime, int telemetry) {
         if (!c->SelectTip(type))
             return false;
-        c->Window().CBUseCh = places;
+        c->Window().SetCBUseCh(places);
         if (!c->Modes().AHandExecute() ||
             !c->Modes().SelectRegime(session::RegimeFromNumber(regime)))
             return false;
@@ -95,7 +95,7 @@ TEST_P(ManualRegimes, StartContinueStop) {
     const bool threePlaces = rc.regime == kMeterError && rc.telemetry == 0;
     EXPECT_EQ(S().Stend.ChannelInUse,
               threePlaces ? rc.places : (std::array<bool, 3>{true, false, false}));
-    EXPECT_TRUE(c->Window().CBUseCh[0]);
+    EXPECT_TRUE(c->Window().CBUseCh()[0]);
 
     const bool fills = rc.tables[0] || rc.tables[1] || rc.tables[2];
     if (fills) {

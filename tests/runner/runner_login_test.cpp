@@ -3,9 +3,9 @@
 // trail. Without accounts the other runner tests run as always, with no login.
 #include "e2efixture.h"
 
-#include "data/accounts.h"
-#include "data/audittrail.h"
-#include "data/dbconnection.h"
+#include "core/data/accounts.h"
+#include "core/data/audittrail.h"
+#include "core/data/dbconnection.h"
 
 #include <QFile>
 #include <QProcess>
@@ -86,15 +86,18 @@ TEST_F(RunnerLogin, RunsOnlyAfterTheRightPassword) {
     r = Run(run +
             QStringList{"--user", "kozlov", "--password-file", PasswordFile("Пуск-7\n", owner)});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    r = Run(run + QStringList{"--user", "kozlov"}, "Пуск-7\n");
+    r = Run(run + QStringList{"--user", "kozlov", "--archive"}, "Пуск-7\n");
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains(QStringLiteral("Пуск-7")));
 
-    QStringList logins;
+    // The logins, and the archived test under the account that ran it.
+    QStringList events;
     for (const data::AuditEntry& e : data::AuditTrail::Read(QSqlDatabase::database(kSide, false)))
-        if (e.What == data::AuditAction::Login || e.What == data::AuditAction::FailedLogin)
-            logins << data::AuditTrail::ActionCode(e.What);
-    EXPECT_EQ(logins.join(' ').toStdString(), "failed-login login login");
+        if (e.What == data::AuditAction::Login || e.What == data::AuditAction::FailedLogin ||
+            e.What == data::AuditAction::Archive)
+            events << data::AuditTrail::ActionCode(e.What) + '/' + e.User;
+    EXPECT_EQ(events.join(' ').toStdString(),
+              "failed-login/— login/kozlov login/kozlov archive/kozlov");
 }
 
 } // namespace

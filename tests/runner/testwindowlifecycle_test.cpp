@@ -16,7 +16,7 @@ protected:
         EXPECT_TRUE(c->OpenDatabase(Db()));
         EXPECT_TRUE(c->SelectTip(QStringLiteral("Бета-3")));
         EXPECT_TRUE(c->SelectTest(QStringLiteral("Поверка")));
-        c->Window().CBUseCh = {true, true, false};
+        c->Window().SetCBUseCh({true, true, false});
         c->TestWindow().FormCreate();
         return *c;
     }

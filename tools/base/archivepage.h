@@ -1,9 +1,9 @@
 #pragma once
 
-#include "catalog/archivesearch.h"
-#include "data/currentuser.h"
-#include "labarchive/labarchivesearch.h"
-#include "labarchive/serveraddress.h"
+#include "core/catalog/archivesearch.h"
+#include "core/data/currentuser.h"
+#include "core/labarchive/labarchivesearch.h"
+#include "core/labarchive/serveraddress.h"
 
 #include <QVector>
 #include <QWidget>

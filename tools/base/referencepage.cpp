@@ -1,10 +1,10 @@
 #include "referencepage.h"
 
-#include "data/auditedreferences.h"
-#include "binding/binding.h"
+#include "core/data/auditedreferences.h"
+#include "gui/binding/binding.h"
 #include "referencedialog.h"
-#include "session/operatorinterface.h"
-#include "session/rgb.h"
+#include "core/session/operatorinterface.h"
+#include "core/session/rgb.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>

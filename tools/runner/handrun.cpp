@@ -1,7 +1,7 @@
 #include "handrun.h"
 
 #include "headlessrun.h"
-#include "link/linkidlewait.h"
+#include "core/link/linkidlewait.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -73,7 +73,7 @@ void HandRun::Start() {
                       QStringLiteral("не удалось открыть базу данных ") + options_.Db);
     if (!c.SelectTip(options_.Type))
         return Finish(HeadlessRun::NoData, QStringLiteral("нет типа прибора ") + options_.Type);
-    c.Window().CBUseCh = options_.Places;
+    c.Window().SetCBUseCh(options_.Places);
     s.SetDelayBeforeMeasurement(options_.DelaySeconds.has_value());
     s.SetDelaySeconds(options_.DelaySeconds.value_or(1));
     if (!c.Connect(options_.Port))

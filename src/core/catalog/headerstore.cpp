@@ -1,9 +1,9 @@
-#include "catalog/headerstore.h"
+#include "core/catalog/headerstore.h"
 
-#include "data/audittrail.h"
-#include "data/dbconnection.h"
-#include "data/fieldcatalog.h"
-#include "execution/sourcelimits.h"
+#include "core/data/audittrail.h"
+#include "core/data/dbconnection.h"
+#include "core/data/fieldcatalog.h"
+#include "core/execution/sourcelimits.h"
 
 #include <QLocale>
 #include <QSqlError>

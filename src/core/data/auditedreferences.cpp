@@ -1,7 +1,7 @@
-#include "data/auditedreferences.h"
+#include "core/data/auditedreferences.h"
 
-#include "data/audittrail.h"
-#include "data/dbconnection.h"
+#include "core/data/audittrail.h"
+#include "core/data/dbconnection.h"
 
 #include <QSqlQuery>
 #include <QVariant>

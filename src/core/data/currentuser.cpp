@@ -1,7 +1,6 @@
-#include "data/currentuser.h"
+#include "core/data/currentuser.h"
 
-#include "data/audittrail.h"
-#include "session/operatorinterface.h"
+#include "core/data/audittrail.h"
 
 namespace provixm::data {
 
@@ -39,11 +38,11 @@ QString CurrentUser::Refusal(Action action) const {
     return Allows(action) ? QString() : Rights::RefusalText(action);
 }
 
-bool CurrentUser::Permit(Action action, session::OperatorInterface& ui) const {
+bool CurrentUser::Permit(Action action, MessageSink& ui) const {
     if (Allows(action))
         return true;
-    ui.showMessage(Rights::RefusalText(action), session::OperatorInterface::ApplicationTitle,
-                   session::MessageIcon::Warning);
+    ui.showMessage(Rights::RefusalText(action), MessageSink::ApplicationTitle,
+                   MessageIcon::Warning);
     return false;
 }
 

@@ -1,16 +1,13 @@
 #pragma once
 
-#include "data/accounts.h"
-#include "data/rights.h"
+#include "core/data/accounts.h"
+#include "core/data/messagesink.h"
+#include "core/data/rights.h"
 
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
-
-namespace provixm::session {
-class OperatorInterface;
-}
 
 namespace provixm::data {
 
@@ -33,7 +30,7 @@ public:
     // The refusal naming the role needed; empty when allowed.
     QString Refusal(Action action) const;
     // Allowed, or the refusal is shown to the operator and false returned.
-    bool Permit(Action action, session::OperatorInterface& ui) const;
+    bool Permit(Action action, MessageSink& ui) const;
 
     // The name events are written under: the account's, or "—" without accounts.
     QString ActorName() const;

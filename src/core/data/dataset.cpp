@@ -1,7 +1,7 @@
-#include "data/dataset.h"
+#include "core/data/dataset.h"
 
-#include "data/audittrail.h"
-#include "data/dbconnection.h"
+#include "core/data/audittrail.h"
+#include "core/data/dbconnection.h"
 
 #include <QJsonObject>
 #include <QSqlDatabase>

@@ -1,9 +1,8 @@
-#include "data/tdm.h"
+#include "core/data/tdm.h"
 
-#include "data/dbconnection.h"
-#include "data/phasemask.h"
-#include "data/testpointloader.h"
-#include "session/operatorinterface.h"
+#include "core/data/dbconnection.h"
+#include "core/data/phasemask.h"
+#include "core/data/testpointloader.h"
 
 #include <QAtomicInt>
 #include <QSqlError>
@@ -18,7 +17,7 @@ QString newConnectionName() {
 }
 } // namespace
 
-TDM::TDM(session::OperatorInterface& ui, QObject* parent)
+TDM::TDM(MessageSink& ui, QObject* parent)
     : QObject(parent), ui_(ui), connection_(newConnectionName()),
       tip_(QStringLiteral("TTip"), connection_), test_(QStringLiteral("TTest"), connection_),
       hand_(QStringLiteral("THand"), connection_),
@@ -71,9 +70,9 @@ bool TDM::OpenArchive() {
     return true;
 }
 
-TDM::RefreshResult TDM::Refresh(session::WorkingMode workingMode) {
+TDM::RefreshResult TDM::Refresh(bool modeActive) {
     RefreshResult r;
-    if (workingMode != session::WorkingMode::None || !database().isOpen())
+    if (modeActive || !database().isOpen())
         return r;
     const std::optional<qint64> testKey = test_.key();
     const std::optional<qint64> tipKey = tip_.key();
@@ -118,10 +117,10 @@ TDM::RefreshResult TDM::Refresh(session::WorkingMode workingMode) {
     return r;
 }
 
-bool TDM::LoadTestPoints(session::WorkingMode workingMode, bool fourWire) {
+bool TDM::LoadTestPoints(bool autoVerification, bool fourWire) {
     testBuf_.close();
     std::optional<TestPoint> warmUp;
-    if (workingMode == session::WorkingMode::AutoVerification) {
+    if (autoVerification) {
         const std::optional<HandRow> hand = Hand();
         if (hand && hand->PProgon)
             warmUp = TestPointLoader::WarmUpRow(*hand, fourWire);

@@ -1,22 +1,18 @@
 #pragma once
 
-#include "data/currentuser.h"
-#include "data/dataset.h"
-#include "data/handrow.h"
-#include "data/protocolrow.h"
-#include "data/testbuf.h"
-#include "data/tiprecord.h"
-#include "session/workingmode.h"
+#include "core/data/currentuser.h"
+#include "core/data/dataset.h"
+#include "core/data/handrow.h"
+#include "core/data/protocolrow.h"
+#include "core/data/testbuf.h"
+#include "core/data/tiprecord.h"
+#include "core/data/messagesink.h"
 
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
 #include <cstdint>
 #include <optional>
-
-namespace provixm::session {
-class OperatorInterface;
-}
 
 namespace provixm::data {
 
@@ -33,7 +29,7 @@ public:
     // Caption of the boxes that show an engine error of the data module.
     static inline const QString ErrorCaption = QStringLiteral("Error");
 
-    explicit TDM(session::OperatorInterface& ui, QObject* parent = nullptr);
+    explicit TDM(MessageSink& ui, QObject* parent = nullptr);
     ~TDM() override;
 
     // Opens the file and the start-up datasets in order: TTip (sorted by PTip), TTest, THand,
@@ -61,19 +57,19 @@ public:
     // the current TMeasure row, TResult rows of the current TPositionCH row.
     bool OpenArchive();
 
-    // "Обновить данные": only with no working mode. Reopens the connection
+    // "Обновить данные": only with no working mode (`modeActive` false). Reopens the connection
     // and exactly the datasets that were open, then finds the remembered program and type.
     struct RefreshResult {
         bool done = false;      // false: a working mode is active, or the file failed
         bool testFound = false; // the remembered program is current again
         bool tipFound = false;  // the remembered meter type is current again
     };
-    RefreshResult Refresh(session::WorkingMode workingMode);
+    RefreshResult Refresh(bool modeActive);
 
     // Rebuilds the working copy from the current program and opens ADOTestBuf on its first row.
-    // In working mode 2 with warm-up on, the warm-up row comes first. A failed rebuild shows
+    // For automatic verification (working mode 2) with warm-up on, the warm-up row comes first. A failed rebuild shows
     // "Ошибка запроса к базе данных !!!" and leaves the previous copy. False on any failure.
-    bool LoadTestPoints(session::WorkingMode workingMode, bool fourWire);
+    bool LoadTestPoints(bool autoVerification, bool fourWire);
     // Whether the working copy holds sensitivity, creep or counting-device points. A failed
     // query shows the engine's message and answers true, so that nothing runs on it.
     bool HasAdditionalTests();
@@ -107,7 +103,7 @@ private:
     void tipRowChanged(int row);
     bool failStartup(const QString& message);
 
-    session::OperatorInterface& ui_;
+    MessageSink& ui_;
     QString connection_;
     QString fileName_;
     Dataset tip_;

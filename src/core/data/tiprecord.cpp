@@ -1,6 +1,6 @@
-#include "data/tiprecord.h"
+#include "core/data/tiprecord.h"
 
-#include "data/dataset.h"
+#include "core/data/dataset.h"
 
 namespace provixm::data {
 
@@ -22,25 +22,6 @@ TipRecord TipRecord::FromDataset(const Dataset& d, int row) {
     r.PInstrument = d.value(row, QStringLiteral("PInstrument")).toInt();
     r.PDiapason = d.value(row, QStringLiteral("PDiapason")).toInt();
     return r;
-}
-
-session::TStend stendFromTipRecord(const TipRecord& tip, const std::array<bool, 3>& channelInUse) {
-    session::TStend s;
-    s.ChannelInUse = channelInUse;
-    s.TypeName = tip.PTip;
-    s.TypeIndex = tip.PIndex;
-    s.Identifier = tip.PIdentificator;
-    s.Maker = tip.PMaker;
-    s.AccuracyClass = tip.PClassT;
-    s.Unom = tip.PUnom;
-    s.Inom = tip.PInom;
-    s.ReductRate = tip.PReductRate;
-    s.ReductRateUnit = tip.PIdentReductRate;
-    s.DivisionValue = tip.PCenaDel;
-    s.Imax = tip.PImax;
-    s.Diapason = tip.PDiapason;
-    s.Instrument = tip.PInstrument;
-    return s;
 }
 
 } // namespace provixm::data

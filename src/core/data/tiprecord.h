@@ -1,9 +1,6 @@
 #pragma once
 
-#include "session/tstend.h"
-
 #include <QString>
-#include <array>
 
 namespace provixm::data {
 
@@ -30,8 +27,5 @@ struct TipRecord {
     // Null fields read as 0 or empty text.
     static TipRecord FromDataset(const Dataset& tip, int row);
 };
-
-// The stand record of a working mode: the meter type's fields and the places in use.
-session::TStend stendFromTipRecord(const TipRecord& tip, const std::array<bool, 3>& channelInUse);
 
 } // namespace provixm::data

@@ -1,10 +1,10 @@
-#include "execution/journalresume.h"
+#include "core/execution/journalresume.h"
 
-#include "data/testpoint.h"
-#include "execution/runjournal.h"
-#include "execution/standcontroller.h"
-#include "results/restoredpoint.h"
-#include "session/regime.h"
+#include "core/data/testpoint.h"
+#include "core/execution/runjournal.h"
+#include "core/execution/standcontroller.h"
+#include "core/results/restoredpoint.h"
+#include "core/session/regime.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -66,8 +66,10 @@ bool JournalResume::Configure(QString* why) {
         return false;
     }
     const QJsonArray places = setup.value(QStringLiteral("places")).toArray();
+    std::array<bool, 3> inUse{};
     for (int i = 0; i < 3; ++i)
-        c_.Window().CBUseCh[i] = i < places.size() && places[i].toBool();
+        inUse[i] = i < places.size() && places[i].toBool();
+    c_.Window().SetCBUseCh(inUse);
     // The warm-up is not run again unless the operator asks for it.
     c_.Data().ADOHand().setValue(QStringLiteral("PProgon"), 0);
     c_.Data().PostHand();

@@ -1,14 +1,14 @@
-#include "execution/mainwindowlifecycle.h"
+#include "core/execution/mainwindowlifecycle.h"
 
-#include "data/dbfile.h"
-#include "data/handrow.h"
-#include "data/settingsaccessor.h"
-#include "data/standsettings.h"
-#include "data/tdm.h"
-#include "execution/mainwindowstate.h"
-#include "execution/testwindowstate.h"
-#include "link/standlink.h"
-#include "session/session.h"
+#include "core/data/dbfile.h"
+#include "core/data/handrow.h"
+#include "core/data/settingsaccessor.h"
+#include "core/data/standsettings.h"
+#include "core/data/tdm.h"
+#include "core/execution/mainwindowstate.h"
+#include "core/execution/testwindowstate.h"
+#include "core/link/standlink.h"
+#include "core/session/session.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,7 +37,7 @@ void MainWindowLifecycle::FormCreate() {
     const bool testFound = tdm_.ADOTest1().locate(QStringLiteral("PIndex"), stored.test);
     ShowCurrentChoices(tipFound, testFound);
 
-    window_.CBUseCh = stored.ch;
+    window_.SetCBUseCh(stored.ch);
     main_.EHTipCH.SetChecked(stored.TipCH);
     main_.CountSec = stored.CountSec;
     main_.EHCountSec.SetEnabled(stored.TipCH);
@@ -48,7 +48,7 @@ void MainWindowLifecycle::FormCreate() {
 
 void MainWindowLifecycle::FormClose() {
     data::StandSettings stand;
-    stand.ch = window_.CBUseCh;
+    stand.ch = window_.CBUseCh();
     stand.TipCH = main_.EHTipCH.Checked();
     stand.CountSec = main_.CountSec;
     stand.SaveOnClose(settings_);
@@ -130,7 +130,7 @@ void MainWindowLifecycle::CheckDatabaseForWork() {
 }
 
 void MainWindowLifecycle::ARefrExecute() {
-    const data::TDM::RefreshResult result = tdm_.Refresh(session_.WorkingMode());
+    const data::TDM::RefreshResult result = tdm_.Refresh(session_.WorkingMode() != session::WorkingMode::None);
     if (!result.done)
         return;
     if (!result.tipFound)

@@ -1,10 +1,10 @@
 #include "modesetup.h"
 
-#include "data/tdm.h"
-#include "execution/manualentry.h"
-#include "execution/pointrows.h"
-#include "execution/testwindowstate.h"
-#include "session/session.h"
+#include "core/data/tdm.h"
+#include "core/execution/manualentry.h"
+#include "core/execution/pointrows.h"
+#include "core/execution/testwindowstate.h"
+#include "core/session/session.h"
 
 #include <array>
 
@@ -26,7 +26,7 @@ ModeSetup::ModeSetup(session::Session& session, data::TDM& tdm, TestWindowState&
     : QObject(parent), session_(session), tdm_(tdm), window_(window), rows_(rows) {}
 
 bool ModeSetup::CommonStart() {
-    const auto& places = window_.CBUseCh;
+    const auto& places = window_.CBUseCh();
     if (!places[0] && !places[1] && !places[2]) {
         session_.ui().showMessage(QStringLiteral("Нет выбранных каналов!"));
         return false;
@@ -39,7 +39,7 @@ bool ModeSetup::CommonStart() {
     const std::optional<data::TipRecord> tip = tdm_.CurrentTip();
     std::optional<session::TStend> stend;
     if (tip)
-        stend = data::stendFromTipRecord(*tip, places);
+        stend = session::TStend::FromTip(*tip, places);
     return session_.FillStend(stend);
 }
 
@@ -113,7 +113,8 @@ void ModeSetup::SetupControls(WorkingMode mode) {
 }
 
 void ModeSetup::LoadProgram() {
-    tdm_.LoadTestPoints(session_.WorkingMode(), session_.WiringMode() == 1);
+    tdm_.LoadTestPoints(session_.WorkingMode() == session::WorkingMode::AutoVerification,
+                        session_.WiringMode() == 1);
     rows_.Reload();
     SelectRegime(session_.CheckedRegime());
     session_.ResizeResults(rows_.Count() + 1);

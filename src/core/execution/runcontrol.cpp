@@ -1,13 +1,13 @@
 #include "runcontrol.h"
 
-#include "data/tdm.h"
-#include "execution/pointrows.h"
-#include "execution/sourcelimits.h"
-#include "execution/testwindowstate.h"
-#include "execution/transitiontable.h"
-#include "link/cp1251.h"
-#include "link/linkcontrol.h"
-#include "session/session.h"
+#include "core/data/tdm.h"
+#include "core/execution/pointrows.h"
+#include "core/execution/sourcelimits.h"
+#include "core/execution/testwindowstate.h"
+#include "core/execution/transitiontable.h"
+#include "core/link/cp1251.h"
+#include "core/link/linkcontrol.h"
+#include "core/session/session.h"
 
 #include <cmath>
 #include <utility>
@@ -114,9 +114,9 @@ void RunControl::AGoExecute() {
 
     // Only the meter error regime on the low-frequency outputs uses the three places.
     if (choices.Regim == Regime::MeterError && choices.OutTelem == 0) {
-        s.Stend.ChannelInUse = window_.CBUseCh;
+        s.Stend.ChannelInUse = window_.CBUseCh();
     } else {
-        window_.CBUseCh[0] = true;
+        window_.SetPlace(1, true);
         s.Stend.ChannelInUse = {true, false, false};
     }
     // Empty manual fields are stored as 0 before the point is read.

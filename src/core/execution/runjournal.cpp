@@ -1,9 +1,9 @@
-#include "execution/runjournal.h"
+#include "core/execution/runjournal.h"
 
-#include "data/tdm.h"
-#include "execution/journalwriter.h"
-#include "execution/testwindowstate.h"
-#include "session/session.h"
+#include "core/data/tdm.h"
+#include "core/execution/journalwriter.h"
+#include "core/execution/testwindowstate.h"
+#include "core/session/session.h"
 
 #include <QDateTime>
 #include <cstdio>
@@ -134,7 +134,7 @@ QJsonObject RunJournal::Setup() const {
         {"programKey", tdm_.CurrentTestKey() ? QJsonValue(*tdm_.CurrentTestKey()) : QJsonValue()},
         {"programName", tdm_.CurrentTestName()},
         {"points", PointsJson(s.Points.Rows())},
-        {"places", QJsonArray{window_.CBUseCh[0], window_.CBUseCh[1], window_.CBUseCh[2]}},
+        {"places", QJsonArray{window_.CBUseCh()[0], window_.CBUseCh()[1], window_.CBUseCh()[2]}},
         {"delay", s.DelayBeforeMeasurement() ? QJsonValue(s.DelaySeconds()) : QJsonValue()},
         {"regime", s.CheckedRegime() ? QJsonValue(int(*s.CheckedRegime())) : QJsonValue()},
         {"telemetry", s.RGOutTelem()}};

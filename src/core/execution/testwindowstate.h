@@ -1,8 +1,8 @@
 #pragma once
 
-#include "session/controlstate.h"
-#include "session/regime.h"
-#include "session/textstate.h"
+#include "core/session/controlstate.h"
+#include "core/session/regime.h"
+#include "core/session/textstate.h"
 
 #include <QObject>
 #include <QStringList>
@@ -22,7 +22,19 @@ public:
     explicit TestWindowState(QObject* parent = nullptr) : QObject(parent) {}
 
     // "Место 1".."Место 3" of the main window's CBUseCh.
-    std::array<bool, 3> CBUseCh{};
+    const std::array<bool, 3>& CBUseCh() const { return places_; }
+    void SetCBUseCh(const std::array<bool, 3>& places) {
+        if (places == places_)
+            return;
+        places_ = places;
+        emit changed();
+    }
+    // Place 1..3 ticked or not.
+    void SetPlace(int place, bool inUse) {
+        std::array<bool, 3> places = places_;
+        places[place - 1] = inUse;
+        SetCBUseCh(places);
+    }
 
     // Window caption: "Режим регулировки", "Поверка" or "Ручной режим".
     session::TextState Caption{"TFTestCaption"};
@@ -73,6 +85,9 @@ public:
 
 signals:
     void changed();
+
+private:
+    std::array<bool, 3> places_{};
 };
 
 } // namespace provixm::execution

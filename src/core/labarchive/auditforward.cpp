@@ -1,10 +1,10 @@
-#include "labarchive/auditforward.h"
+#include "core/labarchive/auditforward.h"
 
-#include "labarchive/auditoutbox.h"
-#include "labarchive/copytext.h"
-#include "labarchive/laboutbox.h"
-#include "labarchive/localarchivereader.h"
-#include "labarchive/pgsession.h"
+#include "core/labarchive/auditoutbox.h"
+#include "core/labarchive/copytext.h"
+#include "core/outbox/laboutbox.h"
+#include "core/labarchive/localarchivereader.h"
+#include "core/labarchive/pgsession.h"
 
 #include <algorithm>
 

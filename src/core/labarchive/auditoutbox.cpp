@@ -1,6 +1,6 @@
-#include "labarchive/auditoutbox.h"
+#include "core/labarchive/auditoutbox.h"
 
-#include "data/dbconnection.h"
+#include "core/data/dbconnection.h"
 
 #include <QSqlQuery>
 #include <QVariant>

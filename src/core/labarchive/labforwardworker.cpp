@@ -1,8 +1,8 @@
-#include "labarchive/labforwardworker.h"
+#include "core/labarchive/labforwardworker.h"
 
-#include "data/dbconnection.h"
-#include "labarchive/auditoutbox.h"
-#include "labarchive/laboutbox.h"
+#include "core/data/dbconnection.h"
+#include "core/labarchive/auditoutbox.h"
+#include "core/outbox/laboutbox.h"
 
 #include <QAtomicInt>
 #include <QTimer>

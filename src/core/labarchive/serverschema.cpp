@@ -1,9 +1,9 @@
-#include "labarchive/serverschema.h"
+#include "core/labarchive/serverschema.h"
 
-#include "labarchive/auditforward.h"
-#include "labarchive/laboutbox.h"
-#include "labarchive/sealforward.h"
-#include "labarchive/serveraddedtables.h"
+#include "core/labarchive/auditforward.h"
+#include "core/outbox/laboutbox.h"
+#include "core/labarchive/sealforward.h"
+#include "core/labarchive/serveraddedtables.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/decisionrule.h"
-#include "data/testpoint.h"
-#include "session/pointresultstore.h"
+#include "core/data/decisionrule.h"
+#include "core/data/testpoint.h"
+#include "core/session/pointresultstore.h"
 
 #include <QString>
 #include <QVector>

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "data/chartsettings.h"
-#include "session/chartseries.h"
-#include "session/controlstate.h"
+#include "core/data/chartsettings.h"
+#include "core/session/chartseries.h"
+#include "core/session/controlstate.h"
 
 #include <QObject>
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -45,6 +46,11 @@ public:
     // Shows the series of the chosen data for the ticked channels, hides the unticked
     // channels' series, and the tolerance lines as "Допуск" says.
     void ApplyChartMode();
+    // "Данные" chosen by the operator (clamped to 0..2) and shown at once.
+    void ChooseChartMode(int mode) {
+        RGChartMode = std::clamp(mode, 0, 2);
+        ApplyChartMode();
+    }
     // The tolerance lines follow "Допуск".
     void CBDopuskClick();
     // Empties all eleven series.

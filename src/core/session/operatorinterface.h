@@ -1,6 +1,7 @@
 #pragma once
 
-#include "session/meterreadings.h"
+#include "core/data/messagesink.h"
+#include "core/session/meterreadings.h"
 
 #include <QString>
 #include <array>
@@ -8,22 +9,13 @@
 
 namespace provixm::session {
 
-// The icon of a message box or question.
-enum class MessageIcon { None, Information, Question, Warning, Error };
+using data::MessageIcon;
 
 // Everything the core asks or tells the operator goes through here. The GUI answers with real
 // dialogs; tests and the headless runner answer from a script. Texts are passed exactly as the
 // system words them.
-class OperatorInterface {
+class OperatorInterface : public data::MessageSink {
 public:
-    // The caption of the application's own information box: the program's title.
-    static inline const QString ApplicationTitle = QStringLiteral("Korvant ProvixM v2.60");
-
-    virtual ~OperatorInterface() = default;
-
-    // A modal message box with an OK button.
-    virtual void showMessage(const QString& text, const QString& caption, MessageIcon icon) = 0;
-
     // A yes/no question; true for yes.
     virtual bool askYesNo(const QString& text, const QString& caption, MessageIcon icon) = 0;
 
@@ -46,15 +38,6 @@ public:
         (void)text;
         (void)caption;
         return std::nullopt;
-    }
-
-    // The application's information box: the program's title as caption, no icon.
-    void showMessage(const QString& text) {
-        showMessage(text, ApplicationTitle, MessageIcon::None);
-    }
-    // An error box with a caption, such as "Ошибка".
-    void showError(const QString& text, const QString& caption) {
-        showMessage(text, caption, MessageIcon::Error);
     }
 };
 

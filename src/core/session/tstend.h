@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/tiprecord.h"
+
 #include <QString>
 #include <array>
 
@@ -21,6 +23,9 @@ struct TStend {
     double Imax = 0;                     // PImax, A
     int Diapason = 0;                    // PDiapason
     int Instrument = 1;                  // PInstrument: 1 meter, 2 converter
+
+    // The stand record of a working mode: the meter type's fields and the places in use.
+    static TStend FromTip(const data::TipRecord& tip, const std::array<bool, 3>& channelInUse);
 
     bool inUse(int channel) const { return channel >= 1 && channel <= 3 && ChannelInUse[channel - 1]; }
 };

@@ -1,14 +1,14 @@
-#include "app/configpanel.h"
+#include "gui/app/configpanel.h"
 
-#include "binding/binding.h"
-#include "binding/fieldnumberedit.h"
-#include "binding/lookupcombo.h"
-#include "data/fieldcatalog.h"
-#include "data/handrow.h"
-#include "data/tiptexts.h"
-#include "execution/cellcolours.h"
-#include "execution/standcontroller.h"
-#include "widgets/checklistdelegate.h"
+#include "gui/binding/binding.h"
+#include "gui/binding/fieldnumberedit.h"
+#include "gui/binding/lookupcombo.h"
+#include "core/data/fieldcatalog.h"
+#include "core/data/handrow.h"
+#include "core/data/tiptexts.h"
+#include "core/execution/cellcolours.h"
+#include "core/execution/standcontroller.h"
+#include "gui/widgets/checklistdelegate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -266,15 +266,16 @@ void ConfigPanel::ShowState() {
 
 void ConfigPanel::ShowPlaces() {
     const QSignalBlocker block(CBUseCh_);
-    const std::array<bool, 3>& places = c_.Window().CBUseCh;
+    const std::array<bool, 3>& places = c_.Window().CBUseCh();
     for (int i = 0; i < 3; ++i)
         CBUseCh_->item(i)->setCheckState(places[i] ? Qt::Checked : Qt::Unchecked);
 }
 
 void ConfigPanel::PlaceChanged() {
-    std::array<bool, 3>& places = c_.Window().CBUseCh;
+    std::array<bool, 3> places{};
     for (int i = 0; i < 3; ++i)
         places[i] = CBUseCh_->item(i)->checkState() == Qt::Checked;
+    c_.Window().SetCBUseCh(places);
 }
 
 void ConfigPanel::ShowTypeParameters() {

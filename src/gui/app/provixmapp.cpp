@@ -1,24 +1,24 @@
-#include "app/provixmapp.h"
+#include "gui/app/provixmapp.h"
 
-#include "app/aboutbox.h"
-#include "app/logindialog.h"
-#include "reports/signrights.h"
-#include "app/qttranslations.h"
-#include "app/tfmain.h"
-#include "execution/processend.h"
-#include "execution/standcontroller.h"
-#include "execution/stopsignals.h"
-#include "execution/testwindowlifecycle.h"
-#include "execution/tftest.h"
-#include "execution/unfinishedtestoffer.h"
-#include "labarchive/labarchiveservice.h"
-#include "link/tfport.h"
-#include "reports/tfinitreport.h"
-#include "reports/tfinput.h"
-#include "reports/tfprotocolsetup.h"
-#include "resources/programicons.h"
-#include "widgets/resultchart.h"
-#include "widgets/resultpages.h"
+#include "gui/app/aboutbox.h"
+#include "gui/app/logindialog.h"
+#include "core/reports/signrights.h"
+#include "gui/app/qttranslations.h"
+#include "gui/app/tfmain.h"
+#include "core/execution/processend.h"
+#include "core/execution/standcontroller.h"
+#include "core/execution/stopsignals.h"
+#include "core/execution/testwindowlifecycle.h"
+#include "gui/execution/tftest.h"
+#include "core/execution/unfinishedtestoffer.h"
+#include "core/labarchive/labarchiveservice.h"
+#include "gui/link/tfport.h"
+#include "gui/reports/tfinitreport.h"
+#include "gui/reports/tfinput.h"
+#include "gui/reports/tfprotocolsetup.h"
+#include "gui/resources/programicons.h"
+#include "gui/widgets/resultchart.h"
+#include "gui/widgets/resultpages.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -82,6 +82,9 @@ bool ProvixmApp::Create() {
     test_->SetResultPages(new ResultPages(controller_->Session(), test_),
                           new ResultChart(controller_->Session(), controller_->Settings(), test_));
     connect(main, &TFMain::testWindowRequested, test_, &TFTest::ShowForMode);
+    connect(test_, &TFTest::dialogOwnerChanged, this,
+            [this](QWidget* owner) { operator_.SetOwner(owner); });
+    connect(test_, &TFTest::trafficLogToggled, main, &TFMain::ToggleMemo);
     offer_ = new execution::UnfinishedTestOffer(
         *controller_, [main](session::WorkingMode mode) { return main->StartMode(mode); }, this);
     offer_->Watch();

@@ -1,24 +1,21 @@
-#include "execution/tftest.h"
+#include "gui/execution/tftest.h"
 
-#include "app/dialogoperator.h"
-#include "app/tfmain.h"
-#include "binding/binding.h"
-#include "data/settingkeys.h"
-#include "execution/manualpanel.h"
-#include "execution/programpanel.h"
-#include "execution/regimepanel.h"
-#include "execution/standcontroller.h"
-#include "execution/testtoolbar.h"
-#include "models/cellgridmodel.h"
-#include "widgets/colourcellgrid.h"
-#include "widgets/screenfit.h"
+#include "gui/binding/binding.h"
+#include "core/data/settingkeys.h"
+#include "gui/execution/manualpanel.h"
+#include "gui/execution/programpanel.h"
+#include "gui/execution/regimepanel.h"
+#include "core/execution/standcontroller.h"
+#include "gui/execution/testtoolbar.h"
+#include "gui/models/cellgridmodel.h"
+#include "gui/widgets/colourcellgrid.h"
+#include "gui/widgets/screenfit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -234,8 +231,7 @@ void TFTest::ShowState() {
 }
 
 void TFTest::ShowForMode(session::WorkingMode mode) {
-    if (auto* dialogs = dynamic_cast<DialogOperator*>(&c_.Session().ui()))
-        dialogs->SetOwner(this);
+    emit dialogOwnerChanged(this);
     ShowState();
     if (isVisible()) {
         raise();
@@ -277,8 +273,7 @@ void TFTest::ShowForMode(session::WorkingMode mode) {
 void TFTest::closeEvent(QCloseEvent* event) {
     if (c_.TestWindow().IsOpen())
         c_.TestWindow().FormClose();
-    if (auto* dialogs = dynamic_cast<DialogOperator*>(&c_.Session().ui()))
-        dialogs->SetOwner(parentWidget());
+    emit dialogOwnerChanged(parentWidget());
     event->accept();
 }
 
@@ -288,10 +283,7 @@ void TFTest::ToggleTrafficLog() {
         return;
     if (!isMaximized())
         resize(main->width() - 150, height());
-    if (auto* tfmain = qobject_cast<TFMain*>(main))
-        tfmain->ToggleMemo();
-    else if (auto* memo = main->findChild<QPlainTextEdit*>(QStringLiteral("Memo1")))
-        memo->setVisible(!memo->isVisible());
+    emit trafficLogToggled();
 }
 
 bool TFTest::eventFilter(QObject* watched, QEvent* event) {

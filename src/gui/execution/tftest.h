@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/workingmode.h"
+#include "core/session/workingmode.h"
 
 #include <QWidget>
 
@@ -52,6 +52,13 @@ public:
     void ShowState();
     // The main window's communication log shown or hidden (a double click on LTime or Lmode).
     void ToggleTrafficLog();
+
+signals:
+    // The window the operator's dialogs open over: this one while it is shown, its parent once
+    // it closes.
+    void dialogOwnerChanged(QWidget* owner);
+    // The main window's communication log is to be shown or hidden.
+    void trafficLogToggled();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

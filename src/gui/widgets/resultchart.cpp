@@ -1,8 +1,8 @@
-#include "widgets/resultchart.h"
+#include "gui/widgets/resultchart.h"
 
-#include "data/chartsettings.h"
-#include "session/session.h"
-#include "widgets/errorcurveview.h"
+#include "core/data/chartsettings.h"
+#include "core/session/session.h"
+#include "gui/widgets/errorcurveview.h"
 
 #include <QButtonGroup>
 #include <QChart>
@@ -111,8 +111,7 @@ ResultChart::ResultChart(session::Session& session, data::SettingsAccessor& sett
     connect(&chart.CBDopusk, &session::ControlState::checkedChanged, CBDopusk_,
             &QCheckBox::setChecked);
     connect(RGChartMode_, &QButtonGroup::idClicked, this, [&chart](int id) {
-        chart.RGChartMode = id;
-        chart.ApplyChartMode();
+        chart.ChooseChartMode(id);
     });
     connect(&chart, &session::Chart::modeApplied, this, &ResultChart::ShowChoices);
 

@@ -1,7 +1,7 @@
-#include "labarchive/laboutbox.h"
+#include "core/outbox/laboutbox.h"
 
-#include "data/audittrail.h"
-#include "data/dbconnection.h"
+#include "core/data/audittrail.h"
+#include "core/data/dbconnection.h"
 
 #include <QJsonObject>
 #include <QSqlError>
