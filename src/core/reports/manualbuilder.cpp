@@ -1,6 +1,6 @@
 #include "reports/manualbuilder.h"
 
-#include "reports/reportbuilder.h"
+#include "reports/metertyperow.h"
 #include "reports/reportschema.h"
 #include "reports/reporttexts.h"
 #include "results/verdict.h"
@@ -9,7 +9,7 @@ namespace provixm::reports {
 
 void ManualBuilder::Build(const ReportInput& input, ReportData& data) {
     ReportDataset tip = ReportSchema::TipManual();
-    const int r = ReportBuilder::AddMeterTypeRow(input, tip, 50);
+    const int r = MeterTypeRow::addCommon(input, tip, 50);
     if (input.Tip) {
         const data::TipRecord& t = *input.Tip;
         tip.setValue(r, "PIdentReductRate", MeterConstantUnit(t.PEnergy, t.PIdentReductRate));
