@@ -285,12 +285,12 @@ TEST_F(LabSearch, BothReadersGiveTheSameRowsAndTotals) {
     using Pick = std::function<void(catalog::ArchiveQuery&, const catalog::ArchiveChoices&)>;
     const auto programNamed = [](const QString& name) -> Pick {
         return [name](catalog::ArchiveQuery& q, const catalog::ArchiveChoices& c) {
-            for (const catalog::ArchiveChoice& choice : c.Tests)
-                if (choice.Text == name)
-                    q.Test = choice.Key;
+            for (const catalog::ArchiveChoice& choice : c.tests)
+                if (choice.text == name)
+                    q.test = choice.key;
         };
     };
-    const QString program = labReader->choices(&error).Tests.value(0).Text;
+    const QString program = labReader->choices(&error).tests.value(0).text;
     ASSERT_FALSE(program.isEmpty()) << error.toStdString();
     using results::TotalCode;
     const struct {
@@ -299,15 +299,15 @@ TEST_F(LabSearch, BothReadersGiveTheSameRowsAndTotals) {
         int found;
     } cases[] = {
         {"everything", [](auto&, auto&) {}, 5},
-        {"meter number", [](auto& q, auto&) { q.Filter.Number = "m2-"; }, 2},
-        {"fit meter", [](auto& q, auto&) { q.Filter.Total = TotalCode::Fit; }, 5},
-        {"unfit meter", [](auto& q, auto&) { q.Filter.Total = TotalCode::Unfit; }, 2},
-        {"conditional meter", [](auto& q, auto&) { q.Filter.Total = TotalCode::Conditional; }, 1},
-        {"no verdict", [](auto& q, auto&) { q.Filter.Total = TotalCode::None; }, 0},
+        {"meter number", [](auto& q, auto&) { q.filter.Number = "m2-"; }, 2},
+        {"fit meter", [](auto& q, auto&) { q.filter.Total = TotalCode::Fit; }, 5},
+        {"unfit meter", [](auto& q, auto&) { q.filter.Total = TotalCode::Unfit; }, 2},
+        {"conditional meter", [](auto& q, auto&) { q.filter.Total = TotalCode::Conditional; }, 1},
+        {"no verdict", [](auto& q, auto&) { q.filter.Total = TotalCode::None; }, 0},
         {"day of the tests",
          [](auto& q, auto&) {
-             q.Filter.From = QDate(2026, 3, 14);
-             q.Filter.To = QDate(2026, 3, 14);
+             q.filter.From = QDate(2026, 3, 14);
+             q.filter.To = QDate(2026, 3, 14);
          },
          5},
         {"program", programNamed(program), 5},
@@ -322,7 +322,7 @@ TEST_F(LabSearch, BothReadersGiveTheSameRowsAndTotals) {
         ASSERT_TRUE(fromLab) << error.toStdString();
         std::map<Key, catalog::ArchiveEntry> labRows;
         for (const catalog::ArchiveEntry& e : *fromLab)
-            labRows[{e.Stand, e.Numbers}] = e;
+            labRows[{e.stand, e.Numbers}] = e;
         std::map<Key, std::pair<catalog::ArchiveEntry, const catalog::FileArchiveReader*>> fileRows;
         for (const auto& [stand, file] : files) {
             catalog::ArchiveQuery fileQuery;
@@ -367,8 +367,8 @@ TEST_F(LabSearch, BothReadersGiveTheSameRowsAndTotals) {
     for (const catalog::ArchiveEntry& f : *listed) {
         SCOPED_TRACE(f.Numbers.toStdString());
         catalog::ArchiveQuery same;
-        same.Filter.Number = f.Numbers.section(QLatin1Char(','), 0, 0);
-        same.Stand = QStringLiteral("stand-north");
+        same.filter.Number = f.Numbers.section(QLatin1Char(','), 0, 0);
+        same.stand = QStringLiteral("stand-north");
         const auto onServer = labReader->find(same, &error);
         ASSERT_TRUE(onServer && onServer->size() == 1) << error.toStdString();
         if (f.PIndex == first) {

@@ -95,7 +95,7 @@ void fillChoices(QComboBox* box, const QVector<catalog::ArchiveChoice>& choices)
     box->clear();
     box->addItem(QStringLiteral("Все"), QVariant());
     for (const catalog::ArchiveChoice& c : choices)
-        box->addItem(c.Text, c.Key);
+        box->addItem(c.text, c.key);
     box->setCurrentIndex(std::max(0, box->findData(chosen)));
 }
 
@@ -104,8 +104,7 @@ void fillChoices(QComboBox* box, const QVector<catalog::ArchiveChoice>& choices)
 ArchivePage::ArchivePage(const QString& connection, const QString& workingDir,
                          session::OperatorInterface& ui, QWidget* parent)
     : QWidget(parent), connection_(connection), templateDir_(workingDir), ui_(ui),
-      serverConnection_(connection + QStringLiteral("-labarchive")),
-      reader_(std::make_unique<catalog::FileArchiveReader>(QSqlDatabase::database(connection))) {
+      serverConnection_(connection + QStringLiteral("-labarchive")), reader_(fileReader()) {
     setObjectName(QStringLiteral("ArchivePage"));
 
     sourceChoice_ = named(new QComboBox, "CBSource");
@@ -323,9 +322,9 @@ void ArchivePage::fillTemplates() {
 void ArchivePage::refreshChoices() {
     QString error;
     const catalog::ArchiveChoices choices = reader_->choices(&error);
-    fillChoices(stand_, choices.Stands);
-    fillChoices(tip_, choices.Tips);
-    fillChoices(test_, choices.Tests);
+    fillChoices(stand_, choices.stands);
+    fillChoices(tip_, choices.tips);
+    fillChoices(test_, choices.tests);
     if (!error.isEmpty())
         ui_.showError(error, kErrorCaption);
 }
@@ -339,16 +338,16 @@ void ArchivePage::refresh() {
 catalog::ArchiveQuery ArchivePage::query() const {
     catalog::ArchiveQuery q;
     if (fromOn_->isChecked())
-        q.Filter.From = from_->date();
+        q.filter.From = from_->date();
     if (toOn_->isChecked())
-        q.Filter.To = to_->date();
-    q.Filter.Number = number_->text().trimmed();
+        q.filter.To = to_->date();
+    q.filter.Number = number_->text().trimmed();
     if (const QVariant total = total_->currentData(); !total.isNull())
-        q.Filter.Total = results::TotalCode(total.toInt());
-    q.Filter.Limit = ListLimit;
-    q.Tip = tip_->currentData();
-    q.Test = test_->currentData();
-    q.Stand = stand_->currentData();
+        q.filter.Total = results::TotalCode(total.toInt());
+    q.filter.Limit = ListLimit;
+    q.tip = tip_->currentData();
+    q.test = test_->currentData();
+    q.stand = stand_->currentData();
     return q;
 }
 
@@ -362,7 +361,7 @@ bool ArchivePage::find() {
     QVector<QString> stands;
     if (reader_->hasStands())
         for (const catalog::ArchiveEntry& e : *found)
-            stands << e.Stand;
+            stands << e.stand;
     const qint64 chosen = chosenTest();
     entries_ = *found;
     stands_ = stands;

@@ -14,25 +14,25 @@ namespace provixm::catalog {
 // One item of the browser's type, program or stand box: the text it shows and the key the
 // archive is searched with.
 struct ArchiveChoice {
-    QString Text;
-    QVariant Key;
+    QString text;
+    QVariant key;
 };
 
-// What the browser's boxes choose from. Stands stays empty for an archive without stands.
+// What the browser's boxes choose from. `stands` stays empty for an archive without stands.
 struct ArchiveChoices {
-    QVector<ArchiveChoice> Stands;
-    QVector<ArchiveChoice> Tips;
-    QVector<ArchiveChoice> Tests;
+    QVector<ArchiveChoice> stands;
+    QVector<ArchiveChoice> tips;
+    QVector<ArchiveChoice> tests;
 };
 
-// The browser's search: dates, meter number, verdict and limit of `Filter`, with the type, the
+// The browser's search: dates, meter number, verdict and limit of `filter`, with the type, the
 // program and the stand picked from the archive's own choices (a choice's key; null: every one).
-// The reader sets Filter's Tip and Test from the picks.
+// The reader sets the filter's Tip and Test from the picks.
 struct ArchiveQuery {
-    ArchiveFilter Filter;
-    QVariant Tip;
-    QVariant Test;
-    QVariant Stand;
+    ArchiveFilter filter;
+    QVariant tip;
+    QVariant test;
+    QVariant stand;
 };
 
 // One archive the browser reads, whichever it is: the stand's database file or the laboratory

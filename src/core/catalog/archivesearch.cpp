@@ -136,7 +136,7 @@ std::optional<QVector<ArchiveEntry>> ArchiveSearch::Find(const ArchiveFilter& f,
         e.TestName = q.value(7).toString();
         e.TestKept = q.value(8).toInt() != 0;
         e.Numbers = q.value(9).toString();
-        e.Total = TestTotal(q.value(10).toString());
+        e.Total = testTotal(q.value(10).toString());
         list.append(e);
     }
     return list;
@@ -255,7 +255,7 @@ QString ArchiveSearch::TotalText(results::TotalCode total) {
     return results::Verdict::codeText(total);
 }
 
-results::TotalCode ArchiveSearch::TestTotal(const QString& storedCodes) {
+results::TotalCode ArchiveSearch::testTotal(const QString& storedCodes) {
     QVector<results::TotalCode> places;
     for (const QString& code : storedCodes.split(QLatin1Char(','), Qt::SkipEmptyParts))
         places << results::Verdict::storedCode(code.trimmed().toInt());

@@ -37,7 +37,7 @@ struct ArchiveEntry {
     QString Numbers;       // the meters' numbers by place, joined by ", "
     // The test's verdict from its meters' (Verdict::testTotal).
     results::TotalCode Total = results::TotalCode::None;
-    QString Stand; // the stand that archived it, in an archive of several stands
+    QString stand; // the stand that archived it, in an archive of several stands
 };
 
 // One meter of an archived test: a TPositionCH row.
@@ -91,7 +91,7 @@ public:
     // Texts of a verdict code: "Годен", "Не годен", "Условно годен", empty for no verdict.
     static QString TotalText(results::TotalCode total);
     // The test's verdict from its meters' stored codes as one query lists them ("1,2,1").
-    static results::TotalCode TestTotal(const QString& storedCodes);
+    static results::TotalCode testTotal(const QString& storedCodes);
 
 private:
     QSqlDatabase db_;

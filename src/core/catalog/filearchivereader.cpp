@@ -20,9 +20,9 @@ std::optional<int> pickedKey(const QVariant& key) {
 
 std::optional<QVector<ArchiveEntry>> FileArchiveReader::find(const ArchiveQuery& query,
                                                              QString* error) const {
-    ArchiveFilter f = query.Filter;
-    f.Tip = pickedKey(query.Tip);
-    f.Test = pickedKey(query.Test);
+    ArchiveFilter f = query.filter;
+    f.Tip = pickedKey(query.tip);
+    f.Test = pickedKey(query.test);
     return ArchiveSearch(db_).Find(f, error);
 }
 
@@ -40,19 +40,19 @@ ArchiveChoices FileArchiveReader::choices(QString* error) const {
     ArchiveChoices c;
     if (const auto tips = TipStore(db_).List(error))
         for (const data::TipRecord& t : *tips)
-            c.Tips.append({QStringLiteral("%1  %2").arg(t.PTip, t.PIdentificator), t.PIndex});
+            c.tips.append({QStringLiteral("%1  %2").arg(t.PTip, t.PIdentificator), t.PIndex});
     if (const auto tests = ProgramStore(db_).List(error))
         for (const TestProgram& t : *tests)
-            c.Tests.append({t.PNameTable, t.PIndex});
+            c.tests.append({t.PNameTable, t.PIndex});
     // Deleted types and programs the archive keeps copies of are still searched for.
     const ArchiveCopies copies(db_);
     if (const auto tips = copies.DeletedTips(error))
         for (const data::TipRecord& t : *tips)
-            c.Tips.append(
+            c.tips.append(
                 {QStringLiteral("%1  %2 (удален)").arg(t.PTip, t.PIdentificator), t.PIndex});
     if (const auto tests = copies.DeletedPrograms(error))
         for (const TestProgram& t : *tests)
-            c.Tests.append({t.PNameTable + QStringLiteral(" (удалена)"), t.PIndex});
+            c.tests.append({t.PNameTable + QStringLiteral(" (удалена)"), t.PIndex});
     return c;
 }
 

@@ -35,13 +35,13 @@ LabArchiveReader::~LabArchiveReader() {
 std::optional<QVector<catalog::ArchiveEntry>>
 LabArchiveReader::find(const catalog::ArchiveQuery& query, QString* error) const {
     LabArchiveFilter f;
-    f.Archive = query.Filter;
+    f.Archive = query.filter;
     // The type and program keys of a file mean nothing here: they are picked by name.
     f.Archive.Tip.reset();
     f.Archive.Test.reset();
-    f.Stand = query.Stand.toString();
-    f.TipName = query.Tip.toString();
-    f.TestName = query.Test.toString();
+    f.Stand = query.stand.toString();
+    f.TipName = query.tip.toString();
+    f.TestName = query.test.toString();
     const auto found = LabArchiveSearch(QSqlDatabase::database(connection_)).Find(f, error);
     if (!found)
         return std::nullopt;
@@ -49,7 +49,7 @@ LabArchiveReader::find(const catalog::ArchiveQuery& query, QString* error) const
     list.reserve(found->size());
     for (const LabArchiveEntry& e : *found) {
         list.append(e.Entry);
-        list.back().Stand = e.Stand;
+        list.back().stand = e.Stand;
     }
     return list;
 }
@@ -67,9 +67,9 @@ std::optional<QVector<catalog::ArchiveResult>> LabArchiveReader::results(qint64 
 catalog::ArchiveChoices LabArchiveReader::choices(QString* error) const {
     const LabArchiveSearch lab(QSqlDatabase::database(connection_));
     catalog::ArchiveChoices c;
-    c.Stands = choicesOf(lab.Stands(error));
-    c.Tips = choicesOf(lab.TipNames(error));
-    c.Tests = choicesOf(lab.TestNames(error));
+    c.stands = choicesOf(lab.Stands(error));
+    c.tips = choicesOf(lab.TipNames(error));
+    c.tests = choicesOf(lab.TestNames(error));
     return c;
 }
 

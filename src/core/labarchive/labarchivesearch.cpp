@@ -148,7 +148,7 @@ std::optional<QVector<LabArchiveEntry>> LabArchiveSearch::Find(const LabArchiveF
         e.Entry.PPointerTest = q.value(6).toInt();
         e.Entry.TestName = q.value(7).toString();
         e.Entry.Numbers = q.value(8).toString();
-        e.Entry.Total = catalog::ArchiveSearch::TestTotal(q.value(9).toString());
+        e.Entry.Total = catalog::ArchiveSearch::testTotal(q.value(9).toString());
         list.append(e);
     }
     return list;
