@@ -198,11 +198,8 @@ void ArchiveReprint::FromRows(const ArchivedRows& archived, reports::ReportData&
 
     reports::ReportDataset par = reports::ReportSchema::Parameters();
     reports::ReportDataset res = reports::ReportSchema::Results();
-    reports::ReportDataset numbers = reports::ReportSchema::Numbers();
+    reports::ReportDataset numbers = reports::GroupRowBuilder::numbers();
     reports::ReportDataset group = reports::ReportSchema::Group();
-    const int nr = numbers.appendRow();
-    for (int n = 1; n <= 3; ++n)
-        numbers.setValue(nr, QStringLiteral("PNum%1").arg(n), QStringLiteral("-"));
 
     QVector<int> order; // error points in the order they first appear
     QMap<int, GroupPoint> groupPoints;
@@ -229,9 +226,9 @@ void ArchiveReprint::FromRows(const ArchivedRows& archived, reports::ReportData&
         if (const QString text = Verdict::codeText(Verdict::storedCode(total)); !text.isEmpty()) {
             par.setValue(row, "PTotal", total);
             par.setValue(row, "PTotalS", text);
-            numbers.setValue(nr, QStringLiteral("PResult%1").arg(n), text);
+            reports::GroupRowBuilder::setResult(numbers, n, text);
         }
-        numbers.setValue(nr, QStringLiteral("PNum%1").arg(n), p.value("PNumber").toString());
+        reports::GroupRowBuilder::setNumber(numbers, n, p.value("PNumber").toString());
 
         for (const QSqlRecord& e : archived.Results.value(pi)) {
             const int r = res.appendRow();

@@ -12,19 +12,14 @@ namespace {
 
 constexpr results::VerdictRules kRules = results::VerdictRules::Group;
 
-QString Numbered(const char* name, int channel) {
-    return QString::fromLatin1(name) + QString::number(channel);
-}
-
 } // namespace
 
 void GroupBuilder::BuildGroupData(const ReportInput& input, ReportData& data) {
-    ReportDataset numbers = ReportSchema::Numbers();
+    ReportDataset numbers = GroupRowBuilder::numbers();
     ReportDataset group = ReportSchema::Group();
-    const int nr = numbers.appendRow();
     for (int n = 1; n <= 3; ++n)
-        numbers.setValue(nr, Numbered("PNum", n),
-                         input.Checked(n) ? input.Number(n) : QStringLiteral("-"));
+        if (input.Checked(n))
+            GroupRowBuilder::setNumber(numbers, n, input.Number(n));
 
     for (const data::TestPoint& p : input.Points) {
         const session::PointRecord* record = input.Record(p.PNumPoint1);
@@ -64,9 +59,9 @@ void GroupBuilder::BuildGroupData(const ReportInput& input, ReportData& data) {
         const results::PlaceVerdict v = results::Verdict::JudgePlace(input.Points, input.Results, n,
                                                                      kRules, input.DecisionRule);
         if (v.Total)
-            numbers.setValue(nr, Numbered("PResult", n),
-                             input.Selected(n) ? results::Verdict::TotalText(v)
-                                               : results::Verdict::FitText(true));
+            GroupRowBuilder::setResult(numbers, n,
+                                       input.Selected(n) ? results::Verdict::TotalText(v)
+                                                         : results::Verdict::FitText(true));
     }
     data.add(numbers);
     data.add(group);

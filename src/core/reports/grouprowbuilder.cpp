@@ -1,6 +1,7 @@
 #include "reports/grouprowbuilder.h"
 
 #include "data/testbuf.h"
+#include "reports/reportschema.h"
 #include "reports/reporttexts.h"
 #include "results/verdict.h"
 
@@ -137,6 +138,22 @@ void GroupRowBuilder::append(const Row& row, ReportDataset& group) {
     group.setValue(g, "PIndex", g + 1);
     for (auto it = row.cbegin(); it != row.cend(); ++it)
         group.setValue(g, it.key(), it.value());
+}
+
+ReportDataset GroupRowBuilder::numbers() {
+    ReportDataset d = ReportSchema::Numbers();
+    d.appendRow();
+    for (int n = 1; n <= 3; ++n)
+        setNumber(d, n, QStringLiteral("-"));
+    return d;
+}
+
+void GroupRowBuilder::setNumber(ReportDataset& numbers, int place, const QString& number) {
+    numbers.setValue(0, numbered("PNum", place), number);
+}
+
+void GroupRowBuilder::setResult(ReportDataset& numbers, int place, const QString& verdict) {
+    numbers.setValue(0, numbered("PResult", place), verdict);
 }
 
 } // namespace provixm::reports

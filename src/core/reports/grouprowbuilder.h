@@ -42,6 +42,12 @@ public:
 
     // Appends `row` to "Групповой", numbered after the rows already there.
     static void append(const Row& row, ReportDataset& group);
+
+    // "Номера": its one row with every place's meter number "-" until set.
+    static ReportDataset numbers();
+    // Place 1..3's meter number and overall verdict in "Номера".
+    static void setNumber(ReportDataset& numbers, int place, const QString& number);
+    static void setResult(ReportDataset& numbers, int place, const QString& verdict);
 };
 
 } // namespace provixm::reports
