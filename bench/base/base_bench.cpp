@@ -2,11 +2,11 @@
 // of three meters, ten error points each): the archive page opened, a meter-number search, the
 // newest tests listed, the reprint datasets of one test. Run by hand: build/bench/base/base_bench
 #include "archivepage.h"
-#include "catalog/archivereprint.h"
-#include "catalog/archivesearch.h"
-#include "data/dbconnection.h"
-#include "data/dbfile.h"
-#include "session/operatorinterface.h"
+#include "core/catalog/archivereprint.h"
+#include "core/catalog/archivesearch.h"
+#include "core/data/dbconnection.h"
+#include "core/data/dbfile.h"
+#include "core/session/operatorinterface.h"
 
 #include <QApplication>
 #include <QSqlDatabase>

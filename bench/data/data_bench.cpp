@@ -1,9 +1,9 @@
 // Timings of the data module on a large file: 100 000 archived result rows and a 1 000-point
 // test program. Run by hand: build/bench/data/data_bench
-#include "data/dbconnection.h"
-#include "data/dbfile.h"
-#include "data/tdm.h"
-#include "session/operatorinterface.h"
+#include "core/data/dbconnection.h"
+#include "core/data/dbfile.h"
+#include "core/data/tdm.h"
+#include "core/session/operatorinterface.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>

@@ -2,15 +2,15 @@
 // window is shown, and the preview of a 100-point protocol of three places opened (pages laid
 // out in the preview dialog). The template designer has its own bench (designerbench.cpp).
 // Run by hand: provixm-bench-reportwindow [runs]
-#include "app/provixmapp.h"
+#include "gui/app/provixmapp.h"
 #include "benchsupport.h"
-#include "data/dbfile.h"
-#include "data/settingsaccessor.h"
-#include "execution/standcontroller.h"
-#include "reports/demoreportdata.h"
-#include "reports/dialogprotocoloutput.h"
-#include "reports/tfinitreport.h"
-#include "session/session.h"
+#include "core/data/dbfile.h"
+#include "core/data/settingsaccessor.h"
+#include "core/execution/standcontroller.h"
+#include "core/reports/demoreportdata.h"
+#include "gui/reports/dialogprotocoloutput.h"
+#include "gui/reports/tfinitreport.h"
+#include "core/session/session.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,14 +3,14 @@
 // message through the core's handler to the shown page updated and painted. Each is measured on
 // fresh pages and again after many values, to show that the cost does not grow with the run.
 // Run by hand: provixm-bench-results [appends] [values of the long run]
-#include "app/dialogoperator.h"
+#include "gui/app/dialogoperator.h"
 #include "benchsupport.h"
-#include "data/settingsaccessor.h"
-#include "execution/standcontroller.h"
-#include "results/resultdispatcher.h"
-#include "session/session.h"
-#include "widgets/resultchart.h"
-#include "widgets/resultpages.h"
+#include "core/data/settingsaccessor.h"
+#include "core/execution/standcontroller.h"
+#include "core/results/resultdispatcher.h"
+#include "core/session/session.h"
+#include "gui/widgets/resultchart.h"
+#include "gui/widgets/resultpages.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

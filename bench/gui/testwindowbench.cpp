@@ -3,15 +3,15 @@
 // 200-point test program loaded into the window and laid out; the CPU the shown, connected
 // window uses while nothing happens.
 // Run by hand: provixm-bench-testwindow [idle seconds]
-#include "app/provixmapp.h"
-#include "app/tfmain.h"
+#include "gui/app/provixmapp.h"
+#include "gui/app/tfmain.h"
 #include "benchsupport.h"
-#include "data/dbconnection.h"
-#include "data/dbfile.h"
-#include "data/settingsaccessor.h"
-#include "execution/standcontroller.h"
-#include "execution/tftest.h"
-#include "widgets/colourcellgrid.h"
+#include "core/data/dbconnection.h"
+#include "core/data/dbfile.h"
+#include "core/data/settingsaccessor.h"
+#include "core/execution/standcontroller.h"
+#include "gui/execution/tftest.h"
+#include "gui/widgets/colourcellgrid.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,12 +2,12 @@
 // and handed to the writer), how long the writer thread takes to put each write on the disk
 // with a synced commit, and how much the file grows per point. Run by hand:
 // build/bench/journal/provixm-bench-journal [results]
-#include "data/dbfile.h"
-#include "data/tdm.h"
-#include "execution/runjournal.h"
-#include "execution/testwindowstate.h"
-#include "session/operatorinterface.h"
-#include "session/session.h"
+#include "core/data/dbfile.h"
+#include "core/data/tdm.h"
+#include "core/execution/runjournal.h"
+#include "core/execution/testwindowstate.h"
+#include "core/session/operatorinterface.h"
+#include "core/session/session.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,15 +2,15 @@
 // throughput, and the stand's own archive save times before, while and after the forwarder runs;
 // then stores the same rows with plain COPY in one session and prints the ratio of the two.
 #include "archivedtests.h"
-#include "data/dbconnection.h"
-#include "data/dbfile.h"
-#include "labarchive/labarchiveservice.h"
-#include "labarchive/laboutbox.h"
-#include "labarchive/pgsession.h"
-#include "labarchive/serveraddress.h"
-#include "labarchive/serverfailure.h"
-#include "labarchive/serverschema.h"
-#include "reports/archivewriter.h"
+#include "core/data/dbconnection.h"
+#include "core/data/dbfile.h"
+#include "core/labarchive/labarchiveservice.h"
+#include "core/outbox/laboutbox.h"
+#include "core/labarchive/pgsession.h"
+#include "core/labarchive/serveraddress.h"
+#include "core/labarchive/serverfailure.h"
+#include "core/labarchive/serverschema.h"
+#include "core/reports/archivewriter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

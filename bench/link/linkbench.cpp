@@ -2,10 +2,10 @@
 // the next command, and the pacing of a long command. A peer thread plays the stand on the
 // master side. Run by hand: provixm-bench-link [idle seconds]
 
-#include "execution/messagerules.h"
-#include "link/standlink.h"
-#include "link/tmycomm.h"
-#include "session/session.h"
+#include "core/execution/messagerules.h"
+#include "core/link/standlink.h"
+#include "core/link/tmycomm.h"
+#include "core/session/session.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -1,11 +1,11 @@
-#include "data/dbfile.h"
-#include "data/tdm.h"
+#include "core/data/dbfile.h"
+#include "core/data/tdm.h"
 #include "finishedtest.h"
-#include "reports/protocoltemplate.h"
-#include "reports/reportassembly.h"
+#include "core/reports/protocoltemplate.h"
+#include "core/reports/reportassembly.h"
 #include "reports_render/protocolrenderer.h"
-#include "session/operatorinterface.h"
-#include "session/session.h"
+#include "core/session/operatorinterface.h"
+#include "core/session/session.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

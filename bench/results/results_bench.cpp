@@ -1,12 +1,12 @@
 // Handling of one stand result message: number reading, statistics and the grid updates.
 // Run: results_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 
-#include "link/commandqueue.h"
-#include "link/linkcontrol.h"
-#include "results/resultdispatcher.h"
-#include "session/operatorinterface.h"
-#include "session/session.h"
-#include "session/testcontrol.h"
+#include "core/link/commandqueue.h"
+#include "core/link/linkcontrol.h"
+#include "core/results/resultdispatcher.h"
+#include "core/session/operatorinterface.h"
+#include "core/session/session.h"
+#include "core/session/testcontrol.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,8 +8,8 @@
 // starts (count-down, the stop's ">") answers no message. Handling: the CPU time of the
 // process over the run, an upper bound of the time spent on messages, timers and writes.
 
-#include "data/dbfile.h"
-#include "execution/standcontroller.h"
+#include "core/data/dbfile.h"
+#include "core/execution/standcontroller.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #include "reports_render/errorcurvepictures.h"
 
-#include "reports/errorcurvedata.h"
+#include "core/reports/errorcurvedata.h"
 #include "reports_render/errorcurvepainter.h"
 
 #include <QAbstractTextDocumentLayout>

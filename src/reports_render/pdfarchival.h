@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/protocolmetadata.h"
+#include "core/reports/protocolmetadata.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "reports_render/protocolpreview.h"
 
-#include "reports/protocoltemplate.h"
+#include "core/reports/protocoltemplate.h"
 #include "reports_render/protocolrenderer.h"
 
 #include <QTextDocument>

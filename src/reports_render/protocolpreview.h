@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reports/reportdata.h"
-#include "reports/templatesyntax.h"
+#include "core/reports/reportdata.h"
+#include "core/reports/templatesyntax.h"
 
 #include <QImage>
 #include <QList>

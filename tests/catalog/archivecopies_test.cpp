@@ -1,10 +1,10 @@
 #include "catalogfixture.h"
 
-#include "catalog/archivecopies.h"
-#include "catalog/archivesearch.h"
-#include "catalog/programstore.h"
-#include "catalog/tipstore.h"
-#include "data/dbfile.h"
+#include "core/catalog/archivecopies.h"
+#include "core/catalog/archivesearch.h"
+#include "core/catalog/programstore.h"
+#include "core/catalog/tipstore.h"
+#include "core/data/dbfile.h"
 
 using namespace provixm;
 using namespace provixm::catalog;

@@ -1,11 +1,11 @@
 #include "archivefixture.h"
-#include "catalog/archivereprint.h"
-#include "catalog/filearchivereader.h"
-#include "catalog/programstore.h"
-#include "catalog/tipstore.h"
+#include "core/catalog/archivereprint.h"
+#include "core/catalog/filearchivereader.h"
+#include "core/catalog/programstore.h"
+#include "core/catalog/tipstore.h"
 #include "finishedtest.h"
-#include "reports/protocolmetadata.h"
-#include "reports/protocoltemplate.h"
+#include "core/reports/protocolmetadata.h"
+#include "core/reports/protocoltemplate.h"
 
 #include <QSqlQuery>
 

@@ -1,7 +1,7 @@
-#include "catalog/archivecsv.h"
-#include "catalog/archivesearch.h"
+#include "core/catalog/archivecsv.h"
+#include "core/catalog/archivesearch.h"
 #include "catalogfixture.h"
-#include "data/dbfile.h"
+#include "core/data/dbfile.h"
 
 #include <QSqlQuery>
 #include <functional>

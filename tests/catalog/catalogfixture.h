@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/dbconnection.h"
-#include "data/dbfile.h"
+#include "core/data/dbconnection.h"
+#include "core/data/dbfile.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

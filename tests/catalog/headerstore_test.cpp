@@ -1,4 +1,4 @@
-#include "catalog/headerstore.h"
+#include "core/catalog/headerstore.h"
 #include "catalogfixture.h"
 
 #include <functional>

@@ -1,5 +1,5 @@
-#include "catalog/programexchange.h"
-#include "catalog/programstore.h"
+#include "core/catalog/programexchange.h"
+#include "core/catalog/programstore.h"
 #include "catalogfixture.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "catalog/programstore.h"
+#include "core/catalog/programstore.h"
 #include "catalogfixture.h"
-#include "data/tdm.h"
+#include "core/data/tdm.h"
 #include "scriptedoperator.h"
 
 using namespace provixm;

@@ -1,4 +1,4 @@
-#include "catalog/programtable.h"
+#include "core/catalog/programtable.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

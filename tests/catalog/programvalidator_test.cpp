@@ -1,4 +1,4 @@
-#include "catalog/programvalidator.h"
+#include "core/catalog/programvalidator.h"
 
 #include <functional>
 #include <gtest/gtest.h>

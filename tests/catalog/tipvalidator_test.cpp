@@ -1,5 +1,5 @@
-#include "catalog/tipstore.h"
-#include "catalog/tipvalidator.h"
+#include "core/catalog/tipstore.h"
+#include "core/catalog/tipvalidator.h"
 #include "catalogfixture.h"
 
 #include <functional>

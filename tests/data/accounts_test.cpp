@@ -2,11 +2,11 @@
 // audit events, the wait after three wrong logins, and provixm-db's user commands on a real file.
 #include "datafixture.h"
 
-#include "data/accounts.h"
-#include "data/audittrail.h"
-#include "data/currentuser.h"
-#include "data/loginattempts.h"
-#include "data/rights.h"
+#include "core/data/accounts.h"
+#include "core/data/audittrail.h"
+#include "core/data/currentuser.h"
+#include "core/data/loginattempts.h"
+#include "core/data/rights.h"
 
 #include <QFile>
 #include <QProcess>

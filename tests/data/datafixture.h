@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/dbconnection.h"
-#include "data/dbfile.h"
-#include "data/tdm.h"
+#include "core/data/dbconnection.h"
+#include "core/data/dbfile.h"
+#include "core/data/tdm.h"
 #include "scriptedoperator.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "data/testpointloader.h"
+#include "core/data/testpointloader.h"
 #include "datafixture.h"
 
 namespace provixm::data::test {

@@ -1,7 +1,7 @@
 // The protocol data dialog's row: edits posted on OK only when made, over-long text refused, and
 // a row created when the table has none.
 
-#include "data/protocolsetup.h"
+#include "core/data/protocolsetup.h"
 #include "datafixture.h"
 
 namespace provixm::data::test {

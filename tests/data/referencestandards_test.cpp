@@ -2,7 +2,7 @@
 // time with the history kept, retired out of use; the texts that refuse or warn a start.
 #include "datafixture.h"
 
-#include "data/referencestandards.h"
+#include "core/data/referencestandards.h"
 
 #include <functional>
 

@@ -2,8 +2,8 @@
 // has ended; a new test abandons one left running; a record keeps every digit.
 #include "datafixture.h"
 
-#include "data/runjournalstore.h"
-#include "execution/runjournal.h"
+#include "core/data/runjournalstore.h"
+#include "core/execution/runjournal.h"
 
 namespace provixm::data::test {
 namespace {

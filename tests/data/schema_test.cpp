@@ -1,6 +1,6 @@
-#include "data/schema.h"
+#include "core/data/schema.h"
 #include "datafixture.h"
-#include "reports/reportbuilder.h"
+#include "core/reports/reportbuilder.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,12 +1,12 @@
 // The settings accessor's read rules and the load and save of every group, on an INI file in a
 // temporary folder, and the program's own store kept out of the user's profile.
-#include "data/chartsettings.h"
-#include "data/laboratorysettings.h"
-#include "data/measuresettings.h"
-#include "data/settingkeys.h"
-#include "data/settingsaccessor.h"
-#include "data/standsettings.h"
-#include "reports/reportsettings.h"
+#include "core/data/chartsettings.h"
+#include "core/data/laboratorysettings.h"
+#include "core/data/measuresettings.h"
+#include "core/data/settingkeys.h"
+#include "core/data/settingsaccessor.h"
+#include "core/data/standsettings.h"
+#include "core/reports/reportsettings.h"
 
 #include <QSettings>
 #include <QStandardPaths>

@@ -1,4 +1,4 @@
-#include "data/phasemask.h"
+#include "core/data/phasemask.h"
 #include "datafixture.h"
 
 #include <QSignalSpy>

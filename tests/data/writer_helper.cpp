@@ -1,7 +1,7 @@
 // Writes archive rows into a database file from a second process: COUNT archived tests, each a
 // TMeasure row, one TPositionCH row and five TResult rows, one transaction per test.
 // Usage: data_writer_helper FILE COUNT TAG
-#include "data/dbconnection.h"
+#include "core/data/dbconnection.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>

@@ -1,5 +1,5 @@
-#include "execution/commandtexts.h"
-#include "link/conversions.h"
+#include "core/execution/commandtexts.h"
+#include "core/link/conversions.h"
 
 #include <gtest/gtest.h>
 

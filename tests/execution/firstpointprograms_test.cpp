@@ -1,4 +1,4 @@
-#include "execution/firstpointprograms.h"
+#include "core/execution/firstpointprograms.h"
 #include "programfixture.h"
 
 #include <functional>

@@ -1,5 +1,5 @@
-#include "execution/firstpointprograms.h"
-#include "execution/nextpointprograms.h"
+#include "core/execution/firstpointprograms.h"
+#include "core/execution/nextpointprograms.h"
 #include "programfixture.h"
 
 using provixm::session::ResultKind;

@@ -1,8 +1,8 @@
-#include "data/testpoint.h"
-#include "execution/meterconstant.h"
-#include "data/phasemask.h"
-#include "execution/pointparameters.h"
-#include "session/tstend.h"
+#include "core/data/testpoint.h"
+#include "core/execution/meterconstant.h"
+#include "core/data/phasemask.h"
+#include "core/execution/pointparameters.h"
+#include "core/session/tstend.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "execution/pointparameters.h"
-#include "link/commandqueue.h"
-#include "link/conversions.h"
-#include "link/cp1251.h"
+#include "core/execution/pointparameters.h"
+#include "core/link/commandqueue.h"
+#include "core/link/conversions.h"
+#include "core/link/cp1251.h"
 #include "scriptedoperator.h"
-#include "session/session.h"
-#include "session/standstate.h"
+#include "core/session/session.h"
+#include "core/session/standstate.h"
 
 #include <gtest/gtest.h>
 
@@ -143,7 +143,7 @@ inline std::vector<std::string> wireOfSigned(const link::CommandQueue& queue) {
 
 } // namespace provixm::execution::testing
 
-#include "execution/nextpointprograms.h"
+#include "core/execution/nextpointprograms.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
-#include "execution/resultsilence.h"
+#include "core/execution/resultsilence.h"
 #include "scriptedoperator.h"
-#include "session/session.h"
+#include "core/session/session.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "scriptedoperator.h"
 #include "simulatedstandport.h"
 
-#include "execution/firstpointprograms.h"
-#include "execution/messagerules.h"
-#include "link/standlink.h"
-#include "session/session.h"
+#include "core/execution/firstpointprograms.h"
+#include "core/execution/messagerules.h"
+#include "core/link/standlink.h"
+#include "core/session/session.h"
 
 #include <QTest>
 #include <functional>

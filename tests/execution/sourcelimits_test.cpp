@@ -1,5 +1,5 @@
-#include "data/testpoint.h"
-#include "execution/sourcelimits.h"
+#include "core/data/testpoint.h"
+#include "core/execution/sourcelimits.h"
 
 #include <gtest/gtest.h>
 

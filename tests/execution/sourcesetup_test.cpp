@@ -1,5 +1,5 @@
-#include "data/testpoint.h"
-#include "execution/sourcesetup.h"
+#include "core/data/testpoint.h"
+#include "core/execution/sourcesetup.h"
 #include "programfixture.h"
 
 #include <functional>

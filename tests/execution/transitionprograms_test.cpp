@@ -1,5 +1,5 @@
-#include "data/testpoint.h"
-#include "execution/nextpointprograms.h"
+#include "core/data/testpoint.h"
+#include "core/execution/nextpointprograms.h"
 #include "programfixture.h"
 
 using provixm::data::PointKind;

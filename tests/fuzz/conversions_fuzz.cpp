@@ -2,7 +2,7 @@
 // (a text that is accepted always gives a finite value), and a number written for a command
 // reads back as itself within the 7 significant digits it is written with.
 
-#include "link/conversions.h"
+#include "core/link/conversions.h"
 
 #include <QByteArray>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "session/session.h"
-#include "session/testcontrol.h"
+#include "core/session/session.h"
+#include "core/session/testcontrol.h"
 
 // The run control reduced to what the handlers can observe: stop ends the run, next moves to
 // the following row while there is one, the rest does nothing.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/operatorinterface.h"
+#include "core/session/operatorinterface.h"
 
 // Answers every dialog at once: boxes are closed, questions get the scripted answer and the
 // readings dialog gives fixed readings or is cancelled.

@@ -10,12 +10,12 @@
 #include "quietcontrol.h"
 #include "quietoperator.h"
 
-#include "data/testpoint.h"
-#include "execution/messagerules.h"
-#include "link/cp1251.h"
-#include "link/standlink.h"
-#include "results/resultdispatcher.h"
-#include "session/session.h"
+#include "core/data/testpoint.h"
+#include "core/execution/messagerules.h"
+#include "core/link/cp1251.h"
+#include "core/link/standlink.h"
+#include "core/results/resultdispatcher.h"
+#include "core/session/session.h"
 
 #include <QCoreApplication>
 #include <array>

@@ -7,12 +7,12 @@
 #include "archivedtests.h"
 #include "archivepage.h"
 #include "basewindow.h"
-#include "data/dbconnection.h"
-#include "data/dbfile.h"
+#include "core/data/dbconnection.h"
+#include "core/data/dbfile.h"
 #include "dialogshots.h"
-#include "labarchive/labforwarder.h"
-#include "labarchive/laboutbox.h"
-#include "labarchive/serverschema.h"
+#include "core/labarchive/labforwarder.h"
+#include "core/outbox/laboutbox.h"
+#include "core/labarchive/serverschema.h"
 #include "outboxpage.h"
 
 #include <QAction>

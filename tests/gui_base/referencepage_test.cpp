@@ -5,9 +5,9 @@
 #include "scriptedoperator.h"
 
 #include "basewindow.h"
-#include "data/dbconnection.h"
-#include "data/dbfile.h"
-#include "data/referencestandards.h"
+#include "core/data/dbconnection.h"
+#include "core/data/dbfile.h"
+#include "core/data/referencestandards.h"
 #include "referencedialog.h"
 #include "referencepage.h"
 

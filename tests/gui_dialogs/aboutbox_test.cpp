@@ -2,8 +2,8 @@
 
 #include "dialogshots.h"
 
-#include "app/aboutbox.h"
-#include "resources/programicons.h"
+#include "gui/app/aboutbox.h"
+#include "gui/resources/programicons.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -2,11 +2,11 @@
 // tries make it wait (a short wait here) with the fields off, then the right password logs in.
 #include "dialogshots.h"
 
-#include "app/logindialog.h"
-#include "data/accounts.h"
-#include "data/currentuser.h"
-#include "data/dbconnection.h"
-#include "data/dbfile.h"
+#include "gui/app/logindialog.h"
+#include "core/data/accounts.h"
+#include "core/data/currentuser.h"
+#include "core/data/dbconnection.h"
+#include "core/data/dbfile.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -5,11 +5,11 @@
 #include "scriptedoperator.h"
 #include "simulatorprocess.h"
 
-#include "data/settingkeys.h"
-#include "data/settingsaccessor.h"
-#include "execution/standcontroller.h"
-#include "link/portlist.h"
-#include "link/tfport.h"
+#include "core/data/settingkeys.h"
+#include "core/data/settingsaccessor.h"
+#include "core/execution/standcontroller.h"
+#include "core/link/portlist.h"
+#include "gui/link/tfport.h"
 
 #include <QLineEdit>
 #include <QPushButton>

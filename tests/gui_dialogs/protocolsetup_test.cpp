@@ -4,10 +4,10 @@
 #include "dialogshots.h"
 #include "scriptedoperator.h"
 
-#include "data/dbconnection.h"
-#include "data/dbfile.h"
-#include "data/tdm.h"
-#include "reports/tfprotocolsetup.h"
+#include "core/data/dbconnection.h"
+#include "core/data/dbfile.h"
+#include "core/data/tdm.h"
+#include "gui/reports/tfprotocolsetup.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,8 +4,8 @@
 #include "dialogshots.h"
 #include "scriptedoperator.h"
 
-#include "reports/tfinput.h"
-#include "session/meterreadings.h"
+#include "gui/reports/tfinput.h"
+#include "core/session/meterreadings.h"
 
 #include <QApplication>
 #include <QLabel>

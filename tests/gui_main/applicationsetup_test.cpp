@@ -1,8 +1,8 @@
 // What main() sets up for the whole application before the windows: Qt's own dialogs speak
 // Russian, and window titles are the windows' own captions, with nothing appended.
-#include "app/dialogoperator.h"
-#include "app/provixmapp.h"
-#include "app/qttranslations.h"
+#include "gui/app/dialogoperator.h"
+#include "gui/app/provixmapp.h"
+#include "gui/app/qttranslations.h"
 #include "guifixture.h"
 
 #include <QAbstractButton>

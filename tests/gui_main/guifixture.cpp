@@ -1,6 +1,6 @@
 #include "guifixture.h"
 
-#include "data/dbfile.h"
+#include "core/data/dbfile.h"
 
 #include <QComboBox>
 #include <QSettings>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/provixmapp.h"
-#include "app/tfmain.h"
+#include "gui/app/provixmapp.h"
+#include "gui/app/tfmain.h"
 #include "boxcloser.h"
-#include "data/settingsaccessor.h"
-#include "execution/standcontroller.h"
+#include "core/data/settingsaccessor.h"
+#include "core/execution/standcontroller.h"
 
 #include <QTemporaryDir>
 #include <QTest>

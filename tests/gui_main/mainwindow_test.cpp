@@ -1,8 +1,8 @@
 // The main window as the operator meets it: start-up, the stand's mode report, the
 // configuration panel, the working-mode actions, one instance, settings across a restart.
-#include "app/logindialog.h"
-#include "app/singleinstance.h"
-#include "data/accounts.h"
+#include "gui/app/logindialog.h"
+#include "gui/app/singleinstance.h"
+#include "core/data/accounts.h"
 #include "guifixture.h"
 #include "simulatorprocess.h"
 

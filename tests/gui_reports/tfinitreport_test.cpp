@@ -1,10 +1,10 @@
 // "Работа с данными" as the operator uses it after a simulated automatic test: the meter numbers
 // and channels, the checks, saving to the archive file, the preview with its export and the
 // protocol number, printing cancelled, and the designer's template appearing in the list.
-#include "catalog/archivereprint.h"
-#include "designer/templatedesigner.h"
-#include "reports/dialogprotocoloutput.h"
-#include "reports/tfinitreport.h"
+#include "core/catalog/archivereprint.h"
+#include "gui/designer/templatedesigner.h"
+#include "gui/reports/dialogprotocoloutput.h"
+#include "gui/reports/tfinitreport.h"
 #include "testwindowfixture.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 // The page "Диаграма": the eleven lines as the core fills them, the channel boxes, "Данные" and
 // "Допуск" deciding what is shown, the picture saved as a bitmap or PNG, and the choices kept
 // across a restart.
-#include "reports/errorcurvebuilder.h"
+#include "core/reports/errorcurvebuilder.h"
 #include "resultsfixture.h"
-#include "widgets/errorcurveview.h"
-#include "widgets/resultchart.h"
+#include "gui/widgets/errorcurveview.h"
+#include "gui/widgets/resultchart.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "data/dbfile.h"
-#include "data/settingsaccessor.h"
-#include "execution/standcontroller.h"
-#include "results/resultdispatcher.h"
+#include "core/data/dbfile.h"
+#include "core/data/settingsaccessor.h"
+#include "core/execution/standcontroller.h"
+#include "core/results/resultdispatcher.h"
 #include "scriptedoperator.h"
-#include "session/session.h"
+#include "core/session/session.h"
 
 #include <QDir>
 #include <QSettings>

@@ -1,8 +1,8 @@
 // The colour cell grid as it is drawn: the looks of the fixed cells, a cell's colour, centred
 // text, equal columns and font sizes of the live grid, the right button, and what a change
 // repaints.
-#include "models/cellgridmodel.h"
-#include "widgets/colourcellgrid.h"
+#include "gui/models/cellgridmodel.h"
+#include "gui/widgets/colourcellgrid.h"
 
 #include <QApplication>
 #include <QImage>

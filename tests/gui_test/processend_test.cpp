@@ -1,7 +1,7 @@
 // The program asked to end by a signal while a test runs, over the simulator on a pty: the test
 // stops, the stand's source goes off, no question waits for an answer, and the unarchived test
 // is named on the error output.
-#include "data/dbfile.h"
+#include "core/data/dbfile.h"
 #include "testwindowfixture.h"
 
 #include <QAction>

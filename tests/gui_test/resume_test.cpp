@@ -3,10 +3,10 @@
 // is reset first, the unfinished test is offered, taken back into the test window with its
 // finished points, continued by the operator's start at the point cut off, finished and
 // archived with the means of an uninterrupted test and a note of the interruption.
-#include "execution/tftest.h"
+#include "gui/execution/tftest.h"
 #include "guifixture.h"
 #include "simulatorprocess.h"
-#include "widgets/colourcellgrid.h"
+#include "gui/widgets/colourcellgrid.h"
 
 #include <QDialog>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "execution/tftest.h"
+#include "gui/execution/tftest.h"
 #include "guifixture.h"
 #include "simulatorprocess.h"
 

@@ -1,17 +1,17 @@
 // The test window as the operator uses it, against the simulated stand: a whole automatic
 // verification started and closed by clicks, point navigation in adjustment, and a manual
 // regime typed into the manual panel.
-#include "data/referencestandards.h"
-#include "execution/handpending.h"
-#include "execution/programgrid.h"
-#include "execution/programgridview.h"
-#include "execution/testtoolbar.h"
-#include "link/standlink.h"
-#include "models/cellgridmodel.h"
-#include "reports/tfinput.h"
-#include "results/resultsteps.h"
+#include "core/data/referencestandards.h"
+#include "core/execution/handpending.h"
+#include "core/execution/programgrid.h"
+#include "gui/execution/programgridview.h"
+#include "gui/execution/testtoolbar.h"
+#include "core/link/standlink.h"
+#include "gui/models/cellgridmodel.h"
+#include "gui/reports/tfinput.h"
+#include "core/results/resultsteps.h"
 #include "testwindowfixture.h"
-#include "widgets/colourcellgrid.h"
+#include "gui/widgets/colourcellgrid.h"
 
 #include <QAction>
 #include <QApplication>

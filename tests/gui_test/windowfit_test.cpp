@@ -1,9 +1,9 @@
 // The windows on a 1280 x 1024 screen at the scale the test is run with (QT_SCALE_FACTOR 1, 1.5
 // or 2): each fits the screen, the test window shows the whole program, and no title, label or
 // column header of the main, test and report windows is cut.
-#include "app/provixmapp.h"
-#include "execution/programgridview.h"
-#include "reports/tfinitreport.h"
+#include "gui/app/provixmapp.h"
+#include "gui/execution/programgridview.h"
+#include "gui/reports/tfinitreport.h"
 #include "testwindowfixture.h"
 
 #include <QApplication>

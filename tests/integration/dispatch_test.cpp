@@ -6,10 +6,10 @@
 #include "simulatorprocess.h"
 #include "standconnection.h"
 
-#include "data/testpoint.h"
-#include "execution/firstpointprograms.h"
-#include "execution/pointparameters.h"
-#include "results/resultdispatcher.h"
+#include "core/data/testpoint.h"
+#include "core/execution/firstpointprograms.h"
+#include "core/execution/pointparameters.h"
+#include "core/results/resultdispatcher.h"
 
 #include <QSignalSpy>
 #include <cmath>

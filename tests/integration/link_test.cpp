@@ -5,8 +5,8 @@
 #include "simulatorprocess.h"
 #include "standconnection.h"
 
-#include "link/conversions.h"
-#include "link/cp1251.h"
+#include "core/link/conversions.h"
+#include "core/link/cp1251.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -5,12 +5,12 @@
 #include "simulatorprocess.h"
 #include "standconnection.h"
 
-#include "data/phasemask.h"
-#include "data/testpoint.h"
-#include "execution/firstpointprograms.h"
-#include "execution/nextpointprograms.h"
-#include "execution/pointparameters.h"
-#include "link/cp1251.h"
+#include "core/data/phasemask.h"
+#include "core/data/testpoint.h"
+#include "core/execution/firstpointprograms.h"
+#include "core/execution/nextpointprograms.h"
+#include "core/execution/pointparameters.h"
+#include "core/link/cp1251.h"
 
 #include <cmath>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "standconnection.h"
 
-#include "link/cp1251.h"
+#include "core/link/cp1251.h"
 
 #include <QTest>
 

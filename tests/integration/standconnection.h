@@ -2,10 +2,10 @@
 
 #include "scriptedoperator.h"
 
-#include "execution/messagerules.h"
-#include "link/standlink.h"
-#include "link/tmycomm.h"
-#include "session/session.h"
+#include "core/execution/messagerules.h"
+#include "core/link/standlink.h"
+#include "core/link/tmycomm.h"
+#include "core/session/session.h"
 
 #include <QByteArray>
 #include <QList>

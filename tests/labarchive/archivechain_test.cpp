@@ -3,15 +3,15 @@
 // tool, while a delete through the editor (with its tombstone) keeps the chain whole. Signed
 // tests and the check code of their protocols.
 #include "archivedtests.h"
-#include "catalog/archivesearch.h"
-#include "data/dbconnection.h"
-#include "data/dbfile.h"
+#include "core/catalog/archivesearch.h"
+#include "core/data/dbconnection.h"
+#include "core/data/dbfile.h"
 #include "dbtoolrun.h"
-#include "labarchive/laboutbox.h"
-#include "reports/archiveseal.h"
-#include "reports/archiveverifier.h"
-#include "reports/protocolcheckcode.h"
-#include "reports/testsignoff.h"
+#include "core/outbox/laboutbox.h"
+#include "core/reports/archiveseal.h"
+#include "core/reports/archiveverifier.h"
+#include "core/reports/protocolcheckcode.h"
+#include "core/reports/testsignoff.h"
 
 #include <QProcess>
 #include <QSqlQuery>

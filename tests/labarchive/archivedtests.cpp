@@ -1,10 +1,10 @@
 #include "archivedtests.h"
 
-#include "data/uncertaintystore.h"
-#include "reports/archivewriter.h"
-#include "reports/reportschema.h"
-#include "reports/testreferences.h"
-#include "reports/testresumptions.h"
+#include "core/data/uncertaintystore.h"
+#include "core/reports/archivewriter.h"
+#include "core/reports/reportschema.h"
+#include "core/reports/testreferences.h"
+#include "core/reports/testresumptions.h"
 
 #include <QDateTime>
 #include <QTimeZone>

@@ -1,4 +1,4 @@
-#include "labarchive/laboutbox.h"
+#include "core/outbox/laboutbox.h"
 #include "labfixture.h"
 
 #include <QSqlQuery>

@@ -2,9 +2,9 @@
 // tests the server refused, and a file that cannot be written refused before anything is sent.
 #include "archivedtests.h"
 #include "dbtoolrun.h"
-#include "data/dbconnection.h"
-#include "data/dbfile.h"
-#include "labarchive/laboutbox.h"
+#include "core/data/dbconnection.h"
+#include "core/data/dbfile.h"
+#include "core/outbox/laboutbox.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "catalog/archivesearch.h"
-#include "data/dbconnection.h"
+#include "core/catalog/archivesearch.h"
+#include "core/data/dbconnection.h"
 #include "dbtoolrun.h"
 #include "labfixture.h"
 

@@ -1,5 +1,5 @@
-#include "labarchive/labarchiveservice.h"
-#include "labarchive/laboutbox.h"
+#include "core/labarchive/labarchiveservice.h"
+#include "core/outbox/laboutbox.h"
 #include "labfixture.h"
 
 #include <QFile>

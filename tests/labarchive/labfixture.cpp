@@ -1,10 +1,10 @@
 #include "labfixture.h"
 
 #include "archivedtests.h"
-#include "data/dbconnection.h"
-#include "data/dbfile.h"
-#include "labarchive/laboutbox.h"
-#include "labarchive/serverschema.h"
+#include "core/data/dbconnection.h"
+#include "core/data/dbfile.h"
+#include "core/outbox/laboutbox.h"
+#include "core/labarchive/serverschema.h"
 
 #include <QAtomicInt>
 #include <QProcess>

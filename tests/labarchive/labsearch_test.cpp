@@ -1,9 +1,9 @@
-#include "catalog/archivereprint.h"
-#include "catalog/archivesearch.h"
-#include "catalog/filearchivereader.h"
-#include "data/dbconnection.h"
-#include "labarchive/labarchivereader.h"
-#include "labarchive/labarchivesearch.h"
+#include "core/catalog/archivereprint.h"
+#include "core/catalog/archivesearch.h"
+#include "core/catalog/filearchivereader.h"
+#include "core/data/dbconnection.h"
+#include "core/labarchive/labarchivereader.h"
+#include "core/labarchive/labarchivesearch.h"
 #include "labfixture.h"
 
 #include <QSet>

@@ -1,7 +1,7 @@
-#include "data/settingsaccessor.h"
-#include "labarchive/labarchiveservice.h"
-#include "labarchive/labarchivesettings.h"
-#include "labarchive/serveraddress.h"
+#include "core/data/settingsaccessor.h"
+#include "core/labarchive/labarchiveservice.h"
+#include "core/labarchive/labarchivesettings.h"
+#include "core/labarchive/serveraddress.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

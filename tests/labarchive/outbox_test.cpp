@@ -1,9 +1,9 @@
 #include "archivedtests.h"
-#include "data/dbconnection.h"
-#include "data/dbfile.h"
-#include "data/schema.h"
-#include "labarchive/laboutbox.h"
-#include "reports/archivewriter.h"
+#include "core/data/dbconnection.h"
+#include "core/data/dbfile.h"
+#include "core/data/schema.h"
+#include "core/outbox/laboutbox.h"
+#include "core/reports/archivewriter.h"
 
 #include <QSqlQuery>
 #include <QSysInfo>

@@ -1,5 +1,5 @@
-#include "link/conversions.h"
-#include "link/cp1251.h"
+#include "core/link/conversions.h"
+#include "core/link/cp1251.h"
 
 #include <gtest/gtest.h>
 

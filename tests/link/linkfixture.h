@@ -4,9 +4,9 @@
 #include "memoryport.h"
 #include "scriptedoperator.h"
 
-#include "execution/messagerules.h"
-#include "link/standlink.h"
-#include "session/session.h"
+#include "core/execution/messagerules.h"
+#include "core/link/standlink.h"
+#include "core/session/session.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "linktestsupport.h"
 
-#include "link/conversions.h"
+#include "core/link/conversions.h"
 
 QByteArray displayCode(const QByteArray& text) {
     QByteArray out;

@@ -1,4 +1,4 @@
-#include "link/messagereader.h"
+#include "core/link/messagereader.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,7 +1,7 @@
 // The port dialog's list: fallback names, the remembered port's selection, the typed device
 // path and what OK applies.
 
-#include "link/portlist.h"
+#include "core/link/portlist.h"
 
 #include <QTemporaryFile>
 #include <gtest/gtest.h>

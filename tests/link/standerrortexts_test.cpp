@@ -1,4 +1,4 @@
-#include "link/standerrortexts.h"
+#include "core/link/standerrortexts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "linkfixture.h"
 
-#include "link/conversions.h"
+#include "core/link/conversions.h"
 
 #include <QSignalSpy>
 

@@ -1,6 +1,6 @@
 #include "linktestsupport.h"
 
-#include "link/tmycomm.h"
+#include "core/link/tmycomm.h"
 
 #include <QFile>
 #include <QSignalSpy>

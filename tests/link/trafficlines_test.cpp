@@ -1,5 +1,5 @@
-#include "link/cp1251.h"
-#include "link/trafficlines.h"
+#include "core/link/cp1251.h"
+#include "core/link/trafficlines.h"
 
 #include <gtest/gtest.h>
 

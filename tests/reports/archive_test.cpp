@@ -1,13 +1,13 @@
 #include "archivefixture.h"
-#include "catalog/archivereprint.h"
-#include "catalog/archivesearch.h"
-#include "data/uncertaintystore.h"
+#include "core/catalog/archivereprint.h"
+#include "core/catalog/archivesearch.h"
+#include "core/data/uncertaintystore.h"
 #include "recordingoutput.h"
-#include "reports/archivewriter.h"
-#include "reports/finishedtestreport.h"
-#include "reports/protocoloutput.h"
-#include "reports/reportcontrol.h"
-#include "reports/testreferences.h"
+#include "core/reports/archivewriter.h"
+#include "core/reports/finishedtestreport.h"
+#include "core/reports/protocoloutput.h"
+#include "core/reports/reportcontrol.h"
+#include "core/reports/testreferences.h"
 
 #include <QDir>
 #include <QFile>

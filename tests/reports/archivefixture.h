@@ -1,11 +1,11 @@
 #pragma once
 
-#include "data/dbfile.h"
-#include "data/tdm.h"
+#include "core/data/dbfile.h"
+#include "core/data/tdm.h"
 #include "finishedtest.h"
-#include "reports/reportassembly.h"
+#include "core/reports/reportassembly.h"
 #include "scriptedoperator.h"
-#include "session/session.h"
+#include "core/session/session.h"
 
 #include <QSqlQuery>
 #include <QStringList>

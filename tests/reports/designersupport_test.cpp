@@ -1,16 +1,16 @@
 // The core pieces of the template designer: the syntax check with its line, the field palette
 // from the report schema, the demonstration data and the kind of test the regime stands for.
-#include "reports/demoreportdata.h"
-#include "reports/designerdata.h"
-#include "reports/protocoltemplate.h"
-#include "reports/regimemeasurekind.h"
-#include "reports/reportpalette.h"
-#include "reports/reportschema.h"
-#include "reports/templatefolder.h"
-#include "reports/templatesyntax.h"
-#include "reports/testsignoff.h"
+#include "core/reports/demoreportdata.h"
+#include "core/reports/designerdata.h"
+#include "core/reports/protocoltemplate.h"
+#include "core/reports/regimemeasurekind.h"
+#include "core/reports/reportpalette.h"
+#include "core/reports/reportschema.h"
+#include "core/reports/templatefolder.h"
+#include "core/reports/templatesyntax.h"
+#include "core/reports/testsignoff.h"
 #include "scriptedoperator.h"
-#include "session/session.h"
+#include "core/session/session.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

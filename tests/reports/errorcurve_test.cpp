@@ -1,7 +1,7 @@
 #include "finishedtest.h"
-#include "reports/errorcurvebuilder.h"
-#include "reports/errorcurvedata.h"
-#include "reports/reportschema.h"
+#include "core/reports/errorcurvebuilder.h"
+#include "core/reports/errorcurvedata.h"
+#include "core/reports/reportschema.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

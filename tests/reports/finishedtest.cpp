@@ -1,7 +1,7 @@
 #include "finishedtest.h"
 
-#include "results/uncertaintybudget.h"
-#include "session/session.h"
+#include "core/results/uncertaintybudget.h"
+#include "core/session/session.h"
 
 namespace provixm::reports::sample {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/testpoint.h"
-#include "session/pointresultstore.h"
+#include "core/data/testpoint.h"
+#include "core/session/pointresultstore.h"
 
 #include <array>
 

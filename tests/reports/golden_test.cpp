@@ -1,4 +1,4 @@
-#include "reports/protocoltemplate.h"
+#include "core/reports/protocoltemplate.h"
 #include "reports_render/protocolrenderer.h"
 #include "sampledata.h"
 

@@ -1,7 +1,7 @@
 // Protocols of a long test on paper: every page of a 100-point protocol of three places carries
 // the table's column headings and its page number, and no column is cut off at the right.
-#include "reports/demoreportdata.h"
-#include "reports/protocoltemplate.h"
+#include "core/reports/demoreportdata.h"
+#include "core/reports/protocoltemplate.h"
 #include "reports_render/protocolrenderer.h"
 
 #include <QProcess>

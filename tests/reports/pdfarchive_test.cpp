@@ -2,10 +2,10 @@
 // creator and date in the XMP metadata and the document information, fonts embedded, and the
 // file accepted by qpdf's check; a signed test's protocol prints its sign-off and QR code.
 #include "archivefixture.h"
-#include "reports/archivewriter.h"
-#include "reports/protocolmetadata.h"
-#include "reports/protocoltemplate.h"
-#include "reports/testsignoff.h"
+#include "core/reports/archivewriter.h"
+#include "core/reports/protocolmetadata.h"
+#include "core/reports/protocoltemplate.h"
+#include "core/reports/testsignoff.h"
 #include "reports_render/pdfarchival.h"
 #include "reports_render/protocolrenderer.h"
 #include "reports_render/qrimage.h"

@@ -1,6 +1,6 @@
 #include "archivefixture.h"
-#include "reports/finishedtestreport.h"
-#include "reports/protocoltemplate.h"
+#include "core/reports/finishedtestreport.h"
+#include "core/reports/protocoltemplate.h"
 #include "reports_render/printeroutput.h"
 #include "reports_render/protocolrenderer.h"
 

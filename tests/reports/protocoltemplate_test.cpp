@@ -1,5 +1,5 @@
-#include "reports/protocoltemplate.h"
-#include "reports/reportschema.h"
+#include "core/reports/protocoltemplate.h"
+#include "core/reports/reportschema.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "finishedtest.h"
-#include "reports/reportbuilder.h"
-#include "reports/reporttexts.h"
+#include "core/reports/reportbuilder.h"
+#include "core/reports/reporttexts.h"
 
 #include <gtest/gtest.h>
 

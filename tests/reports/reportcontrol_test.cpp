@@ -1,8 +1,8 @@
 #include "recordingoutput.h"
-#include "reports/reportcontrol.h"
+#include "core/reports/reportcontrol.h"
 #include "sampledata.h"
 #include "scriptedoperator.h"
-#include "session/session.h"
+#include "core/session/session.h"
 
 #include <QDir>
 #include <QFile>

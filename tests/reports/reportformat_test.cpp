@@ -1,4 +1,4 @@
-#include "reports/reportformat.h"
+#include "core/reports/reportformat.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "sampledata.h"
 
-#include "reports/demoreportdata.h"
+#include "core/reports/demoreportdata.h"
 
 namespace provixm::reports::sample {
 

@@ -1,4 +1,4 @@
-#include "reports/templatefolder.h"
+#include "core/reports/templatefolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "results/verdict.h"
+#include "core/results/verdict.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "link/commandqueue.h"
+#include "core/link/commandqueue.h"
 #include "recordingcontrol.h"
 #include "recordinglink.h"
-#include "results/resultdispatcher.h"
+#include "core/results/resultdispatcher.h"
 #include "scriptedoperator.h"
-#include "link/linkcontrol.h"
-#include "session/session.h"
-#include "session/testcontrol.h"
+#include "core/link/linkcontrol.h"
+#include "core/session/session.h"
+#include "core/session/testcontrol.h"
 
 #include <QStringList>
 #include <functional>

@@ -2,7 +2,7 @@
 // dialog is shown with.
 #include "fixture.h"
 
-#include "session/meterreadings.h"
+#include "core/session/meterreadings.h"
 
 namespace provixm::results::testing {
 namespace {

@@ -1,6 +1,6 @@
 #include "fixture.h"
 
-#include "link/cp1251.h"
+#include "core/link/cp1251.h"
 
 namespace provixm::results::testing {
 

@@ -1,4 +1,4 @@
-#include "results/resultsteps.h"
+#include "core/results/resultsteps.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

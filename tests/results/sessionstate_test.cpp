@@ -1,6 +1,6 @@
 #include "fixture.h"
 
-#include "session/session.h"
+#include "core/session/session.h"
 
 #include <QSignalSpy>
 #include <functional>

@@ -1,7 +1,7 @@
 // The overall verdict codes: the numbers the archive stores, their texts, and the rule that
 // gives a whole test its verdict from its meters.
-#include "results/totalcode.h"
-#include "results/verdict.h"
+#include "core/results/totalcode.h"
+#include "core/results/verdict.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "fixture.h"
-#include "results/resultsteps.h"
-#include "results/uncertaintybudget.h"
+#include "core/results/resultsteps.h"
+#include "core/results/uncertaintybudget.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 // The drawing rules of the colour cell grid that do not need a screen: which look a fixed cell
 // takes, the equal columns of the live grid and the centring of a text.
-#include "session/cellgrid.h"
+#include "core/session/cellgrid.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "catalog/headerstore.h"
-#include "catalog/tipvalidator.h"
-#include "data/fieldcatalog.h"
-#include "data/fieldinput.h"
-#include "data/handrow.h"
-#include "execution/sourcelimits.h"
+#include "core/catalog/headerstore.h"
+#include "core/catalog/tipvalidator.h"
+#include "core/data/fieldcatalog.h"
+#include "core/data/fieldinput.h"
+#include "core/data/handrow.h"
+#include "core/execution/sourcelimits.h"
 #include "rulesfixture.h"
 
 #include <gtest/gtest.h>

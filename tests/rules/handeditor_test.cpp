@@ -1,6 +1,6 @@
 #include "rulesfixture.h"
 
-#include "session/rgb.h"
+#include "core/session/rgb.h"
 
 #include <QSignalSpy>
 

@@ -1,4 +1,4 @@
-#include "execution/manualentry.h"
+#include "core/execution/manualentry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "rulesfixture.h"
 
-#include "execution/programgrid.h"
+#include "core/execution/programgrid.h"
 
 #include <QSignalSpy>
 

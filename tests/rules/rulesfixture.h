@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../data/datafixture.h"
-#include "execution/standcontroller.h"
+#include "core/execution/standcontroller.h"
 
 namespace provixm::execution::test {
 

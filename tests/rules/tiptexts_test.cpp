@@ -1,6 +1,6 @@
-#include "data/pointtexts.h"
-#include "data/tiptexts.h"
-#include "reports/reporttexts.h"
+#include "core/data/pointtexts.h"
+#include "core/data/tiptexts.h"
+#include "core/reports/reporttexts.h"
 
 #include <gtest/gtest.h>
 

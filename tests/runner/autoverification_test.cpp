@@ -1,9 +1,9 @@
 // Automatic verification end to end against the simulated stand.
 #include "e2efixture.h"
 
-#include "link/conversions.h"
-#include "link/cp1251.h"
-#include "results/resultsteps.h"
+#include "core/link/conversions.h"
+#include "core/link/cp1251.h"
+#include "core/results/resultsteps.h"
 
 namespace provixm::runner::test {
 

@@ -1,7 +1,7 @@
 #include "e2efixture.h"
 
-#include "data/dbconnection.h"
-#include "data/dbfile.h"
+#include "core/data/dbconnection.h"
+#include "core/data/dbfile.h"
 
 #include <QEventLoop>
 #include <QTimer>

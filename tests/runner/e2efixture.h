@@ -1,6 +1,6 @@
 #pragma once
 
-#include "execution/standcontroller.h"
+#include "core/execution/standcontroller.h"
 #include "scriptedoperator.h"
 #include "simulatorprocess.h"
 

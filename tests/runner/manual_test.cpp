@@ -4,10 +4,10 @@
 
 #include "e2efixture.h"
 
-#include "data/dataset.h"
-#include "reports/manualbuilder.h"
-#include "reports/reportassembly.h"
-#include "session/rgb.h"
+#include "core/data/dataset.h"
+#include "core/reports/manualbuilder.h"
+#include "core/reports/reportassembly.h"
+#include "core/session/rgb.h"
 
 #include <QJsonObject>
 #include <cmath>

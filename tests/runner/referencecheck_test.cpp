@@ -3,8 +3,8 @@
 // and lets the start go on, the warning days come from the laboratory's settings.
 #include "samplefilestest.h"
 
-#include "data/referencestandards.h"
-#include "execution/referencecheck.h"
+#include "core/data/referencestandards.h"
+#include "core/execution/referencecheck.h"
 
 namespace provixm::runner::test {
 namespace {

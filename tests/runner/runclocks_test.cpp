@@ -1,6 +1,6 @@
-#include "execution/runclocks.h"
+#include "core/execution/runclocks.h"
 #include "scriptedoperator.h"
-#include "session/session.h"
+#include "core/session/session.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "e2efixture.h"
 #include "runnerprocess.h"
 
-#include "data/dbconnection.h"
-#include "data/dbfile.h"
-#include "link/tmycomm.h"
+#include "core/data/dbconnection.h"
+#include "core/data/dbfile.h"
+#include "core/link/tmycomm.h"
 
 #include <QDir>
 #include <QFile>

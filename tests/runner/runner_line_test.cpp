@@ -2,8 +2,8 @@
 // so, and never leaves the stand with its source on when it can still reach it.
 #include "e2efixture.h"
 
-#include "execution/processend.h"
-#include "link/standlink.h"
+#include "core/execution/processend.h"
+#include "core/link/standlink.h"
 
 #include <QDeadlineTimer>
 #include <QJsonObject>

@@ -3,9 +3,9 @@
 // trail. Without accounts the other runner tests run as always, with no login.
 #include "e2efixture.h"
 
-#include "data/accounts.h"
-#include "data/audittrail.h"
-#include "data/dbconnection.h"
+#include "core/data/accounts.h"
+#include "core/data/audittrail.h"
+#include "core/data/dbconnection.h"
 
 #include <QFile>
 #include <QProcess>

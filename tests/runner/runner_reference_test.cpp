@@ -3,10 +3,10 @@
 #include "e2efixture.h"
 #include "runnerprocess.h"
 
-#include "data/dbconnection.h"
-#include "data/referencestandards.h"
-#include "data/settingsaccessor.h"
-#include "execution/referencecheck.h"
+#include "core/data/dbconnection.h"
+#include "core/data/referencestandards.h"
+#include "core/data/settingsaccessor.h"
+#include "core/execution/referencecheck.h"
 
 #include <QDate>
 #include <QProcess>

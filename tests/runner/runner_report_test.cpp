@@ -1,5 +1,5 @@
 // provixm-run after a finished test: the archive write and the PDF protocols.
-#include "data/dbconnection.h"
+#include "core/data/dbconnection.h"
 #include "e2efixture.h"
 #include "runnerprocess.h"
 

@@ -5,7 +5,7 @@
 #include "e2efixture.h"
 #include "runnerprocess.h"
 
-#include "data/dbconnection.h"
+#include "core/data/dbconnection.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

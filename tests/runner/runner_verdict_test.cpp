@@ -1,6 +1,6 @@
 // provixm-run's verdicts for what never ran: a test stopped early, a counting device without
 // readings. Neither is failed; each says "Не проводился" and the place gets no overall verdict.
-#include "data/dbconnection.h"
+#include "core/data/dbconnection.h"
 #include "e2efixture.h"
 #include "runnerprocess.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/dbfile.h"
-#include "data/settingsaccessor.h"
-#include "execution/standcontroller.h"
+#include "core/data/dbfile.h"
+#include "core/data/settingsaccessor.h"
+#include "core/execution/standcontroller.h"
 #include "scriptedoperator.h"
 
 #include <QSettings>

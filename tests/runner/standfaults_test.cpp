@@ -1,8 +1,8 @@
 // A silent stand and the stand's error codes in the middle of an automatic verification.
 #include "e2efixture.h"
 
-#include "link/conversions.h"
-#include "link/cp1251.h"
+#include "core/link/conversions.h"
+#include "core/link/cp1251.h"
 
 #include <QFile>
 

@@ -4,7 +4,7 @@
 // there: its commands are then those of the matched pace up to that point, and the stop.
 #include "e2efixture.h"
 
-#include "link/standlink.h"
+#include "core/link/standlink.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
-#include "execution/runclocks.h"
-#include "execution/transitiontable.h"
+#include "core/execution/runclocks.h"
+#include "core/execution/transitiontable.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

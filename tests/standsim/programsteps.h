@@ -3,8 +3,8 @@
 // Command sequences of the program's point programs, built the way the program builds them,
 // for feeding the stand simulator's menu in tests.
 
-#include <link/conversions.h>
-#include <link/cp1251.h>
+#include "core/link/conversions.h"
+#include "core/link/cp1251.h"
 
 #include <QByteArray>
 #include <QList>

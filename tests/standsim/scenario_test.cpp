@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <link/cp1251.h>
+#include "core/link/cp1251.h"
 
 namespace provixm::standsim::test {
 namespace {

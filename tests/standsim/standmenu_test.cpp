@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <link/conversions.h>
-#include <link/cp1251.h>
+#include "core/link/conversions.h"
+#include "core/link/cp1251.h"
 
 namespace provixm::standsim::test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <link/cp1251.h>
+#include "core/link/cp1251.h"
 
 #include <QFile>
 #include <QJsonDocument>

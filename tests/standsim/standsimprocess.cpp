@@ -1,6 +1,6 @@
 #include "standsimprocess.h"
 
-#include <link/conversions.h>
+#include "core/link/conversions.h"
 
 #include <QElapsedTimer>
 #include <QThread>

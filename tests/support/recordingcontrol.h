@@ -1,7 +1,7 @@
 #pragma once
 
-#include "session/session.h"
-#include "session/testcontrol.h"
+#include "core/session/session.h"
+#include "core/session/testcontrol.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/commandqueue.h"
-#include "link/linkcontrol.h"
+#include "core/link/commandqueue.h"
+#include "core/link/linkcontrol.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/protocoloutput.h"
+#include "core/reports/protocoloutput.h"
 
 #include <QStringList>
 

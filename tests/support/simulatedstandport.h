@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/standport.h"
+#include "core/link/standport.h"
 #include "resultgenerator.h"
 #include "standmenu.h"
 

@@ -1,15 +1,15 @@
 #include "archivepage.h"
 
-#include "binding/binding.h"
-#include "catalog/archivecsv.h"
-#include "catalog/filearchivereader.h"
-#include "labarchive/labarchivereader.h"
-#include "reports/templatefolder.h"
-#include "reports/testsignoff.h"
+#include "gui/binding/binding.h"
+#include "core/catalog/archivecsv.h"
+#include "core/catalog/filearchivereader.h"
+#include "core/labarchive/labarchivereader.h"
+#include "core/reports/templatefolder.h"
+#include "core/reports/testsignoff.h"
 #include "reports_render/protocolrenderer.h"
-#include "results/verdict.h"
-#include "session/operatorinterface.h"
-#include "session/rgb.h"
+#include "core/results/verdict.h"
+#include "core/session/operatorinterface.h"
+#include "core/session/rgb.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "catalog/archivereader.h"
-#include "data/currentuser.h"
-#include "labarchive/serveraddress.h"
+#include "core/catalog/archivereader.h"
+#include "core/data/currentuser.h"
+#include "core/labarchive/serveraddress.h"
 
 #include <QVector>
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "archivepage.h"
 #include "auditpage.h"
-#include "binding/binding.h"
+#include "gui/binding/binding.h"
 #include "outboxpage.h"
 #include "programpage.h"
 #include "protocolpage.h"

@@ -1,13 +1,13 @@
-#include "app/dialogoperator.h"
-#include "app/logindialog.h"
-#include "app/qttranslations.h"
+#include "gui/app/dialogoperator.h"
+#include "gui/app/logindialog.h"
+#include "gui/app/qttranslations.h"
 #include "archivepage.h"
 #include "basewindow.h"
-#include "data/dbconnection.h"
-#include "data/settingsaccessor.h"
-#include "data/tdm.h"
-#include "labarchive/labarchivesettings.h"
-#include "reports/signrights.h"
+#include "core/data/dbconnection.h"
+#include "core/data/settingsaccessor.h"
+#include "core/data/tdm.h"
+#include "core/labarchive/labarchivesettings.h"
+#include "core/reports/signrights.h"
 
 #include <QApplication>
 #include <QDir>

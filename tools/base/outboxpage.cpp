@@ -1,7 +1,7 @@
 #include "outboxpage.h"
 
-#include "binding/binding.h"
-#include "session/rgb.h"
+#include "gui/binding/binding.h"
+#include "core/session/rgb.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>

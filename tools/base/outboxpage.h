@@ -1,6 +1,6 @@
 #pragma once
 
-#include "labarchive/laboutbox.h"
+#include "core/outbox/laboutbox.h"
 
 #include <QList>
 #include <QWidget>

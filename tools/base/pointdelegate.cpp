@@ -1,6 +1,6 @@
 #include "pointdelegate.h"
 
-#include "catalog/programtable.h"
+#include "core/catalog/programtable.h"
 
 #include <QComboBox>
 

@@ -1,13 +1,13 @@
 #include "programpage.h"
 
-#include "binding/binding.h"
-#include "catalog/programexchange.h"
-#include "catalog/programstore.h"
-#include "catalog/programtable.h"
-#include "catalog/programvalidator.h"
-#include "catalog/tipstore.h"
+#include "gui/binding/binding.h"
+#include "core/catalog/programexchange.h"
+#include "core/catalog/programstore.h"
+#include "core/catalog/programtable.h"
+#include "core/catalog/programvalidator.h"
+#include "core/catalog/tipstore.h"
 #include "pointdelegate.h"
-#include "session/operatorinterface.h"
+#include "core/session/operatorinterface.h"
 
 #include <QComboBox>
 #include <QFileDialog>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "catalog/testprogram.h"
-#include "data/currentuser.h"
-#include "data/tiprecord.h"
+#include "core/catalog/testprogram.h"
+#include "core/data/currentuser.h"
+#include "core/data/tiprecord.h"
 
 #include <QVector>
 #include <QWidget>

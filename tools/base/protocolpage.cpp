@@ -1,11 +1,11 @@
 #include "protocolpage.h"
 
-#include "binding/binding.h"
-#include "catalog/headerstore.h"
-#include "data/audittrail.h"
-#include "data/fieldcatalog.h"
-#include "data/fieldinput.h"
-#include "session/operatorinterface.h"
+#include "gui/binding/binding.h"
+#include "core/catalog/headerstore.h"
+#include "core/data/audittrail.h"
+#include "core/data/fieldcatalog.h"
+#include "core/data/fieldinput.h"
+#include "core/session/operatorinterface.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "data/currentuser.h"
-#include "data/fieldcatalog.h"
-#include "data/handrow.h"
-#include "data/protocolrow.h"
+#include "core/data/currentuser.h"
+#include "core/data/fieldcatalog.h"
+#include "core/data/handrow.h"
+#include "core/data/protocolrow.h"
 
 #include <QWidget>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "referencedialog.h"
 
-#include "binding/binding.h"
-#include "session/operatorinterface.h"
+#include "gui/binding/binding.h"
+#include "core/session/operatorinterface.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,9 +1,9 @@
 #include "referencepage.h"
 
-#include "binding/binding.h"
+#include "gui/binding/binding.h"
 #include "referencedialog.h"
-#include "session/operatorinterface.h"
-#include "session/rgb.h"
+#include "core/session/operatorinterface.h"
+#include "core/session/rgb.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/referencestandards.h"
+#include "core/data/referencestandards.h"
 
 #include <QDate>
 #include <QList>

@@ -1,11 +1,11 @@
 #include "tippage.h"
 
-#include "binding/binding.h"
-#include "catalog/tipstore.h"
-#include "data/fieldcatalog.h"
-#include "data/fieldinput.h"
-#include "data/tiptexts.h"
-#include "session/operatorinterface.h"
+#include "gui/binding/binding.h"
+#include "core/catalog/tipstore.h"
+#include "core/data/fieldcatalog.h"
+#include "core/data/fieldinput.h"
+#include "core/data/tiptexts.h"
+#include "core/session/operatorinterface.h"
 
 #include <QComboBox>
 #include <QFormLayout>

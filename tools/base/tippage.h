@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/currentuser.h"
-#include "data/tiprecord.h"
+#include "core/data/currentuser.h"
+#include "core/data/tiprecord.h"
 
 #include <QString>
 #include <QVector>

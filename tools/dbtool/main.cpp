@@ -1,18 +1,18 @@
 // provixm-db: creates a database file with the schema and sample data, or checks a file; sets up
 // the laboratory archive on its server and forwards a stand's queued tests to it.
-#include "data/dbconnection.h"
-#include "data/dbfile.h"
-#include "data/referencestandards.h"
-#include "labarchive/labforwarder.h"
-#include "labarchive/laboutbox.h"
-#include "labarchive/serveraddress.h"
-#include "labarchive/serverchaincheck.h"
-#include "labarchive/serverschema.h"
+#include "core/data/dbconnection.h"
+#include "core/data/dbfile.h"
+#include "core/data/referencestandards.h"
+#include "core/labarchive/labforwarder.h"
+#include "core/outbox/laboutbox.h"
+#include "core/labarchive/serveraddress.h"
+#include "core/labarchive/serverchaincheck.h"
+#include "core/labarchive/serverschema.h"
 #include "referenceaudit.h"
 #include "usercommand.h"
-#include "reports/archiveseal.h"
-#include "reports/archiveverifier.h"
-#include "reports/protocolcheckcode.h"
+#include "core/reports/archiveseal.h"
+#include "core/reports/archiveverifier.h"
+#include "core/reports/protocolcheckcode.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "referenceaudit.h"
 
-#include "data/dbconnection.h"
-#include "data/referencestandards.h"
+#include "core/data/dbconnection.h"
+#include "core/data/referencestandards.h"
 
 #include <QSqlQuery>
 #include <QVariant>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/audittrail.h"
+#include "core/data/audittrail.h"
 
 #include <QSqlDatabase>
 #include <QString>

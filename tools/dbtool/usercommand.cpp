@@ -1,11 +1,11 @@
 #include "usercommand.h"
 
-#include "data/accounts.h"
-#include "data/audittrail.h"
-#include "data/dbconnection.h"
-#include "data/dbfile.h"
-#include "data/passwordhash.h"
-#include "data/terminalpassword.h"
+#include "core/data/accounts.h"
+#include "core/data/audittrail.h"
+#include "core/data/dbconnection.h"
+#include "core/data/dbfile.h"
+#include "core/data/passwordhash.h"
+#include "core/data/terminalpassword.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
 #include "handrun.h"
 
 #include "headlessrun.h"
-#include "link/linkidlewait.h"
+#include "core/link/linkidlewait.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "execution/standcontroller.h"
+#include "core/execution/standcontroller.h"
 #include "replywatch.h"
 #include "runoptions.h"
 #include "terminaloperator.h"

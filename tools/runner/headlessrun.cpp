@@ -1,7 +1,7 @@
 #include "headlessrun.h"
 
-#include "execution/journalresume.h"
-#include "execution/runjournal.h"
+#include "core/execution/journalresume.h"
+#include "core/execution/runjournal.h"
 
 #include <QJsonArray>
 #include <QSqlDatabase>
@@ -10,11 +10,11 @@
 #include "progressline.h"
 #include "runsummary.h"
 
-#include "data/dbfile.h"
-#include "link/linkidlewait.h"
-#include "reports/finishedtestreport.h"
-#include "reports/protocoltemplate.h"
-#include "reports/templatefolder.h"
+#include "core/data/dbfile.h"
+#include "core/link/linkidlewait.h"
+#include "core/reports/finishedtestreport.h"
+#include "core/reports/protocoltemplate.h"
+#include "core/reports/templatefolder.h"
 #include "reports_render/pdffileoutput.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/runjournalstore.h"
-#include "execution/standcontroller.h"
+#include "core/data/runjournalstore.h"
+#include "core/execution/standcontroller.h"
 #include "replywatch.h"
 #include "runoptions.h"
 #include "standerrorlog.h"

@@ -1,5 +1,5 @@
 // provixm-run: runs a test program on the stand without a window.
-#include "execution/stopsignals.h"
+#include "core/execution/stopsignals.h"
 #include "handrun.h"
 #include "headlessrun.h"
 #include "reports_render/runtimedir.h"

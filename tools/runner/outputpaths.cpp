@@ -1,6 +1,6 @@
 #include "outputpaths.h"
 
-#include "reports/templatefolder.h"
+#include "core/reports/templatefolder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "replywatch.h"
 
-#include "execution/resultsilence.h"
-#include "link/standlink.h"
-#include "session/session.h"
+#include "core/execution/resultsilence.h"
+#include "core/link/standlink.h"
+#include "core/session/session.h"
 
 namespace provixm::runner {
 

@@ -1,10 +1,10 @@
 #include "runnerlogin.h"
 
-#include "data/currentuser.h"
-#include "data/dbconnection.h"
-#include "data/passwordhash.h"
-#include "reports/signrights.h"
-#include "data/terminalpassword.h"
+#include "core/data/currentuser.h"
+#include "core/data/dbconnection.h"
+#include "core/data/passwordhash.h"
+#include "core/reports/signrights.h"
+#include "core/data/terminalpassword.h"
 
 #include <QFile>
 #include <QFileInfo>

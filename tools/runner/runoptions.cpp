@@ -1,10 +1,10 @@
 #include "runoptions.h"
 
-#include "data/fieldcatalog.h"
-#include "execution/sourcelimits.h"
-#include "link/timescale.h"
-#include "reports/archivewriter.h"
-#include "session/meterreadings.h"
+#include "core/data/fieldcatalog.h"
+#include "core/execution/sourcelimits.h"
+#include "core/link/timescale.h"
+#include "core/reports/archivewriter.h"
+#include "core/session/meterreadings.h"
 
 #include <QCommandLineParser>
 #include <QLocale>

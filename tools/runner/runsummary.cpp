@@ -1,7 +1,7 @@
 #include "runsummary.h"
 
-#include "results/verdict.h"
-#include "session/session.h"
+#include "core/results/verdict.h"
+#include "core/session/session.h"
 
 #include <QJsonArray>
 

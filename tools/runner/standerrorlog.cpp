@@ -1,7 +1,7 @@
 #include "standerrorlog.h"
 
-#include "link/standerrortexts.h"
-#include "session/session.h"
+#include "core/link/standerrortexts.h"
+#include "core/session/session.h"
 
 #include <QJsonObject>
 

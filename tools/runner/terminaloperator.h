@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/operatorinterface.h"
+#include "core/session/operatorinterface.h"
 
 #include <QStringList>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "scenario.h"
 #include "standsimulator.h"
 
-#include "link/timescale.h"
+#include "core/link/timescale.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "scenario.h"
 
-#include <link/cp1251.h>
+#include "core/link/cp1251.h"
 
 #include <QString>
 #include <QStringList>

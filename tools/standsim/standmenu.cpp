@@ -1,6 +1,6 @@
 #include "standmenu.h"
 
-#include <link/cp1251.h>
+#include "core/link/cp1251.h"
 
 #include <algorithm>
 #include <cmath>

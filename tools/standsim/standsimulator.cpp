@@ -2,8 +2,8 @@
 
 #include "displaycode.h"
 
-#include <link/conversions.h>
-#include <link/cp1251.h>
+#include "core/link/conversions.h"
+#include "core/link/cp1251.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "catalog/archivecopies.h"
+#include "core/catalog/archivecopies.h"
 
-#include "catalog/programstore.h"
-#include "catalog/tipstore.h"
-#include "data/dbconnection.h"
-#include "data/schema.h"
+#include "core/catalog/programstore.h"
+#include "core/catalog/tipstore.h"
+#include "core/data/dbconnection.h"
+#include "core/data/schema.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

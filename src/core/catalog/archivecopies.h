@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalog/testprogram.h"
-#include "data/tiprecord.h"
+#include "core/catalog/testprogram.h"
+#include "core/data/tiprecord.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "catalog/archivecsv.h"
+#include "core/catalog/archivecsv.h"
 
-#include "results/verdict.h"
+#include "core/results/verdict.h"
 
 #include <QLocale>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/archivesearch.h"
+#include "core/catalog/archivesearch.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "catalog/testprogram.h"
-#include "data/protocolrow.h"
-#include "data/tiprecord.h"
-#include "reports/testreferences.h"
-#include "reports/testresumptions.h"
-#include "reports/testsignoff.h"
+#include "core/catalog/testprogram.h"
+#include "core/data/protocolrow.h"
+#include "core/data/tiprecord.h"
+#include "core/reports/testreferences.h"
+#include "core/reports/testresumptions.h"
+#include "core/reports/testsignoff.h"
 
 #include <QDateTime>
 #include <QSqlRecord>

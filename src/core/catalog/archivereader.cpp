@@ -1,7 +1,7 @@
-#include "catalog/archivereader.h"
+#include "core/catalog/archivereader.h"
 
-#include "reports/protocolmetadata.h"
-#include "reports/protocoltemplate.h"
+#include "core/reports/protocolmetadata.h"
+#include "core/reports/protocoltemplate.h"
 
 namespace provixm::catalog {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "catalog/archivesearch.h"
-#include "reports/reportdata.h"
-#include "reports/testsignoff.h"
+#include "core/catalog/archivesearch.h"
+#include "core/reports/reportdata.h"
+#include "core/reports/testsignoff.h"
 
 #include <QString>
 #include <QVariant>

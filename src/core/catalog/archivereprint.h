@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalog/archivedrows.h"
-#include "reports/reportdata.h"
+#include "core/catalog/archivedrows.h"
+#include "core/reports/reportdata.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,14 +1,14 @@
-#include "catalog/archivesearch.h"
+#include "core/catalog/archivesearch.h"
 
-#include "catalog/archivecopies.h"
-#include "data/dbconnection.h"
-#include "reports/archiveseal.h"
-#include "reports/protocolnumbers.h"
-#include "reports/signrights.h"
-#include "reports/testreferences.h"
-#include "reports/testresumptions.h"
-#include "reports/testsignoff.h"
-#include "results/verdict.h"
+#include "core/catalog/archivecopies.h"
+#include "core/data/dbconnection.h"
+#include "core/reports/archiveseal.h"
+#include "core/reports/protocolnumbers.h"
+#include "core/reports/signrights.h"
+#include "core/reports/testreferences.h"
+#include "core/reports/testresumptions.h"
+#include "core/reports/testsignoff.h"
+#include "core/results/verdict.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "results/totalcode.h"
+#include "core/results/totalcode.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,6 +1,6 @@
-#include "catalog/auditcsv.h"
+#include "core/catalog/auditcsv.h"
 
-#include "catalog/archivecsv.h"
+#include "core/catalog/archivecsv.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,10 +1,10 @@
-#include "catalog/filearchivereader.h"
+#include "core/catalog/filearchivereader.h"
 
-#include "catalog/archivecopies.h"
-#include "catalog/archivereprint.h"
-#include "catalog/programstore.h"
-#include "catalog/tipstore.h"
-#include "reports/signrights.h"
+#include "core/catalog/archivecopies.h"
+#include "core/catalog/archivereprint.h"
+#include "core/catalog/programstore.h"
+#include "core/catalog/tipstore.h"
+#include "core/reports/signrights.h"
 
 namespace provixm::catalog {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/archivereader.h"
+#include "core/catalog/archivereader.h"
 
 #include <QSqlDatabase>
 

@@ -1,10 +1,10 @@
-#include "catalog/headerstore.h"
+#include "core/catalog/headerstore.h"
 
-#include "catalog/auditcsv.h"
-#include "data/audittrail.h"
-#include "data/dbconnection.h"
-#include "data/fieldcatalog.h"
-#include "execution/sourcelimits.h"
+#include "core/catalog/auditcsv.h"
+#include "core/data/audittrail.h"
+#include "core/data/dbconnection.h"
+#include "core/data/fieldcatalog.h"
+#include "core/execution/sourcelimits.h"
 
 #include <QLocale>
 #include <QSqlError>

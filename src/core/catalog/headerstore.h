@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/handrow.h"
-#include "data/protocolrow.h"
+#include "core/data/handrow.h"
+#include "core/data/protocolrow.h"
 
 #include <QSqlDatabase>
 #include <QString>

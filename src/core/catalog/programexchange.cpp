@@ -1,6 +1,6 @@
-#include "catalog/programexchange.h"
+#include "core/catalog/programexchange.h"
 
-#include "catalog/programvalidator.h"
+#include "core/catalog/programvalidator.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,9 +1,9 @@
-#include "catalog/programstore.h"
+#include "core/catalog/programstore.h"
 
-#include "catalog/archivecopies.h"
-#include "catalog/programvalidator.h"
-#include "data/dbconnection.h"
-#include "data/programname.h"
+#include "core/catalog/archivecopies.h"
+#include "core/catalog/programvalidator.h"
+#include "core/data/dbconnection.h"
+#include "core/data/programname.h"
 
 #include <QJsonArray>
 #include <QSqlError>

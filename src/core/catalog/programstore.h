@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalog/testprogram.h"
-#include "data/audittrail.h"
+#include "core/catalog/testprogram.h"
+#include "core/data/audittrail.h"
 
 #include <QJsonObject>
 #include <QLatin1String>

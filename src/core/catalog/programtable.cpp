@@ -1,12 +1,12 @@
-#include "catalog/programtable.h"
+#include "core/catalog/programtable.h"
 
-#include "data/fieldcatalog.h"
-#include "data/fieldinput.h"
-#include "data/pointtexts.h"
-#include "data/testbuf.h"
-#include "execution/cellcolours.h"
-#include "execution/programgrid.h"
-#include "link/conversions.h"
+#include "core/data/fieldcatalog.h"
+#include "core/data/fieldinput.h"
+#include "core/data/pointtexts.h"
+#include "core/data/testbuf.h"
+#include "core/execution/cellcolours.h"
+#include "core/execution/programgrid.h"
+#include "core/link/conversions.h"
 
 #include <QLocale>
 #include <algorithm>

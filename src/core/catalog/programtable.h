@@ -1,8 +1,8 @@
 #pragma once
 
-#include "catalog/testprogram.h"
-#include "data/tiprecord.h"
-#include "session/rgb.h"
+#include "core/catalog/testprogram.h"
+#include "core/data/tiprecord.h"
+#include "core/session/rgb.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>

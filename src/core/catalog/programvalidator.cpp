@@ -1,6 +1,6 @@
-#include "catalog/programvalidator.h"
+#include "core/catalog/programvalidator.h"
 
-#include "execution/sourcelimits.h"
+#include "core/execution/sourcelimits.h"
 
 namespace provixm::catalog {
 

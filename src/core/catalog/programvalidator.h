@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/testprogram.h"
+#include "core/catalog/testprogram.h"
 
 #include <QStringList>
 #include <optional>

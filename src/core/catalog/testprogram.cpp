@@ -1,4 +1,4 @@
-#include "catalog/testprogram.h"
+#include "core/catalog/testprogram.h"
 
 namespace provixm::catalog {
 

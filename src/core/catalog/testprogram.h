@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/testpoint.h"
+#include "core/data/testpoint.h"
 
 #include <QString>
 #include <QVector>

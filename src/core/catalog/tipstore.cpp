@@ -1,9 +1,9 @@
-#include "catalog/tipstore.h"
+#include "core/catalog/tipstore.h"
 
-#include "catalog/archivecopies.h"
-#include "catalog/tipvalidator.h"
-#include "data/audittrail.h"
-#include "data/dbconnection.h"
+#include "core/catalog/archivecopies.h"
+#include "core/catalog/tipvalidator.h"
+#include "core/data/audittrail.h"
+#include "core/data/dbconnection.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/tiprecord.h"
+#include "core/data/tiprecord.h"
 
 #include <QLatin1String>
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
-#include "catalog/tipvalidator.h"
+#include "core/catalog/tipvalidator.h"
 
-#include "data/dbconnection.h"
-#include "data/fieldcatalog.h"
+#include "core/data/dbconnection.h"
+#include "core/data/fieldcatalog.h"
 
 #include <QLocale>
 #include <QSqlError>

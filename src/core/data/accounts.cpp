@@ -1,8 +1,8 @@
-#include "data/accounts.h"
+#include "core/data/accounts.h"
 
-#include "data/audittrail.h"
-#include "data/dbconnection.h"
-#include "data/passwordhash.h"
+#include "core/data/audittrail.h"
+#include "core/data/dbconnection.h"
+#include "core/data/passwordhash.h"
 
 #include <QDateTime>
 #include <QSqlQuery>

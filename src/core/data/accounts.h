@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/rights.h"
+#include "core/data/rights.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "data/audittrail.h"
+#include "core/data/audittrail.h"
 
-#include "data/dbconnection.h"
+#include "core/data/dbconnection.h"
 
 #include <QDir>
 #include <QJsonDocument>

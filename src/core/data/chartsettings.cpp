@@ -1,7 +1,7 @@
-#include "data/chartsettings.h"
+#include "core/data/chartsettings.h"
 
-#include "data/settingkeys.h"
-#include "data/settingsaccessor.h"
+#include "core/data/settingkeys.h"
+#include "core/data/settingsaccessor.h"
 
 namespace provixm::data {
 

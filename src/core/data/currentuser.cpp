@@ -1,7 +1,7 @@
-#include "data/currentuser.h"
+#include "core/data/currentuser.h"
 
-#include "data/audittrail.h"
-#include "session/operatorinterface.h"
+#include "core/data/audittrail.h"
+#include "core/session/operatorinterface.h"
 
 namespace provixm::data {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/accounts.h"
-#include "data/rights.h"
+#include "core/data/accounts.h"
+#include "core/data/rights.h"
 
 #include <QByteArray>
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
-#include "data/dataset.h"
+#include "core/data/dataset.h"
 
-#include "data/dbconnection.h"
+#include "core/data/dbconnection.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

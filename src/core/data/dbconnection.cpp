@@ -1,4 +1,4 @@
-#include "data/dbconnection.h"
+#include "core/data/dbconnection.h"
 
 #include <QFile>
 #include <QFileInfo>

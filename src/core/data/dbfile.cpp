@@ -1,8 +1,8 @@
-#include "data/dbfile.h"
+#include "core/data/dbfile.h"
 
-#include "data/dbconnection.h"
-#include "data/sampledata.h"
-#include "data/schema.h"
+#include "core/data/dbconnection.h"
+#include "core/data/sampledata.h"
+#include "core/data/schema.h"
 
 #include <QAtomicInt>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "data/decisionrule.h"
+#include "core/data/decisionrule.h"
 
 namespace provixm::data {
 

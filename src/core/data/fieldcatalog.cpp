@@ -1,4 +1,4 @@
-#include "data/fieldcatalog.h"
+#include "core/data/fieldcatalog.h"
 
 #include <array>
 

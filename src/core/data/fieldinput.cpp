@@ -1,6 +1,6 @@
-#include "data/fieldinput.h"
+#include "core/data/fieldinput.h"
 
-#include "data/dataset.h"
+#include "core/data/dataset.h"
 
 #include <QLocale>
 #include <cmath>

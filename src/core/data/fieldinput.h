@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/fieldrule.h"
+#include "core/data/fieldrule.h"
 
 #include <QString>
 #include <optional>

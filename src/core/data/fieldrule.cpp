@@ -1,4 +1,4 @@
-#include "data/fieldrule.h"
+#include "core/data/fieldrule.h"
 
 #include <QLocale>
 #include <algorithm>

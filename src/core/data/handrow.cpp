@@ -1,6 +1,6 @@
-#include "data/handrow.h"
+#include "core/data/handrow.h"
 
-#include "data/dataset.h"
+#include "core/data/dataset.h"
 
 #include <initializer_list>
 #include <variant>

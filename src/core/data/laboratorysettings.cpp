@@ -1,7 +1,7 @@
-#include "data/laboratorysettings.h"
+#include "core/data/laboratorysettings.h"
 
-#include "data/settingkeys.h"
-#include "data/settingsaccessor.h"
+#include "core/data/settingkeys.h"
+#include "core/data/settingsaccessor.h"
 
 #include <QLocale>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/decisionrule.h"
-#include "data/uncertaintyinputs.h"
+#include "core/data/decisionrule.h"
+#include "core/data/uncertaintyinputs.h"
 
 namespace provixm::data {
 

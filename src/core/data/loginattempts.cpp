@@ -1,4 +1,4 @@
-#include "data/loginattempts.h"
+#include "core/data/loginattempts.h"
 
 namespace provixm::data {
 

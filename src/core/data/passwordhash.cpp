@@ -1,4 +1,4 @@
-#include "data/passwordhash.h"
+#include "core/data/passwordhash.h"
 
 #include <sodium.h>
 

@@ -1,7 +1,7 @@
-#include "data/phasemask.h"
+#include "core/data/phasemask.h"
 
-#include "data/handrow.h"
-#include "data/testpoint.h"
+#include "core/data/handrow.h"
+#include "core/data/testpoint.h"
 
 namespace provixm::data {
 

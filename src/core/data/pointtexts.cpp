@@ -1,4 +1,4 @@
-#include "data/pointtexts.h"
+#include "core/data/pointtexts.h"
 
 namespace provixm::data {
 

@@ -1,4 +1,4 @@
-#include "data/programname.h"
+#include "core/data/programname.h"
 
 namespace provixm::data {
 

@@ -1,6 +1,6 @@
-#include "data/protocolrow.h"
+#include "core/data/protocolrow.h"
 
-#include "data/dataset.h"
+#include "core/data/dataset.h"
 
 namespace provixm::data {
 

@@ -1,6 +1,6 @@
-#include "data/protocolsetup.h"
+#include "core/data/protocolsetup.h"
 
-#include "data/dataset.h"
+#include "core/data/dataset.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
-#include "data/referencestandards.h"
+#include "core/data/referencestandards.h"
 
-#include "data/dbconnection.h"
+#include "core/data/dbconnection.h"
 
 #include <QDateTime>
 #include <QSqlQuery>

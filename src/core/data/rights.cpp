@@ -1,4 +1,4 @@
-#include "data/rights.h"
+#include "core/data/rights.h"
 
 namespace provixm::data {
 

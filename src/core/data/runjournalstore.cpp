@@ -1,6 +1,6 @@
-#include "data/runjournalstore.h"
+#include "core/data/runjournalstore.h"
 
-#include "data/dbconnection.h"
+#include "core/data/dbconnection.h"
 
 #include <QJsonDocument>
 #include <QSqlQuery>

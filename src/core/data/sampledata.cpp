@@ -1,6 +1,6 @@
-#include "data/sampledata.h"
+#include "core/data/sampledata.h"
 
-#include "data/dbconnection.h"
+#include "core/data/dbconnection.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
-#include "data/schema.h"
+#include "core/data/schema.h"
 
-#include "data/dbconnection.h"
+#include "core/data/dbconnection.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

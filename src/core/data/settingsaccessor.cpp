@@ -1,4 +1,4 @@
-#include "data/settingsaccessor.h"
+#include "core/data/settingsaccessor.h"
 
 #include <QSettings>
 

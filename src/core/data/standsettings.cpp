@@ -1,7 +1,7 @@
-#include "data/standsettings.h"
+#include "core/data/standsettings.h"
 
-#include "data/settingkeys.h"
-#include "data/settingsaccessor.h"
+#include "core/data/settingkeys.h"
+#include "core/data/settingsaccessor.h"
 
 namespace provixm::data {
 

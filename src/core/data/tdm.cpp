@@ -1,9 +1,9 @@
-#include "data/tdm.h"
+#include "core/data/tdm.h"
 
-#include "data/dbconnection.h"
-#include "data/phasemask.h"
-#include "data/testpointloader.h"
-#include "session/operatorinterface.h"
+#include "core/data/dbconnection.h"
+#include "core/data/phasemask.h"
+#include "core/data/testpointloader.h"
+#include "core/session/operatorinterface.h"
 
 #include <QAtomicInt>
 #include <QSqlError>

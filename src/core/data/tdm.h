@@ -1,12 +1,12 @@
 #pragma once
 
-#include "data/currentuser.h"
-#include "data/dataset.h"
-#include "data/handrow.h"
-#include "data/protocolrow.h"
-#include "data/testbuf.h"
-#include "data/tiprecord.h"
-#include "session/workingmode.h"
+#include "core/data/currentuser.h"
+#include "core/data/dataset.h"
+#include "core/data/handrow.h"
+#include "core/data/protocolrow.h"
+#include "core/data/testbuf.h"
+#include "core/data/tiprecord.h"
+#include "core/session/workingmode.h"
 
 #include <QObject>
 #include <QSqlDatabase>

@@ -1,4 +1,4 @@
-#include "data/terminalpassword.h"
+#include "core/data/terminalpassword.h"
 
 #include <cstdio>
 #include <termios.h>

@@ -1,4 +1,4 @@
-#include "data/terminalpassword.h"
+#include "core/data/terminalpassword.h"
 
 #include <io.h>
 #include <string>

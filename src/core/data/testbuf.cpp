@@ -1,7 +1,7 @@
-#include "data/testbuf.h"
+#include "core/data/testbuf.h"
 
-#include "data/dataset.h"
-#include "data/dbconnection.h"
+#include "core/data/dataset.h"
+#include "core/data/dbconnection.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

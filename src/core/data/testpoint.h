@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/pointkind.h"
+#include "core/data/pointkind.h"
 
 #include <QString>
 

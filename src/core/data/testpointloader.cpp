@@ -1,7 +1,7 @@
-#include "data/testpointloader.h"
+#include "core/data/testpointloader.h"
 
-#include "data/dbconnection.h"
-#include "data/handrow.h"
+#include "core/data/dbconnection.h"
+#include "core/data/handrow.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
-#include "data/tiprecord.h"
+#include "core/data/tiprecord.h"
 
-#include "data/dataset.h"
+#include "core/data/dataset.h"
 
 namespace provixm::data {
 

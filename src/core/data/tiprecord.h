@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/tstend.h"
+#include "core/session/tstend.h"
 
 #include <QString>
 #include <array>

@@ -1,4 +1,4 @@
-#include "data/tiptexts.h"
+#include "core/data/tiptexts.h"
 
 #include <QLocale>
 #include <algorithm>

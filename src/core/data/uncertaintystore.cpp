@@ -1,6 +1,6 @@
-#include "data/uncertaintystore.h"
+#include "core/data/uncertaintystore.h"
 
-#include "data/dbconnection.h"
+#include "core/data/dbconnection.h"
 
 #include <QSqlQuery>
 #include <QVariant>

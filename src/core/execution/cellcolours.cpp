@@ -1,4 +1,4 @@
-#include "execution/cellcolours.h"
+#include "core/execution/cellcolours.h"
 
 namespace provixm::execution {
 

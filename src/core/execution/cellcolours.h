@@ -1,8 +1,8 @@
 #pragma once
 
-#include "execution/regimechoices.h"
-#include "session/resulttable.h"
-#include "session/rgb.h"
+#include "core/execution/regimechoices.h"
+#include "core/session/resulttable.h"
+#include "core/session/rgb.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "commandtexts.h"
 
-#include "link/conversions.h"
+#include "core/link/conversions.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "execution/pointparameters.h"
-#include "session/standstate.h"
+#include "core/execution/pointparameters.h"
+#include "core/session/standstate.h"
 
 #include <QByteArray>
 #include <cstdint>

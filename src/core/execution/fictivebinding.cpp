@@ -1,7 +1,7 @@
-#include "execution/fictivebinding.h"
+#include "core/execution/fictivebinding.h"
 
-#include "data/tdm.h"
-#include "session/session.h"
+#include "core/data/tdm.h"
+#include "core/session/session.h"
 
 namespace provixm::execution {
 

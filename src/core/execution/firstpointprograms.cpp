@@ -1,8 +1,8 @@
 #include "firstpointprograms.h"
 
-#include "link/conversions.h"
-#include "link/cp1251.h"
-#include "session/standstate.h"
+#include "core/link/conversions.h"
+#include "core/link/cp1251.h"
+#include "core/session/standstate.h"
 
 #include <algorithm>
 

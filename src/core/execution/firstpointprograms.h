@@ -1,6 +1,6 @@
 #pragma once
 
-#include "execution/sourcesetup.h"
+#include "core/execution/sourcesetup.h"
 
 namespace provixm::execution {
 

@@ -1,10 +1,10 @@
-#include "execution/handeditor.h"
+#include "core/execution/handeditor.h"
 
-#include "data/handrow.h"
-#include "data/tdm.h"
-#include "execution/cellcolours.h"
-#include "execution/manualentry.h"
-#include "session/session.h"
+#include "core/data/handrow.h"
+#include "core/data/tdm.h"
+#include "core/execution/cellcolours.h"
+#include "core/execution/manualentry.h"
+#include "core/session/session.h"
 
 #include <cmath>
 

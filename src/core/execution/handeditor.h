@@ -1,7 +1,7 @@
 #pragma once
 
-#include "session/controlstate.h"
-#include "session/rgb.h"
+#include "core/session/controlstate.h"
+#include "core/session/rgb.h"
 
 #include <QObject>
 #include <optional>

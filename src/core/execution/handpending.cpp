@@ -1,8 +1,8 @@
-#include "execution/handpending.h"
+#include "core/execution/handpending.h"
 
-#include "data/dataset.h"
-#include "execution/testwindowstate.h"
-#include "session/session.h"
+#include "core/data/dataset.h"
+#include "core/execution/testwindowstate.h"
+#include "core/session/session.h"
 
 namespace provixm::execution {
 

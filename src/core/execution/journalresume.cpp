@@ -1,10 +1,10 @@
-#include "execution/journalresume.h"
+#include "core/execution/journalresume.h"
 
-#include "data/testpoint.h"
-#include "execution/runjournal.h"
-#include "execution/standcontroller.h"
-#include "results/restoredpoint.h"
-#include "session/regime.h"
+#include "core/data/testpoint.h"
+#include "core/execution/runjournal.h"
+#include "core/execution/standcontroller.h"
+#include "core/results/restoredpoint.h"
+#include "core/session/regime.h"
 
 #include <QDateTime>
 #include <QJsonArray>

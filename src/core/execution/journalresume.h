@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/runjournalstore.h"
-#include "session/pointresultstore.h"
+#include "core/data/runjournalstore.h"
+#include "core/session/pointresultstore.h"
 
 #include <QMap>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "execution/journalwriter.h"
+#include "core/execution/journalwriter.h"
 
-#include "data/dbconnection.h"
-#include "data/runjournalstore.h"
+#include "core/data/dbconnection.h"
+#include "core/data/runjournalstore.h"
 
 #include <QSqlQuery>
 #include <QThread>

@@ -1,14 +1,14 @@
-#include "execution/mainwindowlifecycle.h"
+#include "core/execution/mainwindowlifecycle.h"
 
-#include "data/dbfile.h"
-#include "data/handrow.h"
-#include "data/settingsaccessor.h"
-#include "data/standsettings.h"
-#include "data/tdm.h"
-#include "execution/mainwindowstate.h"
-#include "execution/testwindowstate.h"
-#include "link/standlink.h"
-#include "session/session.h"
+#include "core/data/dbfile.h"
+#include "core/data/handrow.h"
+#include "core/data/settingsaccessor.h"
+#include "core/data/standsettings.h"
+#include "core/data/tdm.h"
+#include "core/execution/mainwindowstate.h"
+#include "core/execution/testwindowstate.h"
+#include "core/link/standlink.h"
+#include "core/session/session.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "session/controlstate.h"
-#include "session/textstate.h"
+#include "core/session/controlstate.h"
+#include "core/session/textstate.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "execution/manualentry.h"
+#include "core/execution/manualentry.h"
 
-#include "data/testbuf.h"
+#include "core/data/testbuf.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "execution/regimechoices.h"
+#include "core/execution/regimechoices.h"
 
 #include <optional>
 

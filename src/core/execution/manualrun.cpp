@@ -1,14 +1,14 @@
 #include "manualrun.h"
 
-#include "data/tdm.h"
-#include "execution/firstpointprograms.h"
-#include "execution/handpending.h"
-#include "execution/nextpointprograms.h"
-#include "execution/runcontrol.h"
-#include "execution/testwindowstate.h"
-#include "link/cp1251.h"
-#include "link/linkcontrol.h"
-#include "session/session.h"
+#include "core/data/tdm.h"
+#include "core/execution/firstpointprograms.h"
+#include "core/execution/handpending.h"
+#include "core/execution/nextpointprograms.h"
+#include "core/execution/runcontrol.h"
+#include "core/execution/testwindowstate.h"
+#include "core/link/cp1251.h"
+#include "core/link/linkcontrol.h"
+#include "core/session/session.h"
 
 namespace provixm::execution {
 

@@ -1,8 +1,8 @@
 #include "messagerules.h"
 
-#include "link/cp1251.h"
-#include "link/standlink.h"
-#include "session/session.h"
+#include "core/link/cp1251.h"
+#include "core/link/standlink.h"
+#include "core/session/session.h"
 
 #include <array>
 

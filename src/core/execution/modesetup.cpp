@@ -1,10 +1,10 @@
 #include "modesetup.h"
 
-#include "data/tdm.h"
-#include "execution/manualentry.h"
-#include "execution/pointrows.h"
-#include "execution/testwindowstate.h"
-#include "session/session.h"
+#include "core/data/tdm.h"
+#include "core/execution/manualentry.h"
+#include "core/execution/pointrows.h"
+#include "core/execution/testwindowstate.h"
+#include "core/session/session.h"
 
 #include <array>
 

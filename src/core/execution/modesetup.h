@@ -1,7 +1,7 @@
 #pragma once
 
-#include "session/regime.h"
-#include "session/workingmode.h"
+#include "core/session/regime.h"
+#include "core/session/workingmode.h"
 
 #include <QObject>
 #include <optional>

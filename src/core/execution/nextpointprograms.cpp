@@ -1,10 +1,10 @@
 #include "nextpointprograms.h"
 
-#include "data/testpoint.h"
-#include "execution/commandtexts.h"
-#include "link/conversions.h"
-#include "session/session.h"
-#include "session/standstate.h"
+#include "core/data/testpoint.h"
+#include "core/execution/commandtexts.h"
+#include "core/link/conversions.h"
+#include "core/session/session.h"
+#include "core/session/standstate.h"
 
 #include <cmath>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "pointparameters.h"
 
-#include "data/phasemask.h"
-#include "data/testpoint.h"
-#include "execution/meterconstant.h"
-#include "session/tstend.h"
+#include "core/data/phasemask.h"
+#include "core/data/testpoint.h"
+#include "core/execution/meterconstant.h"
+#include "core/session/tstend.h"
 
 #include <cmath>
 

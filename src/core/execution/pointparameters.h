@@ -1,9 +1,9 @@
 #pragma once
 
-#include "data/pointkind.h"
-#include "execution/handvalues.h"
-#include "execution/regimechoices.h"
-#include "session/workingmode.h"
+#include "core/data/pointkind.h"
+#include "core/execution/handvalues.h"
+#include "core/execution/regimechoices.h"
+#include "core/session/workingmode.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "pointrows.h"
 
-#include "data/testbuf.h"
-#include "session/session.h"
+#include "core/data/testbuf.h"
+#include "core/session/session.h"
 
 namespace provixm::execution {
 

@@ -1,10 +1,10 @@
-#include "execution/portselection.h"
+#include "core/execution/portselection.h"
 
-#include "data/settingkeys.h"
-#include "data/settingsaccessor.h"
-#include "data/standsettings.h"
-#include "execution/standcontroller.h"
-#include "link/tmycomm.h"
+#include "core/data/settingkeys.h"
+#include "core/data/settingsaccessor.h"
+#include "core/data/standsettings.h"
+#include "core/execution/standcontroller.h"
+#include "core/link/tmycomm.h"
 
 namespace provixm::execution {
 

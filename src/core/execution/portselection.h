@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/portlist.h"
+#include "core/link/portlist.h"
 
 #include <QString>
 #include <QStringList>

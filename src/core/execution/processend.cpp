@@ -1,9 +1,9 @@
 #include "processend.h"
 
-#include "execution/runcontrol.h"
-#include "link/linkidlewait.h"
-#include "link/standlink.h"
-#include "session/session.h"
+#include "core/execution/runcontrol.h"
+#include "core/link/linkidlewait.h"
+#include "core/link/standlink.h"
+#include "core/session/session.h"
 
 namespace provixm::execution {
 

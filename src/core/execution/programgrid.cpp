@@ -1,12 +1,12 @@
-#include "execution/programgrid.h"
+#include "core/execution/programgrid.h"
 
-#include "data/fieldcatalog.h"
-#include "data/fieldinput.h"
-#include "data/pointtexts.h"
-#include "data/tdm.h"
-#include "execution/cellcolours.h"
-#include "execution/testwindowstate.h"
-#include "link/conversions.h"
+#include "core/data/fieldcatalog.h"
+#include "core/data/fieldinput.h"
+#include "core/data/pointtexts.h"
+#include "core/data/tdm.h"
+#include "core/execution/cellcolours.h"
+#include "core/execution/testwindowstate.h"
+#include "core/link/conversions.h"
 
 #include <QLocale>
 #include <array>

@@ -1,11 +1,11 @@
-#include "execution/referencecheck.h"
+#include "core/execution/referencecheck.h"
 
-#include "data/audittrail.h"
-#include "data/referencestandards.h"
-#include "data/settingkeys.h"
-#include "data/settingsaccessor.h"
-#include "data/tdm.h"
-#include "session/session.h"
+#include "core/data/audittrail.h"
+#include "core/data/referencestandards.h"
+#include "core/data/settingkeys.h"
+#include "core/data/settingsaccessor.h"
+#include "core/data/tdm.h"
+#include "core/session/session.h"
 
 namespace provixm::execution {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/regime.h"
+#include "core/session/regime.h"
 
 namespace provixm::execution {
 

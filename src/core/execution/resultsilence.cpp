@@ -1,6 +1,6 @@
 #include "resultsilence.h"
 
-#include "session/session.h"
+#include "core/session/session.h"
 
 namespace provixm::execution {
 

@@ -1,13 +1,13 @@
 #include "runcontrol.h"
 
-#include "data/tdm.h"
-#include "execution/pointrows.h"
-#include "execution/sourcelimits.h"
-#include "execution/testwindowstate.h"
-#include "execution/transitiontable.h"
-#include "link/cp1251.h"
-#include "link/linkcontrol.h"
-#include "session/session.h"
+#include "core/data/tdm.h"
+#include "core/execution/pointrows.h"
+#include "core/execution/sourcelimits.h"
+#include "core/execution/testwindowstate.h"
+#include "core/execution/transitiontable.h"
+#include "core/link/cp1251.h"
+#include "core/link/linkcontrol.h"
+#include "core/session/session.h"
 
 #include <cmath>
 #include <utility>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "execution/firstpointprograms.h"
-#include "execution/manualrun.h"
-#include "execution/nextpointprograms.h"
-#include "execution/runclocks.h"
-#include "execution/stopsequence.h"
-#include "session/testcontrol.h"
+#include "core/execution/firstpointprograms.h"
+#include "core/execution/manualrun.h"
+#include "core/execution/nextpointprograms.h"
+#include "core/execution/runclocks.h"
+#include "core/execution/stopsequence.h"
+#include "core/session/testcontrol.h"
 
 #include <QObject>
 #include <functional>

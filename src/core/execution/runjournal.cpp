@@ -1,9 +1,9 @@
-#include "execution/runjournal.h"
+#include "core/execution/runjournal.h"
 
-#include "data/tdm.h"
-#include "execution/journalwriter.h"
-#include "execution/testwindowstate.h"
-#include "session/session.h"
+#include "core/data/tdm.h"
+#include "core/execution/journalwriter.h"
+#include "core/execution/testwindowstate.h"
+#include "core/session/session.h"
 
 #include <QDateTime>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "execution/sourcelimits.h"
+#include "core/execution/sourcelimits.h"
 
-#include "data/fieldcatalog.h"
-#include "data/testpoint.h"
+#include "core/data/fieldcatalog.h"
+#include "core/data/testpoint.h"
 
 #include <QLocale>
 #include <initializer_list>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "execution/handvalues.h"
-#include "execution/regimechoices.h"
+#include "core/execution/handvalues.h"
+#include "core/execution/regimechoices.h"
 
 #include <QString>
 #include <QVector>

@@ -1,11 +1,11 @@
 #include "sourcesetup.h"
 
-#include "execution/commandtexts.h"
-#include "link/commandqueue.h"
-#include "link/conversions.h"
-#include "link/cp1251.h"
-#include "session/session.h"
-#include "session/standstate.h"
+#include "core/execution/commandtexts.h"
+#include "core/link/commandqueue.h"
+#include "core/link/conversions.h"
+#include "core/link/cp1251.h"
+#include "core/session/session.h"
+#include "core/session/standstate.h"
 
 namespace provixm::execution {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "execution/pointparameters.h"
+#include "core/execution/pointparameters.h"
 
 #include <QByteArray>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "standcontroller.h"
 
-#include "data/laboratorysettings.h"
-#include "data/programname.h"
-#include "data/referencestandards.h"
+#include "core/data/laboratorysettings.h"
+#include "core/data/programname.h"
+#include "core/data/referencestandards.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "stopsequence.h"
 
-#include "link/linkcontrol.h"
-#include "session/session.h"
+#include "core/link/linkcontrol.h"
+#include "core/session/session.h"
 
 #include <array>
 

@@ -1,13 +1,13 @@
-#include "execution/testwindowlifecycle.h"
+#include "core/execution/testwindowlifecycle.h"
 
-#include "data/chartsettings.h"
-#include "data/measuresettings.h"
-#include "data/settingsaccessor.h"
-#include "data/tdm.h"
-#include "execution/modesetup.h"
-#include "execution/runcontrol.h"
-#include "execution/testwindowstate.h"
-#include "session/session.h"
+#include "core/data/chartsettings.h"
+#include "core/data/measuresettings.h"
+#include "core/data/settingsaccessor.h"
+#include "core/data/tdm.h"
+#include "core/execution/modesetup.h"
+#include "core/execution/runcontrol.h"
+#include "core/execution/testwindowstate.h"
+#include "core/session/session.h"
 
 #include <algorithm>
 

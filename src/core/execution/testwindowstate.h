@@ -1,8 +1,8 @@
 #pragma once
 
-#include "session/controlstate.h"
-#include "session/regime.h"
-#include "session/textstate.h"
+#include "core/session/controlstate.h"
+#include "core/session/regime.h"
+#include "core/session/textstate.h"
 
 #include <QObject>
 #include <QStringList>

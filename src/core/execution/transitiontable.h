@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/pointkind.h"
-#include "session/resultkind.h"
+#include "core/data/pointkind.h"
+#include "core/session/resultkind.h"
 
 namespace provixm::execution {
 

@@ -1,7 +1,7 @@
-#include "execution/unfinishedtestoffer.h"
+#include "core/execution/unfinishedtestoffer.h"
 
-#include "execution/journalresume.h"
-#include "execution/standcontroller.h"
+#include "core/execution/journalresume.h"
+#include "core/execution/standcontroller.h"
 
 #include <QTimer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/workingmode.h"
+#include "core/session/workingmode.h"
 
 #include <QObject>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "labarchive/copytext.h"
+#include "core/labarchive/copytext.h"
 
 #include <charconv>
 #include <cmath>

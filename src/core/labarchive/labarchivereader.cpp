@@ -1,6 +1,6 @@
-#include "labarchive/labarchivereader.h"
+#include "core/labarchive/labarchivereader.h"
 
-#include "labarchive/labarchivesearch.h"
+#include "core/labarchive/labarchivesearch.h"
 
 #include <QSqlDatabase>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalog/archivereader.h"
-#include "labarchive/serveraddress.h"
+#include "core/catalog/archivereader.h"
+#include "core/labarchive/serveraddress.h"
 
 #include <QString>
 #include <memory>

@@ -1,10 +1,10 @@
-#include "labarchive/labarchivesearch.h"
+#include "core/labarchive/labarchivesearch.h"
 
-#include "catalog/archivereprint.h"
-#include "catalog/tipstore.h"
-#include "data/referencestandards.h"
-#include "data/uncertaintystore.h"
-#include "results/verdict.h"
+#include "core/catalog/archivereprint.h"
+#include "core/catalog/tipstore.h"
+#include "core/data/referencestandards.h"
+#include "core/data/uncertaintystore.h"
+#include "core/results/verdict.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "catalog/archivedrows.h"
-#include "catalog/archivesearch.h"
-#include "labarchive/serveraddress.h"
-#include "reports/reportdata.h"
+#include "core/catalog/archivedrows.h"
+#include "core/catalog/archivesearch.h"
+#include "core/labarchive/serveraddress.h"
+#include "core/reports/reportdata.h"
 
 #include <QSqlDatabase>
 #include <QString>

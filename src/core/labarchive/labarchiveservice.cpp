@@ -1,7 +1,7 @@
-#include "labarchive/labarchiveservice.h"
+#include "core/labarchive/labarchiveservice.h"
 
-#include "labarchive/labarchivesettings.h"
-#include "labarchive/labforwardworker.h"
+#include "core/labarchive/labarchivesettings.h"
+#include "core/labarchive/labforwardworker.h"
 
 namespace provixm::labarchive {
 

@@ -1,6 +1,6 @@
-#include "labarchive/labarchivesettings.h"
+#include "core/labarchive/labarchivesettings.h"
 
-#include "data/settingsaccessor.h"
+#include "core/data/settingsaccessor.h"
 
 namespace provixm::labarchive {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "labarchive/serveraddress.h"
+#include "core/labarchive/serveraddress.h"
 
 #include <QLatin1StringView>
 

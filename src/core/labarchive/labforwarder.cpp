@@ -1,11 +1,11 @@
-#include "labarchive/labforwarder.h"
+#include "core/labarchive/labforwarder.h"
 
-#include "data/dbconnection.h"
-#include "labarchive/localarchivereader.h"
-#include "labarchive/pgsession.h"
-#include "labarchive/sealforward.h"
-#include "labarchive/serverbatch.h"
-#include "labarchive/serverfailure.h"
+#include "core/data/dbconnection.h"
+#include "core/labarchive/localarchivereader.h"
+#include "core/labarchive/pgsession.h"
+#include "core/labarchive/sealforward.h"
+#include "core/labarchive/serverbatch.h"
+#include "core/labarchive/serverfailure.h"
 
 #include <QElapsedTimer>
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "labarchive/labforwardworker.h"
+#include "core/labarchive/labforwardworker.h"
 
-#include "data/dbconnection.h"
-#include "labarchive/laboutbox.h"
+#include "core/data/dbconnection.h"
+#include "core/outbox/laboutbox.h"
 
 #include <QAtomicInt>
 #include <QTimer>

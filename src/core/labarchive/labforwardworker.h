@@ -1,7 +1,7 @@
 #pragma once
 
-#include "labarchive/labforwarder.h"
-#include "labarchive/serveraddress.h"
+#include "core/labarchive/labforwarder.h"
+#include "core/labarchive/serveraddress.h"
 
 #include <QObject>
 #include <QString>

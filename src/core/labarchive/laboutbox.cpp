@@ -1,6 +1,6 @@
-#include "labarchive/laboutbox.h"
+#include "core/outbox/laboutbox.h"
 
-#include "data/dbconnection.h"
+#include "core/data/dbconnection.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

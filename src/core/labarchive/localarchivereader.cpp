@@ -1,7 +1,7 @@
-#include "labarchive/localarchivereader.h"
+#include "core/labarchive/localarchivereader.h"
 
-#include "data/dbconnection.h"
-#include "labarchive/serveraddedtables.h"
+#include "core/data/dbconnection.h"
+#include "core/labarchive/serveraddedtables.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

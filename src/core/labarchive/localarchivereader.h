@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/schema.h"
-#include "labarchive/laboutbox.h"
+#include "core/data/schema.h"
+#include "core/outbox/laboutbox.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "labarchive/pgsession.h"
+#include "core/labarchive/pgsession.h"
 
-#include "labarchive/serverfailure.h"
+#include "core/labarchive/serverfailure.h"
 
 #include <QSqlDriver>
 #include <QVariant>

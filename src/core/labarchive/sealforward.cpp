@@ -1,10 +1,10 @@
-#include "labarchive/sealforward.h"
+#include "core/labarchive/sealforward.h"
 
-#include "data/dbconnection.h"
-#include "labarchive/copytext.h"
-#include "labarchive/laboutbox.h"
-#include "labarchive/localarchivereader.h"
-#include "labarchive/pgsession.h"
+#include "core/data/dbconnection.h"
+#include "core/labarchive/copytext.h"
+#include "core/outbox/laboutbox.h"
+#include "core/labarchive/localarchivereader.h"
+#include "core/labarchive/pgsession.h"
 
 #include <QSqlQuery>
 #include <QStringList>

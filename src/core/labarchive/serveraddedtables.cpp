@@ -1,4 +1,4 @@
-#include "labarchive/serveraddedtables.h"
+#include "core/labarchive/serveraddedtables.h"
 
 namespace provixm::labarchive {
 

@@ -1,4 +1,4 @@
-#include "labarchive/serveraddress.h"
+#include "core/labarchive/serveraddress.h"
 
 #include <QSqlError>
 #include <QUrl>

@@ -1,10 +1,10 @@
-#include "labarchive/serverbatch.h"
+#include "core/labarchive/serverbatch.h"
 
-#include "data/schema.h"
-#include "labarchive/copytext.h"
-#include "labarchive/localarchivereader.h"
-#include "labarchive/pgsession.h"
-#include "labarchive/serveraddedtables.h"
+#include "core/data/schema.h"
+#include "core/labarchive/copytext.h"
+#include "core/labarchive/localarchivereader.h"
+#include "core/labarchive/pgsession.h"
+#include "core/labarchive/serveraddedtables.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "labarchive/serverchaincheck.h"
+#include "core/labarchive/serverchaincheck.h"
 
-#include "data/schema.h"
+#include "core/data/schema.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/archiveverifier.h"
+#include "core/reports/archiveverifier.h"
 
 #include <QSqlDatabase>
 #include <QString>

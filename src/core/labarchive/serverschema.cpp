@@ -1,8 +1,8 @@
-#include "labarchive/serverschema.h"
+#include "core/labarchive/serverschema.h"
 
-#include "labarchive/laboutbox.h"
-#include "labarchive/serveraddedtables.h"
-#include "labarchive/sealforward.h"
+#include "core/outbox/laboutbox.h"
+#include "core/labarchive/serveraddedtables.h"
+#include "core/labarchive/sealforward.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/schema.h"
+#include "core/data/schema.h"
 
 #include <QSqlDatabase>
 #include <QString>

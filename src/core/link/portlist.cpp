@@ -1,4 +1,4 @@
-#include "link/portlist.h"
+#include "core/link/portlist.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "link/portlock.h"
+#include "core/link/portlock.h"
 
 namespace provixm::link {
 

@@ -1,6 +1,6 @@
 #include "tmycomm.h"
 
-#include "link/portlock.h"
+#include "core/link/portlock.h"
 
 #include <QFileInfo>
 #include <array>

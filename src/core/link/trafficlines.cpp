@@ -1,6 +1,6 @@
-#include "link/trafficlines.h"
+#include "core/link/trafficlines.h"
 
-#include "link/cp1251.h"
+#include "core/link/cp1251.h"
 
 namespace provixm::link {
 

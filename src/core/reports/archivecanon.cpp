@@ -1,4 +1,4 @@
-#include "reports/archivecanon.h"
+#include "core/reports/archivecanon.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -1,6 +1,6 @@
-#include "reports/archiveseal.h"
+#include "core/reports/archiveseal.h"
 
-#include "data/dbconnection.h"
+#include "core/data/dbconnection.h"
 
 #include <QDateTime>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/archivecanon.h"
+#include "core/reports/archivecanon.h"
 
 #include <QSqlDatabase>
 #include <QString>

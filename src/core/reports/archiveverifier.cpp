@@ -1,6 +1,6 @@
-#include "reports/archiveverifier.h"
+#include "core/reports/archiveverifier.h"
 
-#include "data/dbconnection.h"
+#include "core/data/dbconnection.h"
 
 #include <QSet>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/archiveseal.h"
+#include "core/reports/archiveseal.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,14 +1,14 @@
-#include "reports/archivewriter.h"
+#include "core/reports/archivewriter.h"
 
-#include "data/dbconnection.h"
-#include "data/runjournalstore.h"
-#include "data/uncertaintystore.h"
-#include "labarchive/laboutbox.h"
-#include "reports/archiveseal.h"
-#include "reports/protocolnumbers.h"
-#include "reports/signrights.h"
-#include "reports/testreferences.h"
-#include "reports/testresumptions.h"
+#include "core/data/dbconnection.h"
+#include "core/data/runjournalstore.h"
+#include "core/data/uncertaintystore.h"
+#include "core/outbox/laboutbox.h"
+#include "core/reports/archiveseal.h"
+#include "core/reports/protocolnumbers.h"
+#include "core/reports/signrights.h"
+#include "core/reports/testreferences.h"
+#include "core/reports/testresumptions.h"
 
 #include <QDateTime>
 #include <QSqlError>

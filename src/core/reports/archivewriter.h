@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/reportdata.h"
+#include "core/reports/reportdata.h"
 
 #include <QSqlDatabase>
 #include <QString>

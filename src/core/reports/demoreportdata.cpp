@@ -1,7 +1,7 @@
-#include "reports/demoreportdata.h"
+#include "core/reports/demoreportdata.h"
 
-#include "reports/errorcurvedata.h"
-#include "reports/reportschema.h"
+#include "core/reports/errorcurvedata.h"
+#include "core/reports/reportschema.h"
 
 #include <QDateTime>
 #include <cmath>

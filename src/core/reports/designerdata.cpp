@@ -1,8 +1,8 @@
-#include "reports/designerdata.h"
+#include "core/reports/designerdata.h"
 
-#include "reports/demoreportdata.h"
-#include "reports/reportassembly.h"
-#include "session/session.h"
+#include "core/reports/demoreportdata.h"
+#include "core/reports/reportassembly.h"
+#include "core/session/session.h"
 
 #include <exception>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reports/reportdata.h"
-#include "reports/reportselection.h"
+#include "core/reports/reportdata.h"
+#include "core/reports/reportselection.h"
 
 namespace provixm::session {
 class Session;

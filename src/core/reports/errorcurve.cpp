@@ -1,4 +1,4 @@
-#include "reports/errorcurve.h"
+#include "core/reports/errorcurve.h"
 
 #include <QByteArray>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
-#include "reports/errorcurvebuilder.h"
+#include "core/reports/errorcurvebuilder.h"
 
-#include "reports/reporttexts.h"
+#include "core/reports/reporttexts.h"
 
 #include <QMap>
 #include <algorithm>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "data/testpoint.h"
-#include "reports/errorcurve.h"
-#include "reports/reportdata.h"
-#include "session/pointresultstore.h"
+#include "core/data/testpoint.h"
+#include "core/reports/errorcurve.h"
+#include "core/reports/reportdata.h"
+#include "core/session/pointresultstore.h"
 
 #include <QVector>
 #include <array>

@@ -1,10 +1,10 @@
-#include "reports/finishedtestreport.h"
+#include "core/reports/finishedtestreport.h"
 
-#include "reports/protocolmetadata.h"
-#include "reports/protocoloutput.h"
-#include "reports/protocoltemplate.h"
-#include "reports/reportcontrol.h"
-#include "session/session.h"
+#include "core/reports/protocolmetadata.h"
+#include "core/reports/protocoloutput.h"
+#include "core/reports/protocoltemplate.h"
+#include "core/reports/reportcontrol.h"
+#include "core/session/session.h"
 
 namespace provixm::reports {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reports/reportassembly.h"
-#include "reports/reportdata.h"
+#include "core/reports/reportassembly.h"
+#include "core/reports/reportdata.h"
 
 #include <QString>
 #include <array>

@@ -1,8 +1,8 @@
-#include "reports/groupbuilder.h"
+#include "core/reports/groupbuilder.h"
 
-#include "reports/grouprowbuilder.h"
-#include "reports/reportschema.h"
-#include "results/verdict.h"
+#include "core/reports/grouprowbuilder.h"
+#include "core/reports/reportschema.h"
+#include "core/results/verdict.h"
 
 namespace provixm::reports {
 

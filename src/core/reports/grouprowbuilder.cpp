@@ -1,9 +1,9 @@
-#include "reports/grouprowbuilder.h"
+#include "core/reports/grouprowbuilder.h"
 
-#include "data/testbuf.h"
-#include "reports/reportschema.h"
-#include "reports/reporttexts.h"
-#include "results/verdict.h"
+#include "core/data/testbuf.h"
+#include "core/reports/reportschema.h"
+#include "core/reports/reporttexts.h"
+#include "core/results/verdict.h"
 
 #include <QLocale>
 

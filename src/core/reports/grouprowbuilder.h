@@ -1,9 +1,9 @@
 #pragma once
 
-#include "data/pointkind.h"
-#include "data/testpoint.h"
-#include "data/tiprecord.h"
-#include "reports/reportdata.h"
+#include "core/data/pointkind.h"
+#include "core/data/testpoint.h"
+#include "core/data/tiprecord.h"
+#include "core/reports/reportdata.h"
 
 #include <QSqlRecord>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "reports/manualbuilder.h"
+#include "core/reports/manualbuilder.h"
 
-#include "reports/metertyperow.h"
-#include "reports/reportschema.h"
-#include "reports/reporttexts.h"
-#include "results/verdict.h"
+#include "core/reports/metertyperow.h"
+#include "core/reports/reportschema.h"
+#include "core/reports/reporttexts.h"
+#include "core/results/verdict.h"
 
 namespace provixm::reports {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reports/reportdata.h"
-#include "reports/reportinput.h"
+#include "core/reports/reportdata.h"
+#include "core/reports/reportinput.h"
 
 namespace provixm::reports {
 

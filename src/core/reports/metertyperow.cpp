@@ -1,7 +1,7 @@
-#include "reports/metertyperow.h"
+#include "core/reports/metertyperow.h"
 
-#include "reports/reportschema.h"
-#include "reports/reporttexts.h"
+#include "core/reports/reportschema.h"
+#include "core/reports/reporttexts.h"
 
 namespace provixm::reports {
 

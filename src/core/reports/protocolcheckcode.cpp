@@ -1,4 +1,4 @@
-#include "reports/protocolcheckcode.h"
+#include "core/reports/protocolcheckcode.h"
 
 #include <QRegularExpression>
 #include <QStringList>

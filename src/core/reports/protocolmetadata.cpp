@@ -1,4 +1,4 @@
-#include "reports/protocolmetadata.h"
+#include "core/reports/protocolmetadata.h"
 
 #include <QRegularExpression>
 #include <QStringList>

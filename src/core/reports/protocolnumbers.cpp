@@ -1,6 +1,6 @@
-#include "reports/protocolnumbers.h"
+#include "core/reports/protocolnumbers.h"
 
-#include "data/dbconnection.h"
+#include "core/data/dbconnection.h"
 
 #include <QSqlQuery>
 #include <QVariant>

@@ -1,6 +1,6 @@
-#include "reports/regimemeasurekind.h"
+#include "core/reports/regimemeasurekind.h"
 
-#include "session/session.h"
+#include "core/session/session.h"
 
 namespace provixm::reports {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/measurekind.h"
+#include "core/reports/measurekind.h"
 
 namespace provixm::session {
 class Session;

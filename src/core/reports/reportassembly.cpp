@@ -1,15 +1,15 @@
-#include "reports/reportassembly.h"
+#include "core/reports/reportassembly.h"
 
-#include "data/runjournalstore.h"
-#include "data/tdm.h"
-#include "labarchive/laboutbox.h"
-#include "reports/archivewriter.h"
-#include "reports/protocolnumbers.h"
-#include "reports/reportbuilder.h"
-#include "reports/reportcontrol.h"
-#include "reports/signrights.h"
-#include "reports/testsignoff.h"
-#include "session/session.h"
+#include "core/data/runjournalstore.h"
+#include "core/data/tdm.h"
+#include "core/outbox/laboutbox.h"
+#include "core/reports/archivewriter.h"
+#include "core/reports/protocolnumbers.h"
+#include "core/reports/reportbuilder.h"
+#include "core/reports/reportcontrol.h"
+#include "core/reports/signrights.h"
+#include "core/reports/testsignoff.h"
+#include "core/session/session.h"
 
 #include <stdexcept>
 

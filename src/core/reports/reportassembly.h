@@ -1,8 +1,8 @@
 #pragma once
 
-#include "reports/reportdata.h"
-#include "reports/reportinput.h"
-#include "reports/reportselection.h"
+#include "core/reports/reportdata.h"
+#include "core/reports/reportinput.h"
+#include "core/reports/reportselection.h"
 
 namespace provixm::data {
 class TDM;

@@ -1,13 +1,13 @@
-#include "reports/reportbuilder.h"
+#include "core/reports/reportbuilder.h"
 
-#include "data/testbuf.h"
-#include "reports/errorcurvedata.h"
-#include "reports/groupbuilder.h"
-#include "reports/manualbuilder.h"
-#include "reports/reportschema.h"
-#include "reports/reporttexts.h"
-#include "results/uncertaintybudget.h"
-#include "results/verdict.h"
+#include "core/data/testbuf.h"
+#include "core/reports/errorcurvedata.h"
+#include "core/reports/groupbuilder.h"
+#include "core/reports/manualbuilder.h"
+#include "core/reports/reportschema.h"
+#include "core/reports/reporttexts.h"
+#include "core/results/uncertaintybudget.h"
+#include "core/results/verdict.h"
 
 #include <cmath>
 

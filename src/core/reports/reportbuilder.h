@@ -1,8 +1,8 @@
 #pragma once
 
-#include "reports/metertyperow.h"
-#include "reports/reportdata.h"
-#include "reports/reportinput.h"
+#include "core/reports/metertyperow.h"
+#include "core/reports/reportdata.h"
+#include "core/reports/reportinput.h"
 
 #include <optional>
 

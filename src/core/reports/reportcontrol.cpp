@@ -1,10 +1,10 @@
-#include "reports/reportcontrol.h"
+#include "core/reports/reportcontrol.h"
 
-#include "reports/protocolmetadata.h"
-#include "reports/protocoltemplate.h"
-#include "reports/reportsettings.h"
-#include "reports/templatesyntax.h"
-#include "session/session.h"
+#include "core/reports/protocolmetadata.h"
+#include "core/reports/protocoltemplate.h"
+#include "core/reports/reportsettings.h"
+#include "core/reports/templatesyntax.h"
+#include "core/session/session.h"
 
 #include <exception>
 

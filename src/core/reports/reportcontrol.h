@@ -1,12 +1,12 @@
 #pragma once
 
-#include "data/settingsaccessor.h"
-#include "reports/measurekind.h"
-#include "reports/protocoloutput.h"
-#include "reports/reportdata.h"
-#include "reports/reporthooks.h"
-#include "reports/reportselection.h"
-#include "reports/templatefolder.h"
+#include "core/data/settingsaccessor.h"
+#include "core/reports/measurekind.h"
+#include "core/reports/protocoloutput.h"
+#include "core/reports/reportdata.h"
+#include "core/reports/reporthooks.h"
+#include "core/reports/reportselection.h"
+#include "core/reports/templatefolder.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "reports/reportdata.h"
+#include "core/reports/reportdata.h"
 
 namespace provixm::reports {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/reportdataset.h"
+#include "core/reports/reportdataset.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "reports/reportdataset.h"
+#include "core/reports/reportdataset.h"
 
-#include "reports/reportformat.h"
+#include "core/reports/reportformat.h"
 
 #include <utility>
 

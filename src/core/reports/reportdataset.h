@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/reportfield.h"
+#include "core/reports/reportfield.h"
 
 #include <QList>
 #include <QString>

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "data/decisionrule.h"
-#include "data/protocolrow.h"
-#include "data/testpoint.h"
-#include "data/tiprecord.h"
-#include "reports/reportselection.h"
-#include "reports/testreferences.h"
-#include "reports/testresumptions.h"
-#include "session/pointresultstore.h"
-#include "session/resulttable.h"
-#include "session/workingmode.h"
+#include "core/data/decisionrule.h"
+#include "core/data/protocolrow.h"
+#include "core/data/testpoint.h"
+#include "core/data/tiprecord.h"
+#include "core/reports/reportselection.h"
+#include "core/reports/testreferences.h"
+#include "core/reports/testresumptions.h"
+#include "core/session/pointresultstore.h"
+#include "core/session/resulttable.h"
+#include "core/session/workingmode.h"
 
 #include <QDateTime>
 #include <QVector>

@@ -1,7 +1,7 @@
-#include "reports/reportpalette.h"
+#include "core/reports/reportpalette.h"
 
-#include "reports/reportschema.h"
-#include "reports/testsignoff.h"
+#include "core/reports/reportschema.h"
+#include "core/reports/testsignoff.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "reports/reportschema.h"
+#include "core/reports/reportschema.h"
 
 namespace provixm::reports {
 

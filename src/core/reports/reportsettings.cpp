@@ -1,7 +1,7 @@
-#include "reports/reportsettings.h"
+#include "core/reports/reportsettings.h"
 
-#include "data/settingkeys.h"
-#include "data/settingsaccessor.h"
+#include "core/data/settingkeys.h"
+#include "core/data/settingsaccessor.h"
 
 namespace provixm::reports {
 

@@ -1,6 +1,6 @@
-#include "reports/reporttexts.h"
+#include "core/reports/reporttexts.h"
 
-#include "data/tiptexts.h"
+#include "core/data/tiptexts.h"
 
 #include <QLocale>
 #include <cmath>

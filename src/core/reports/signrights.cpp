@@ -1,7 +1,7 @@
-#include "reports/signrights.h"
+#include "core/reports/signrights.h"
 
-#include "data/accounts.h"
-#include "data/audittrail.h"
+#include "core/data/accounts.h"
+#include "core/data/audittrail.h"
 
 #include <optional>
 

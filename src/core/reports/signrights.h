@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/currentuser.h"
+#include "core/data/currentuser.h"
 
 #include <QSqlDatabase>
 #include <QString>

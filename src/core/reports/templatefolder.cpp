@@ -1,6 +1,6 @@
-#include "reports/templatefolder.h"
+#include "core/reports/templatefolder.h"
 
-#include "reports/protocoltemplate.h"
+#include "core/reports/protocoltemplate.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reports/measurekind.h"
-#include "session/workingmode.h"
+#include "core/reports/measurekind.h"
+#include "core/session/workingmode.h"
 
 #include <QString>
 #include <QStringList>

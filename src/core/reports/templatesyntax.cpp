@@ -1,6 +1,6 @@
-#include "reports/templatesyntax.h"
+#include "core/reports/templatesyntax.h"
 
-#include "reports/protocoltemplate.h"
+#include "core/reports/protocoltemplate.h"
 
 #include <QRegularExpression>
 #include <algorithm>

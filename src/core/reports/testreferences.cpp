@@ -1,7 +1,7 @@
-#include "reports/testreferences.h"
+#include "core/reports/testreferences.h"
 
-#include "data/dbconnection.h"
-#include "reports/reportschema.h"
+#include "core/data/dbconnection.h"
+#include "core/reports/reportschema.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

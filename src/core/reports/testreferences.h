@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/referencestandards.h"
-#include "reports/reportdata.h"
+#include "core/data/referencestandards.h"
+#include "core/reports/reportdata.h"
 
 #include <QList>
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
-#include "reports/testresumptions.h"
+#include "core/reports/testresumptions.h"
 
-#include "data/dbconnection.h"
-#include "reports/reportschema.h"
+#include "core/data/dbconnection.h"
+#include "core/reports/reportschema.h"
 
 #include <QJsonObject>
 #include <QSqlQuery>

@@ -1,10 +1,10 @@
-#include "reports/testsignoff.h"
+#include "core/reports/testsignoff.h"
 
-#include "data/dbconnection.h"
-#include "reports/archiveseal.h"
-#include "reports/archiveverifier.h"
-#include "reports/protocolcheckcode.h"
-#include "reports/signrights.h"
+#include "core/data/dbconnection.h"
+#include "core/reports/archiveseal.h"
+#include "core/reports/archiveverifier.h"
+#include "core/reports/protocolcheckcode.h"
+#include "core/reports/signrights.h"
 
 #include <QSqlQuery>
 

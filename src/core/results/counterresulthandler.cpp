@@ -1,9 +1,9 @@
 #include "counterresulthandler.h"
 
-#include "link/conversions.h"
-#include "results/resultsteps.h"
-#include "session/session.h"
-#include "session/testcontrol.h"
+#include "core/link/conversions.h"
+#include "core/results/resultsteps.h"
+#include "core/session/session.h"
+#include "core/session/testcontrol.h"
 
 namespace provixm::results {
 

@@ -1,10 +1,10 @@
 #include "errorresulthandler.h"
 
-#include "link/conversions.h"
-#include "results/resultsteps.h"
-#include "results/uncertaintybudget.h"
-#include "results/uncertaintycell.h"
-#include "session/session.h"
+#include "core/link/conversions.h"
+#include "core/results/resultsteps.h"
+#include "core/results/uncertaintybudget.h"
+#include "core/results/uncertaintycell.h"
+#include "core/session/session.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "pulsetesthandler.h"
 
-#include "results/resultsteps.h"
-#include "session/session.h"
-#include "session/testcontrol.h"
+#include "core/results/resultsteps.h"
+#include "core/session/session.h"
+#include "core/session/testcontrol.h"
 
 namespace provixm::results {
 

@@ -1,10 +1,10 @@
-#include "results/restoredpoint.h"
+#include "core/results/restoredpoint.h"
 
-#include "data/testpoint.h"
-#include "results/resultsteps.h"
-#include "results/uncertaintybudget.h"
-#include "results/uncertaintycell.h"
-#include "session/session.h"
+#include "core/data/testpoint.h"
+#include "core/results/resultsteps.h"
+#include "core/results/uncertaintybudget.h"
+#include "core/results/uncertaintycell.h"
+#include "core/session/session.h"
 
 namespace provixm::results {
 

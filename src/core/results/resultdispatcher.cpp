@@ -1,6 +1,6 @@
 #include "resultdispatcher.h"
 
-#include "session/session.h"
+#include "core/session/session.h"
 
 namespace provixm::results {
 

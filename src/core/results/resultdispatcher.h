@@ -1,10 +1,10 @@
 #pragma once
 
-#include "results/counterresulthandler.h"
-#include "results/errorresulthandler.h"
-#include "results/pulsetesthandler.h"
-#include "results/singlevaluehandler.h"
-#include "results/standerrorhandler.h"
+#include "core/results/counterresulthandler.h"
+#include "core/results/errorresulthandler.h"
+#include "core/results/pulsetesthandler.h"
+#include "core/results/singlevaluehandler.h"
+#include "core/results/standerrorhandler.h"
 
 #include <QByteArray>
 #include <QObject>

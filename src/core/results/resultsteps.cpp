@@ -1,7 +1,7 @@
 #include "resultsteps.h"
 
-#include "session/session.h"
-#include "session/testcontrol.h"
+#include "core/session/session.h"
+#include "core/session/testcontrol.h"
 
 #include <charconv>
 #include <cmath>

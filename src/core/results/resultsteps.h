@@ -1,8 +1,8 @@
 #pragma once
 
-#include "session/pointresultstore.h"
-#include "session/rgb.h"
-#include "session/standstate.h"
+#include "core/session/pointresultstore.h"
+#include "core/session/rgb.h"
+#include "core/session/standstate.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "singlevaluehandler.h"
 
-#include "link/conversions.h"
-#include "results/resultsteps.h"
-#include "session/session.h"
+#include "core/link/conversions.h"
+#include "core/results/resultsteps.h"
+#include "core/session/session.h"
 
 namespace provixm::results {
 

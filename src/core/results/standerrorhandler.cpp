@@ -1,10 +1,10 @@
 #include "standerrorhandler.h"
 
-#include "link/linkcontrol.h"
-#include "link/standerrortexts.h"
-#include "results/resultsteps.h"
-#include "session/session.h"
-#include "session/testcontrol.h"
+#include "core/link/linkcontrol.h"
+#include "core/link/standerrortexts.h"
+#include "core/results/resultsteps.h"
+#include "core/session/session.h"
+#include "core/session/testcontrol.h"
 
 namespace provixm::results {
 

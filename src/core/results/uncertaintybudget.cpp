@@ -1,7 +1,7 @@
-#include "results/uncertaintybudget.h"
+#include "core/results/uncertaintybudget.h"
 
-#include "data/testpoint.h"
-#include "session/session.h"
+#include "core/data/testpoint.h"
+#include "core/session/session.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/uncertaintyinputs.h"
-#include "session/pointuncertainty.h"
+#include "core/data/uncertaintyinputs.h"
+#include "core/session/pointuncertainty.h"
 
 #include <optional>
 

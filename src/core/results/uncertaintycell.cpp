@@ -1,9 +1,9 @@
-#include "results/uncertaintycell.h"
+#include "core/results/uncertaintycell.h"
 
-#include "data/testpoint.h"
-#include "results/resultsteps.h"
-#include "results/verdict.h"
-#include "session/session.h"
+#include "core/data/testpoint.h"
+#include "core/results/resultsteps.h"
+#include "core/results/verdict.h"
+#include "core/session/session.h"
 
 namespace provixm::results {
 

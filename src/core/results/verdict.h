@@ -1,9 +1,9 @@
 #pragma once
 
-#include "data/decisionrule.h"
-#include "data/testpoint.h"
-#include "results/totalcode.h"
-#include "session/pointresultstore.h"
+#include "core/data/decisionrule.h"
+#include "core/data/testpoint.h"
+#include "core/results/totalcode.h"
+#include "core/session/pointresultstore.h"
 
 #include <QString>
 #include <QVector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/rgb.h"
+#include "core/session/rgb.h"
 
 #include <QObject>
 #include <QString>

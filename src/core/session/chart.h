@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/chartsettings.h"
-#include "session/chartseries.h"
-#include "session/controlstate.h"
+#include "core/data/chartsettings.h"
+#include "core/session/chartseries.h"
+#include "core/session/controlstate.h"
 
 #include <QObject>
 #include <array>

@@ -1,4 +1,4 @@
-#include "session/meterreadings.h"
+#include "core/session/meterreadings.h"
 
 #include <QLocale>
 #include <cmath>

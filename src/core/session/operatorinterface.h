@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/meterreadings.h"
+#include "core/session/meterreadings.h"
 
 #include <QString>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/pointuncertainty.h"
+#include "core/session/pointuncertainty.h"
 
 #include <QVector>
 #include <array>

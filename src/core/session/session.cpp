@@ -1,7 +1,7 @@
 #include "session.h"
 
-#include "data/pointtexts.h"
-#include "link/conversions.h"
+#include "core/data/pointtexts.h"
+#include "core/link/conversions.h"
 
 namespace provixm::session {
 

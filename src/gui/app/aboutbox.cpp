@@ -1,6 +1,6 @@
-#include "app/aboutbox.h"
+#include "gui/app/aboutbox.h"
 
-#include "resources/programicons.h"
+#include "gui/resources/programicons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

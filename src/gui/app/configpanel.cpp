@@ -1,14 +1,14 @@
-#include "app/configpanel.h"
+#include "gui/app/configpanel.h"
 
-#include "binding/binding.h"
-#include "binding/fieldnumberedit.h"
-#include "binding/lookupcombo.h"
-#include "data/fieldcatalog.h"
-#include "data/handrow.h"
-#include "data/tiptexts.h"
-#include "execution/cellcolours.h"
-#include "execution/standcontroller.h"
-#include "widgets/checklistdelegate.h"
+#include "gui/binding/binding.h"
+#include "gui/binding/fieldnumberedit.h"
+#include "gui/binding/lookupcombo.h"
+#include "core/data/fieldcatalog.h"
+#include "core/data/handrow.h"
+#include "core/data/tiptexts.h"
+#include "core/execution/cellcolours.h"
+#include "core/execution/standcontroller.h"
+#include "gui/widgets/checklistdelegate.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "app/dialogoperator.h"
+#include "gui/app/dialogoperator.h"
 
 #include <QAbstractButton>
 #include <QInputDialog>

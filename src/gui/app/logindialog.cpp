@@ -1,8 +1,8 @@
-#include "app/logindialog.h"
+#include "gui/app/logindialog.h"
 
-#include "binding/binding.h"
-#include "data/currentuser.h"
-#include "data/passwordhash.h"
+#include "gui/binding/binding.h"
+#include "core/data/currentuser.h"
+#include "core/data/passwordhash.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

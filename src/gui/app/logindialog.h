@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/loginattempts.h"
+#include "core/data/loginattempts.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

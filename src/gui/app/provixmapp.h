@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/dialogoperator.h"
-#include "data/tdm.h"
+#include "gui/app/dialogoperator.h"
+#include "core/data/tdm.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/qttranslations.h"
+#include "gui/app/qttranslations.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/singleinstance.h"
+#include "gui/app/singleinstance.h"
 
 #include <QDir>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
-#include "app/startoptions.h"
+#include "gui/app/startoptions.h"
 
-#include "link/timescale.h"
+#include "core/link/timescale.h"
 
 #include <QCommandLineParser>
 #include <QLocale>

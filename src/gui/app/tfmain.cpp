@@ -1,12 +1,12 @@
-#include "app/tfmain.h"
+#include "gui/app/tfmain.h"
 
-#include "app/configpanel.h"
-#include "app/toolicons.h"
-#include "binding/binding.h"
-#include "execution/standcontroller.h"
-#include "link/trafficlines.h"
-#include "resources/programicons.h"
-#include "widgets/screenfit.h"
+#include "gui/app/configpanel.h"
+#include "gui/app/toolicons.h"
+#include "gui/binding/binding.h"
+#include "core/execution/standcontroller.h"
+#include "core/link/trafficlines.h"
+#include "gui/resources/programicons.h"
+#include "gui/widgets/screenfit.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,5 +1,5 @@
-#include "app/toolicons.h"
-#include "resources/drawnicon.h"
+#include "gui/app/toolicons.h"
+#include "gui/resources/drawnicon.h"
 
 #include <QPainter>
 #include <QPainterPath>

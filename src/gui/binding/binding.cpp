@@ -1,7 +1,7 @@
-#include "binding/binding.h"
+#include "gui/binding/binding.h"
 
-#include "session/controlstate.h"
-#include "session/textstate.h"
+#include "core/session/controlstate.h"
+#include "core/session/textstate.h"
 
 #include <QAction>
 #include <QLabel>

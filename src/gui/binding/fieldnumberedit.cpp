@@ -1,7 +1,7 @@
-#include "binding/fieldnumberedit.h"
+#include "gui/binding/fieldnumberedit.h"
 
-#include "data/dataset.h"
-#include "data/fieldinput.h"
+#include "core/data/dataset.h"
+#include "core/data/fieldinput.h"
 
 #include <QDoubleValidator>
 #include <QLocale>

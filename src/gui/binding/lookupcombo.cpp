@@ -1,6 +1,6 @@
-#include "binding/lookupcombo.h"
+#include "gui/binding/lookupcombo.h"
 
-#include "data/dataset.h"
+#include "core/data/dataset.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "designer/fieldpalette.h"
+#include "gui/designer/fieldpalette.h"
 
-#include "reports/reportpalette.h"
+#include "core/reports/reportpalette.h"
 
 #include <QHeaderView>
 

@@ -1,4 +1,4 @@
-#include "designer/previewpages.h"
+#include "gui/designer/previewpages.h"
 
 #include "reports_render/protocolrenderer.h"
 

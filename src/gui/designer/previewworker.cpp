@@ -1,4 +1,4 @@
-#include "designer/previewworker.h"
+#include "gui/designer/previewworker.h"
 
 #include "reports_render/protocolrenderer.h"
 

@@ -1,11 +1,11 @@
-#include "designer/templatedesigner.h"
+#include "gui/designer/templatedesigner.h"
 
-#include "designer/fieldpalette.h"
-#include "designer/previewpages.h"
-#include "designer/previewworker.h"
-#include "designer/templatehighlighter.h"
-#include "reports/protocoltemplate.h"
-#include "reports/templatesyntax.h"
+#include "gui/designer/fieldpalette.h"
+#include "gui/designer/previewpages.h"
+#include "gui/designer/previewworker.h"
+#include "gui/designer/templatehighlighter.h"
+#include "core/reports/protocoltemplate.h"
+#include "core/reports/templatesyntax.h"
 #include "reports_render/protocolpreview.h"
 
 #include <QAbstractButton>

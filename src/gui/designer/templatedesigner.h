@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reports/reportdata.h"
-#include "reports/templatefolder.h"
+#include "core/reports/reportdata.h"
+#include "core/reports/templatefolder.h"
 
 #include <QDialog>
 #include <QTimer>

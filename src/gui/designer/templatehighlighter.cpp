@@ -1,4 +1,4 @@
-#include "designer/templatehighlighter.h"
+#include "gui/designer/templatehighlighter.h"
 
 namespace provixm::gui {
 

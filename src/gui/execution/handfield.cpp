@@ -1,9 +1,9 @@
-#include "execution/handfield.h"
+#include "gui/execution/handfield.h"
 
-#include "binding/binding.h"
-#include "binding/fieldnumberedit.h"
-#include "execution/pendingmark.h"
-#include "execution/standcontroller.h"
+#include "gui/binding/binding.h"
+#include "gui/binding/fieldnumberedit.h"
+#include "gui/execution/pendingmark.h"
+#include "core/execution/standcontroller.h"
 
 namespace provixm::gui {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/fieldcatalog.h"
+#include "core/data/fieldcatalog.h"
 
 namespace provixm::execution {
 class StandController;

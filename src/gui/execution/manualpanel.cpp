@@ -1,10 +1,10 @@
-#include "execution/manualpanel.h"
+#include "gui/execution/manualpanel.h"
 
-#include "binding/binding.h"
-#include "binding/fieldnumberedit.h"
-#include "execution/handfield.h"
-#include "execution/pendingmark.h"
-#include "execution/standcontroller.h"
+#include "gui/binding/binding.h"
+#include "gui/binding/fieldnumberedit.h"
+#include "gui/execution/handfield.h"
+#include "gui/execution/pendingmark.h"
+#include "core/execution/standcontroller.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/fieldcatalog.h"
+#include "core/data/fieldcatalog.h"
 
 #include <QFrame>
 #include <array>

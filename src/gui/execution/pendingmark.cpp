@@ -1,8 +1,8 @@
-#include "execution/pendingmark.h"
+#include "gui/execution/pendingmark.h"
 
-#include "data/dataset.h"
-#include "execution/handpending.h"
-#include "execution/standcontroller.h"
+#include "core/data/dataset.h"
+#include "core/execution/handpending.h"
+#include "core/execution/standcontroller.h"
 
 #include <QApplication>
 #include <QWidget>

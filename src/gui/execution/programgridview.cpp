@@ -1,7 +1,7 @@
-#include "execution/programgridview.h"
+#include "gui/execution/programgridview.h"
 
-#include "execution/programgrid.h"
-#include "execution/standcontroller.h"
+#include "core/execution/programgrid.h"
+#include "core/execution/standcontroller.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,12 +1,12 @@
-#include "execution/programpanel.h"
+#include "gui/execution/programpanel.h"
 
-#include "binding/binding.h"
-#include "data/fieldcatalog.h"
-#include "data/handrow.h"
-#include "data/testbuf.h"
-#include "execution/programgrid.h"
-#include "execution/programgridview.h"
-#include "execution/standcontroller.h"
+#include "gui/binding/binding.h"
+#include "core/data/fieldcatalog.h"
+#include "core/data/handrow.h"
+#include "core/data/testbuf.h"
+#include "core/execution/programgrid.h"
+#include "gui/execution/programgridview.h"
+#include "core/execution/standcontroller.h"
 
 #include <QCheckBox>
 #include <QDoubleValidator>

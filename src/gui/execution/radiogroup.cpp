@@ -1,4 +1,4 @@
-#include "execution/radiogroup.h"
+#include "gui/execution/radiogroup.h"
 
 #include <QButtonGroup>
 #include <QRadioButton>

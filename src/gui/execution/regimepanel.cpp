@@ -1,10 +1,10 @@
-#include "execution/regimepanel.h"
+#include "gui/execution/regimepanel.h"
 
-#include "binding/binding.h"
-#include "binding/fieldnumberedit.h"
-#include "execution/handfield.h"
-#include "execution/radiogroup.h"
-#include "execution/standcontroller.h"
+#include "gui/binding/binding.h"
+#include "gui/binding/fieldnumberedit.h"
+#include "gui/execution/handfield.h"
+#include "gui/execution/radiogroup.h"
+#include "core/execution/standcontroller.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

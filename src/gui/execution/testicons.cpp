@@ -1,5 +1,5 @@
-#include "execution/testicons.h"
-#include "resources/drawnicon.h"
+#include "gui/execution/testicons.h"
+#include "gui/resources/drawnicon.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,8 +1,8 @@
-#include "execution/testtoolbar.h"
+#include "gui/execution/testtoolbar.h"
 
-#include "binding/binding.h"
-#include "execution/standcontroller.h"
-#include "execution/testicons.h"
+#include "gui/binding/binding.h"
+#include "core/execution/standcontroller.h"
+#include "gui/execution/testicons.h"
 
 #include <QAction>
 #include <QGridLayout>

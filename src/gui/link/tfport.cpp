@@ -1,6 +1,6 @@
-#include "link/tfport.h"
+#include "gui/link/tfport.h"
 
-#include "execution/standcontroller.h"
+#include "core/execution/standcontroller.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "execution/portselection.h"
+#include "core/execution/portselection.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "models/cellgridmodel.h"
+#include "gui/models/cellgridmodel.h"
 
 #include <QGuiApplication>
 #include <QPalette>

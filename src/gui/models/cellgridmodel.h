@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/cellgrid.h"
+#include "core/session/cellgrid.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

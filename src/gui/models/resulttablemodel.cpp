@@ -1,9 +1,9 @@
-#include "models/resulttablemodel.h"
+#include "gui/models/resulttablemodel.h"
 
-#include "execution/cellcolours.h"
-#include "results/resultsteps.h"
-#include "session/resulttable.h"
-#include "session/session.h"
+#include "core/execution/cellcolours.h"
+#include "core/results/resultsteps.h"
+#include "core/session/resulttable.h"
+#include "core/session/session.h"
 
 #include <QColor>
 

@@ -1,4 +1,4 @@
-#include "reports/dialogprotocoloutput.h"
+#include "gui/reports/dialogprotocoloutput.h"
 
 #include <QAction>
 #include <QFileDialog>

@@ -1,5 +1,5 @@
-#include "reports/reporticons.h"
-#include "resources/drawnicon.h"
+#include "gui/reports/reporticons.h"
+#include "gui/resources/drawnicon.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,12 +1,12 @@
-#include "reports/tfinitreport.h"
+#include "gui/reports/tfinitreport.h"
 
-#include "binding/binding.h"
-#include "designer/templatedesigner.h"
-#include "execution/standcontroller.h"
-#include "reports/designerdata.h"
-#include "reports/regimemeasurekind.h"
-#include "reports/reporticons.h"
-#include "reports/tfprotocolsetup.h"
+#include "gui/binding/binding.h"
+#include "gui/designer/templatedesigner.h"
+#include "core/execution/standcontroller.h"
+#include "core/reports/designerdata.h"
+#include "core/reports/regimemeasurekind.h"
+#include "gui/reports/reporticons.h"
+#include "gui/reports/tfprotocolsetup.h"
 
 #include <QAction>
 #include <QCheckBox>

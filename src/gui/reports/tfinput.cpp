@@ -1,6 +1,6 @@
-#include "reports/tfinput.h"
+#include "gui/reports/tfinput.h"
 
-#include "session/operatorinterface.h"
+#include "core/session/operatorinterface.h"
 
 #include <QCloseEvent>
 #include <QDoubleValidator>

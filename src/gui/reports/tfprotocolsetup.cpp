@@ -1,7 +1,7 @@
-#include "reports/tfprotocolsetup.h"
+#include "gui/reports/tfprotocolsetup.h"
 
-#include "data/tdm.h"
-#include "session/operatorinterface.h"
+#include "core/data/tdm.h"
+#include "core/session/operatorinterface.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

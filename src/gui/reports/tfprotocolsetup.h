@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/protocolsetup.h"
+#include "core/data/protocolsetup.h"
 
 #include <QDialog>
 #include <QMap>

@@ -1,4 +1,4 @@
-#include "resources/drawnicon.h"
+#include "gui/resources/drawnicon.h"
 
 #include <QPainter>
 #include <QPixmap>

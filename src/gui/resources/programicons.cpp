@@ -1,4 +1,4 @@
-#include "resources/programicons.h"
+#include "gui/resources/programicons.h"
 
 #include <QPainter>
 #include <QPixmap>

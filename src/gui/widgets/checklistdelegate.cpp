@@ -1,4 +1,4 @@
-#include "widgets/checklistdelegate.h"
+#include "gui/widgets/checklistdelegate.h"
 
 #include <QMouseEvent>
 

@@ -1,6 +1,6 @@
-#include "widgets/colourcellgrid.h"
+#include "gui/widgets/colourcellgrid.h"
 
-#include "models/cellgridmodel.h"
+#include "gui/models/cellgridmodel.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>

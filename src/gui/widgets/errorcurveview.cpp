@@ -1,8 +1,8 @@
-#include "widgets/errorcurveview.h"
+#include "gui/widgets/errorcurveview.h"
 
-#include "reports/errorcurvebuilder.h"
+#include "core/reports/errorcurvebuilder.h"
 #include "reports_render/errorcurvepainter.h"
-#include "session/session.h"
+#include "core/session/session.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/errorcurve.h"
+#include "core/reports/errorcurve.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
-#include "widgets/resultchart.h"
+#include "gui/widgets/resultchart.h"
 
-#include "data/chartsettings.h"
-#include "session/session.h"
-#include "widgets/errorcurveview.h"
+#include "core/data/chartsettings.h"
+#include "core/session/session.h"
+#include "gui/widgets/errorcurveview.h"
 
 #include <QButtonGroup>
 #include <QChart>

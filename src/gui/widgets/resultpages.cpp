@@ -1,7 +1,7 @@
-#include "widgets/resultpages.h"
+#include "gui/widgets/resultpages.h"
 
-#include "models/resulttablemodel.h"
-#include "session/session.h"
+#include "gui/models/resulttablemodel.h"
+#include "core/session/session.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "widgets/screenfit.h"
+#include "gui/widgets/screenfit.h"
 
 #include <QGuiApplication>
 #include <QScreen>
