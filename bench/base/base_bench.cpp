@@ -1,6 +1,6 @@
 // Timings of the database editor's archive on a file with 100 020 archived results (3 334 tests
 // of three meters, ten error points each): the archive page opened, a meter-number search, the
-// reprint datasets of one test. Run by hand: build/bench/base/base_bench
+// newest tests listed, the reprint datasets of one test. Run by hand: build/bench/base/base_bench
 #include "archivepage.h"
 #include "core/catalog/archivereprint.h"
 #include "core/catalog/archivesearch.h"
@@ -100,6 +100,21 @@ void BM_NumberSearch(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_NumberSearch)->Unit(benchmark::kMillisecond);
+
+// The page's first list: the newest tests up to its limit, each with its overall verdict.
+void BM_ListNewest(benchmark::State& state) {
+    catalog::ArchiveSearch search(QSqlDatabase::database(kConnection));
+    QString error;
+    search.EnsureIndexes(&error);
+    catalog::ArchiveFilter f;
+    f.Limit = provixm::base::ArchivePage::ListLimit;
+    for (auto _ : state) {
+        const auto list = search.Find(f, &error);
+        if (!list || list->size() != f.Limit)
+            state.SkipWithError("search failed");
+    }
+}
+BENCHMARK(BM_ListNewest)->Unit(benchmark::kMillisecond);
 
 void BM_ReprintDatasets(benchmark::State& state) {
     QString error;

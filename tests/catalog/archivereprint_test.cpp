@@ -1,8 +1,10 @@
 #include "archivefixture.h"
 #include "core/catalog/archivereprint.h"
+#include "core/catalog/filearchivereader.h"
 #include "core/catalog/programstore.h"
 #include "core/catalog/tipstore.h"
 #include "finishedtest.h"
+#include "core/reports/protocolmetadata.h"
 #include "core/reports/protocoltemplate.h"
 
 #include <QSqlQuery>
@@ -224,4 +226,40 @@ TEST_F(ArchiveTest, AReprintOfATestNotInTheArchiveFailsAndSaysSo) {
     QString error;
     EXPECT_FALSE(catalog::ArchiveReprint::Build(dm->database(), 4711, reprinted, &error));
     EXPECT_EQ(error, QStringLiteral("Испытание не найдено в архиве"));
+}
+
+// The browser's reader of the file prints an archived test's protocol from a template, with the
+// protocol's metadata, and says why when it cannot.
+TEST_F(ArchiveTest, TheFilesReaderPrintsTheProtocolOrSaysWhyNot) {
+    StoreProgram(*dm, LoadVerification(session));
+    ReportData printed;
+    assembly->Build(TwoPlaces(), printed);
+    ASSERT_TRUE(assembly->WriteArchive(printed));
+    const qint64 measure = Scalar("select PIndex from TMeasure").toLongLong();
+    const catalog::FileArchiveReader reader(dm->database());
+    const QString group = QStringLiteral(PROVIXM_REPORT_DIR "/group_protocol.html");
+
+    QString error;
+    const std::optional<QString> html = reader.protocolHtml(measure, group, &error);
+    ASSERT_TRUE(html) << error.toStdString();
+    EXPECT_TRUE(html->contains(QStringLiteral("1002")));
+    EXPECT_TRUE(ProtocolMetadata::Parse(*html).subject.contains(QStringLiteral("1001")));
+
+    const QString missing = QStringLiteral(PROVIXM_REPORT_DIR "/no_such_protocol.html");
+    const struct {
+        const char* what;
+        qint64 measure;
+        QString path;
+        QString errorStart;
+    } refusals[] = {
+        {"test not in the archive", 4711, group, QStringLiteral("Испытание не найдено в архиве")},
+        {"template that cannot be read", measure, missing,
+         QStringLiteral("Шаблон %1 не прочитан").arg(missing)},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.what);
+        error.clear();
+        EXPECT_FALSE(reader.protocolHtml(r.measure, r.path, &error));
+        EXPECT_TRUE(error.startsWith(r.errorStart)) << error.toStdString();
+    }
 }

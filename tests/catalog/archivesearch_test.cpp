@@ -95,12 +95,12 @@ TEST_F(ArchiveSearchTest, EachFilterAloneAndTogetherNewestFirst) {
         {"percent and underscore taken literally",
          With([](ArchiveFilter& f) { f.Number = "%_"; }),
          {mar}},
-        {"unfit", With([](ArchiveFilter& f) { f.Total = 2; }), {jan}},
-        {"no verdict", With([](ArchiveFilter& f) { f.Total = 0; }), {mar}},
+        {"unfit", With([](ArchiveFilter& f) { f.Total = results::TotalCode::Unfit; }), {jan}},
+        {"no verdict", With([](ArchiveFilter& f) { f.Total = results::TotalCode::None; }), {mar}},
         {"number and verdict on the same meter",
          With([](ArchiveFilter& f) {
              f.Number = "A-2026-002";
-             f.Total = 1;
+             f.Total = results::TotalCode::Fit;
          }),
          {}},
         {"type and program",
@@ -124,12 +124,12 @@ TEST_F(ArchiveSearchTest, AnEntryNamesItsTypeProgramMetersAndOverallVerdict) {
     const ArchiveEntry& jan = list->at(3);
     EXPECT_EQ(jan.PDate, QDateTime(QDate(2026, 1, 10), QTime(9, 0)));
     EXPECT_EQ(jan.Numbers, QStringLiteral("A-2026-001, A-2026-002"));
-    EXPECT_EQ(jan.Total, 2);
+    EXPECT_EQ(jan.Total, results::TotalCode::Unfit);
     EXPECT_FALSE(jan.TipName.isEmpty());
     EXPECT_FALSE(jan.TestName.isEmpty());
-    EXPECT_EQ(list->at(1).Total, 1); // all three meters fit
-    EXPECT_EQ(list->at(0).Total, 0); // no verdict
-    EXPECT_EQ(ArchiveSearch::TotalText(2), QStringLiteral("Не годен"));
+    EXPECT_EQ(list->at(1).Total, results::TotalCode::Fit);  // all three meters fit
+    EXPECT_EQ(list->at(0).Total, results::TotalCode::None); // no verdict
+    EXPECT_EQ(ArchiveSearch::TotalText(results::TotalCode::Unfit), QStringLiteral("Не годен"));
 
     const auto places = ArchiveSearch(db()).Places(jan.PIndex, &error);
     ASSERT_TRUE(places);

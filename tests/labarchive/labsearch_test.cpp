@@ -1,11 +1,15 @@
 #include "core/catalog/archivereprint.h"
 #include "core/catalog/archivesearch.h"
+#include "core/catalog/filearchivereader.h"
 #include "core/data/dbconnection.h"
+#include "core/labarchive/labarchivereader.h"
 #include "core/labarchive/labarchivesearch.h"
 #include "labfixture.h"
 
 #include <QSet>
 #include <QSqlQuery>
+#include <functional>
+#include <map>
 
 namespace provixm::labarchive::test {
 
@@ -131,20 +135,20 @@ TEST_F(LabSearch, FiltersByStandDateNumberAndVerdict) {
         {"number of one stand", with([](auto& f) { f.Archive.Number = "M3"; }), 1, 0},
         {"pattern characters taken literally", with([](auto& f) { f.Archive.Number = "M_"; }), 0,
          0},
-        {"unfit meter", with([](auto& f) { f.Archive.Total = 2; }), 3, 0},
+        {"unfit meter", with([](auto& f) { f.Archive.Total = results::TotalCode::Unfit; }), 3, 0},
         {"number and verdict of one meter", with([](auto& f) {
              f.Archive.Number = "M2-2";
-             f.Archive.Total = 2;
+             f.Archive.Total = results::TotalCode::Unfit;
          }),
          1, 0},
         {"number and verdict of different meters", with([](auto& f) {
              f.Archive.Number = "M2-1";
-             f.Archive.Total = 2;
+             f.Archive.Total = results::TotalCode::Unfit;
          }),
          0, 0},
         {"stand and verdict", with([](auto& f) {
              f.Stand = "stand-south";
-             f.Archive.Total = 2;
+             f.Archive.Total = results::TotalCode::Unfit;
          }),
          0, 0},
         {"day of the tests", with([](auto& f) {
@@ -175,10 +179,11 @@ TEST_F(LabSearch, FiltersByStandDateNumberAndVerdict) {
     ASSERT_TRUE(ServerExec("UPDATE \"TPositionCH\" SET \"PTotal\" = 3 WHERE \"PSecIndex\" = "
                            "(SELECT min(\"PIndex\") FROM \"TMeasure\" WHERE \"PStand\" = "
                            "'stand-south')"));
-    const QVector<LabArchiveEntry> conditional = find(with([](auto& f) { f.Archive.Total = 3; }));
+    const QVector<LabArchiveEntry> conditional =
+        find(with([](auto& f) { f.Archive.Total = results::TotalCode::Conditional; }));
     ASSERT_EQ(conditional.size(), 1);
     EXPECT_EQ(conditional[0].Stand, QStringLiteral("stand-south"));
-    EXPECT_EQ(conditional[0].Entry.Total, 3);
+    EXPECT_EQ(conditional[0].Entry.Total, results::TotalCode::Conditional);
     EXPECT_EQ(catalog::ArchiveSearch::TotalText(conditional[0].Entry.Total),
               QStringLiteral("Условно годен"));
 
@@ -244,6 +249,144 @@ TEST_F(LabSearch, ATestOpensToItsPlacesAndPointsAndReprintsAsInItsFile) {
     QString error;
     EXPECT_FALSE(lab().Reprint(-1, QSqlDatabase::database(kNorthFile), none, &error));
     EXPECT_EQ(error, QStringLiteral("Испытание не найдено в архиве"));
+}
+
+// The browser's two readers over the same archived tests: what the laboratory archive lists,
+// with its places, error points and reprint, is what each stand's file lists for its tests.
+TEST_F(LabSearch, BothReadersGiveTheSameRowsAndTotals) {
+    // The north stand's first test has a conditionally fit meter and no unfit one, in the file
+    // and on the server alike.
+    const qint64 first =
+        ServerScalar("SELECT min(\"PLocalIndex\") FROM \"TMeasure\" WHERE \"PStand\" = "
+                     "'stand-north'")
+            .toLongLong();
+    ASSERT_TRUE(ServerExec(QStringLiteral("UPDATE \"TPositionCH\" SET \"PTotal\" = CASE "
+                                          "\"PPositionCh\" WHEN 1 THEN 3 ELSE 1 END WHERE "
+                                          "\"PSecIndex\" = (SELECT "
+                                          "\"PIndex\" FROM \"TMeasure\" WHERE \"PStand\" = "
+                                          "'stand-north' AND \"PLocalIndex\" = %1)")
+                               .arg(first)));
+    ASSERT_TRUE(QSqlQuery(QSqlDatabase::database(kNorthFile))
+                    .exec(QStringLiteral("update TPositionCH set PTotal = case PPositionCh "
+                                         "when 1 then 3 else 1 end where PSecIndex = %1")
+                              .arg(first)));
+
+    QString error;
+    const std::unique_ptr<LabArchiveReader> labReader =
+        LabArchiveReader::open(server, QStringLiteral("labsearch-reader"), kNorthFile, &error);
+    ASSERT_TRUE(labReader) << error.toStdString();
+    const std::map<QString, catalog::FileArchiveReader> files{
+        {QStringLiteral("stand-north"),
+         catalog::FileArchiveReader(QSqlDatabase::database(kNorthFile))},
+        {QStringLiteral("stand-south"),
+         catalog::FileArchiveReader(QSqlDatabase::database(kSouthFile))}};
+
+    // The program is picked from each reader's own choices by its name.
+    using Pick = std::function<void(catalog::ArchiveQuery&, const catalog::ArchiveChoices&)>;
+    const auto programNamed = [](const QString& name) -> Pick {
+        return [name](catalog::ArchiveQuery& q, const catalog::ArchiveChoices& c) {
+            for (const catalog::ArchiveChoice& choice : c.tests)
+                if (choice.text == name)
+                    q.test = choice.key;
+        };
+    };
+    const QString program = labReader->choices(&error).tests.value(0).text;
+    ASSERT_FALSE(program.isEmpty()) << error.toStdString();
+    using results::TotalCode;
+    const struct {
+        const char* what;
+        Pick pick;
+        int found;
+    } cases[] = {
+        {"everything", [](auto&, auto&) {}, 5},
+        {"meter number", [](auto& q, auto&) { q.filter.Number = "m2-"; }, 2},
+        {"fit meter", [](auto& q, auto&) { q.filter.Total = TotalCode::Fit; }, 5},
+        {"unfit meter", [](auto& q, auto&) { q.filter.Total = TotalCode::Unfit; }, 2},
+        {"conditional meter", [](auto& q, auto&) { q.filter.Total = TotalCode::Conditional; }, 1},
+        {"no verdict", [](auto& q, auto&) { q.filter.Total = TotalCode::None; }, 0},
+        {"day of the tests",
+         [](auto& q, auto&) {
+             q.filter.From = QDate(2026, 3, 14);
+             q.filter.To = QDate(2026, 3, 14);
+         },
+         5},
+        {"program", programNamed(program), 5},
+    };
+    // Each listed test as both readers give it, by its stand and meters.
+    using Key = std::pair<QString, QString>;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        catalog::ArchiveQuery labQuery;
+        c.pick(labQuery, labReader->choices(&error));
+        const auto fromLab = labReader->find(labQuery, &error);
+        ASSERT_TRUE(fromLab) << error.toStdString();
+        std::map<Key, catalog::ArchiveEntry> labRows;
+        for (const catalog::ArchiveEntry& e : *fromLab)
+            labRows[{e.stand, e.Numbers}] = e;
+        std::map<Key, std::pair<catalog::ArchiveEntry, const catalog::FileArchiveReader*>> fileRows;
+        for (const auto& [stand, file] : files) {
+            catalog::ArchiveQuery fileQuery;
+            c.pick(fileQuery, file.choices(&error));
+            const auto found = file.find(fileQuery, &error);
+            ASSERT_TRUE(found) << error.toStdString();
+            for (const catalog::ArchiveEntry& e : *found)
+                fileRows[{stand, e.Numbers}] = {e, &file};
+        }
+        EXPECT_EQ(int(labRows.size()), c.found);
+        ASSERT_EQ(labRows.size(), fileRows.size());
+        for (const auto& [key, l] : labRows) {
+            SCOPED_TRACE((key.first + QLatin1Char(' ') + key.second).toStdString());
+            ASSERT_EQ(fileRows.count(key), 1u);
+            const auto& [f, file] = fileRows.at(key);
+            EXPECT_EQ(std::tie(l.PDate, l.Total, l.TipName, l.TestName),
+                      std::tie(f.PDate, f.Total, f.TipName, f.TestName));
+            const auto labPlaces = labReader->places(l.PIndex, &error);
+            const auto filePlaces = file->places(f.PIndex, &error);
+            ASSERT_TRUE(labPlaces && filePlaces) << error.toStdString();
+            ASSERT_EQ(labPlaces->size(), filePlaces->size());
+            for (int p = 0; p < labPlaces->size(); ++p) {
+                const catalog::ArchivePlace& a = (*labPlaces)[p];
+                const catalog::ArchivePlace& b = (*filePlaces)[p];
+                EXPECT_EQ(std::tie(a.PPositionCh, a.PNumber, a.PSchDevS, a.PTotal),
+                          std::tie(b.PPositionCh, b.PNumber, b.PSchDevS, b.PTotal));
+                const auto labResults = labReader->results(a.PIndex, &error);
+                const auto fileResults = file->results(b.PIndex, &error);
+                ASSERT_TRUE(labResults && fileResults) << error.toStdString();
+                ASSERT_EQ(labResults->size(), fileResults->size());
+                for (int r = 0; r < labResults->size(); ++r)
+                    EXPECT_EQ(std::tie((*labResults)[r].PPointNumber, (*labResults)[r].PMeasure),
+                              std::tie((*fileResults)[r].PPointNumber, (*fileResults)[r].PMeasure));
+            }
+        }
+    }
+    // The conditional meter makes its test conditional in both. The north stand's reprints
+    // read alike (the laboratory reader prints with the north file's protocol row).
+    const catalog::FileArchiveReader& northFile = files.at(QStringLiteral("stand-north"));
+    const auto listed = northFile.find({}, &error);
+    ASSERT_TRUE(listed) << error.toStdString();
+    for (const catalog::ArchiveEntry& f : *listed) {
+        SCOPED_TRACE(f.Numbers.toStdString());
+        catalog::ArchiveQuery same;
+        same.filter.Number = f.Numbers.section(QLatin1Char(','), 0, 0);
+        same.stand = QStringLiteral("stand-north");
+        const auto onServer = labReader->find(same, &error);
+        ASSERT_TRUE(onServer && onServer->size() == 1) << error.toStdString();
+        if (f.PIndex == first) {
+            EXPECT_EQ(f.Total, TotalCode::Conditional);
+            EXPECT_EQ(onServer->at(0).Total, TotalCode::Conditional);
+        }
+        reports::ReportData fromFile;
+        reports::ReportData fromServer;
+        ASSERT_TRUE(northFile.reprintData(f.PIndex, fromFile, &error)) << error.toStdString();
+        ASSERT_TRUE(labReader->reprintData(onServer->at(0).PIndex, fromServer, &error))
+            << error.toStdString();
+        ExpectSameTexts(fromFile, fromServer);
+    }
+    // Only the file keeps changes.
+    EXPECT_TRUE(northFile.supportsChanges());
+    EXPECT_FALSE(labReader->supportsChanges());
+    EXPECT_FALSE(labReader->remove({first}, QStringLiteral("причина"), &error));
+    EXPECT_FALSE(error.isEmpty());
 }
 
 // What the north stand's tests keep beside the nine tables is on the server under their keys,

@@ -100,25 +100,25 @@ TEST(DecisionRulePlace, ConditionalPointMakesThePlaceConditionalUnlessAnotherFai
     // The simple rule keeps today's verdicts.
     PlaceVerdict v = Place(0.2, 0.95, DecisionRule::Simple);
     EXPECT_EQ(Verdict::TotalText(v), "Годен");
-    EXPECT_EQ(Verdict::TotalCode(v), 1);
+    EXPECT_EQ(Verdict::totalCode(v), results::TotalCode::Fit);
     EXPECT_EQ(Verdict::ErrorsText(v), "Годен");
 
     v = Place(0.2, 0.95, DecisionRule::GuardBand);
     EXPECT_TRUE(v.Conditional);
     EXPECT_FALSE(v.Failed);
     EXPECT_EQ(Verdict::TotalText(v), "Условно годен");
-    EXPECT_EQ(Verdict::TotalCode(v), 3);
+    EXPECT_EQ(Verdict::totalCode(v), results::TotalCode::Conditional);
     EXPECT_EQ(Verdict::ErrorsText(v), "Условно годен");
 
     // A failure outweighs a conditional point.
     v = Place(1.5, 0.95, DecisionRule::GuardBand);
     EXPECT_FALSE(v.Conditional);
     EXPECT_EQ(Verdict::TotalText(v), "Не годен");
-    EXPECT_EQ(Verdict::TotalCode(v), 2);
+    EXPECT_EQ(Verdict::totalCode(v), results::TotalCode::Unfit);
     EXPECT_EQ(Verdict::ErrorsText(v), "Не годен");
 
-    EXPECT_EQ(Verdict::CodeText(3), "Условно годен");
-    EXPECT_EQ(Verdict::CodeText(0), "");
+    EXPECT_EQ(Verdict::codeText(results::TotalCode::Conditional), "Условно годен");
+    EXPECT_EQ(Verdict::codeText(results::TotalCode::None), "");
 }
 
 TEST(DecisionRuleNames, RoundTripAndUnknownNames) {

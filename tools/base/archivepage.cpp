@@ -1,14 +1,9 @@
 #include "archivepage.h"
 
 #include "gui/binding/binding.h"
-#include "core/catalog/archivecopies.h"
 #include "core/catalog/archivecsv.h"
-#include "core/catalog/archivereprint.h"
-#include "core/catalog/programstore.h"
-#include "core/catalog/tipstore.h"
-#include "core/reports/protocolmetadata.h"
-#include "core/reports/protocoltemplate.h"
-#include "core/reports/signrights.h"
+#include "core/catalog/filearchivereader.h"
+#include "core/labarchive/labarchivereader.h"
 #include "core/reports/templatefolder.h"
 #include "core/reports/testsignoff.h"
 #include "reports_render/protocolrenderer.h"
@@ -85,12 +80,31 @@ QColor colour(const session::Rgb& c) {
     return QColor(c.r, c.g, c.b);
 }
 
+// An unfit verdict in red, a conditional one in yellow.
+void markTotal(QTableWidgetItem* item, results::TotalCode total) {
+    if (total == results::TotalCode::Unfit)
+        item->setBackground(colour(session::kLightRed));
+    else if (total == results::TotalCode::Conditional)
+        item->setBackground(colour(session::kLightYellow));
+}
+
+// Fills a filter box with "Все" and the reader's choices, keeping the chosen one when it is
+// still there.
+void fillChoices(QComboBox* box, const QVector<catalog::ArchiveChoice>& choices) {
+    const QVariant chosen = box->currentData();
+    box->clear();
+    box->addItem(QStringLiteral("Все"), QVariant());
+    for (const catalog::ArchiveChoice& c : choices)
+        box->addItem(c.text, c.key);
+    box->setCurrentIndex(std::max(0, box->findData(chosen)));
+}
+
 } // namespace
 
 ArchivePage::ArchivePage(const QString& connection, const QString& workingDir,
                          session::OperatorInterface& ui, QWidget* parent)
     : QWidget(parent), connection_(connection), templateDir_(workingDir), ui_(ui),
-      serverConnection_(connection + QStringLiteral("-labarchive")) {
+      serverConnection_(connection + QStringLiteral("-labarchive")), reader_(fileReader()) {
     setObjectName(QStringLiteral("ArchivePage"));
 
     sourceChoice_ = named(new QComboBox, "CBSource");
@@ -114,11 +128,11 @@ ArchivePage::ArchivePage(const QString& connection, const QString& workingDir,
     number_->setPlaceholderText(QStringLiteral("часть номера"));
     number_->setClearButtonEnabled(true);
     total_ = named(new QComboBox, "CBTotal");
-    total_->addItem(QStringLiteral("Все"), -1);
-    total_->addItem(results::Verdict::FitText(true), 1);
-    total_->addItem(results::Verdict::FitText(false), 2);
-    total_->addItem(results::Verdict::ConditionalText(), 3);
-    total_->addItem(QStringLiteral("Без итога"), 0);
+    total_->addItem(QStringLiteral("Все"), QVariant());
+    for (const results::TotalCode code :
+         {results::TotalCode::Fit, results::TotalCode::Unfit, results::TotalCode::Conditional})
+        total_->addItem(results::Verdict::codeText(code), int(code));
+    total_->addItem(QStringLiteral("Без итога"), int(results::TotalCode::None));
     auto* findButton = named(new QPushButton(QStringLiteral("Найти")), "BFind");
     findButton->setDefault(true);
     found_ = named(new QLabel, "LFound");
@@ -235,83 +249,61 @@ ArchivePage::ArchivePage(const QString& connection, const QString& workingDir,
     refresh();
 }
 
-ArchivePage::~ArchivePage() {
-    closeLabArchive();
-}
+ArchivePage::~ArchivePage() = default;
 
 void ArchivePage::setLabArchive(const labarchive::ServerAddress& server) {
     server_ = server;
 }
 
-void ArchivePage::closeLabArchive() {
-    if (!QSqlDatabase::contains(serverConnection_))
-        return;
-    QSqlDatabase::database(serverConnection_, false).close();
-    QSqlDatabase::removeDatabase(serverConnection_);
-}
-
 bool ArchivePage::setSource(Source requested) {
-    Source source = requested;
-    if (source == Source::LabArchive) {
+    std::unique_ptr<catalog::ArchiveReader> lab;
+    // The laboratory connection open now goes first: a new one takes its name.
+    reader_ = fileReader();
+    if (requested == Source::LabArchive) {
         QString error;
-        bool opened = false;
         if (server_.isEmpty()) {
             error = QStringLiteral("сервер не задан в настройках программы");
         } else {
-            closeLabArchive();
             QApplication::setOverrideCursor(Qt::WaitCursor);
             labarchive::ServerAddress server = server_;
             // The window waits for the connection: a few seconds at most.
             if (server.connectTimeoutSec <= 0 || server.connectTimeoutSec > 5)
                 server.connectTimeoutSec = 5;
-            opened = labarchive::LabArchiveSearch::Open(server, serverConnection_, &error);
+            lab =
+                labarchive::LabArchiveReader::open(server, serverConnection_, connection_, &error);
             QApplication::restoreOverrideCursor();
         }
-        if (!opened) {
+        if (!lab)
             ui_.showError(QStringLiteral("Архив лаборатории недоступен: %1\n"
                                          "Показан архив базы данных стенда.")
                               .arg(error),
                           kErrorCaption);
-            source = Source::File;
-        }
-    } else {
-        closeLabArchive();
     }
-    source_ = source;
+    source_ = lab ? Source::LabArchive : Source::File;
+    if (lab)
+        reader_ = std::move(lab);
     showSource();
     refreshChoices();
     find();
     return source_ == requested;
 }
 
+std::unique_ptr<catalog::ArchiveReader> ArchivePage::fileReader() const {
+    return std::make_unique<catalog::FileArchiveReader>(QSqlDatabase::database(connection_));
+}
+
 void ArchivePage::showSource() {
-    const bool lab = source_ == Source::LabArchive;
     {
         const QSignalBlocker block(sourceChoice_);
         sourceChoice_->setCurrentIndex(sourceChoice_->findData(int(source_)));
     }
-    standLabel_->setVisible(lab);
-    stand_->setVisible(lab);
-    tests_->setColumnHidden(5, !lab);
-    // The laboratory archive is only read here.
-    deleteButton_->setVisible(!lab);
-    signButton_->setVisible(!lab);
-}
-
-std::optional<QVector<catalog::ArchivePlace>> ArchivePage::readPlaces(qint64 measure,
-                                                                      QString* error) const {
-    if (source_ == Source::LabArchive)
-        return labarchive::LabArchiveSearch(QSqlDatabase::database(serverConnection_))
-            .Places(measure, error);
-    return catalog::ArchiveSearch(QSqlDatabase::database(connection_)).Places(measure, error);
-}
-
-std::optional<QVector<catalog::ArchiveResult>> ArchivePage::readResults(qint64 place,
-                                                                        QString* error) const {
-    if (source_ == Source::LabArchive)
-        return labarchive::LabArchiveSearch(QSqlDatabase::database(serverConnection_))
-            .Results(place, error);
-    return catalog::ArchiveSearch(QSqlDatabase::database(connection_)).Results(place, error);
+    const bool stands = reader_->hasStands();
+    standLabel_->setVisible(stands);
+    stand_->setVisible(stands);
+    tests_->setColumnHidden(5, !stands);
+    // A read-only archive is only read here.
+    deleteButton_->setVisible(reader_->supportsChanges());
+    signButton_->setVisible(reader_->supportsChanges());
 }
 
 void ArchivePage::fillTemplates() {
@@ -329,50 +321,10 @@ void ArchivePage::fillTemplates() {
 
 void ArchivePage::refreshChoices() {
     QString error;
-    if (source_ == Source::LabArchive) {
-        const labarchive::LabArchiveSearch lab(QSqlDatabase::database(serverConnection_));
-        struct Choice {
-            QComboBox* box;
-            std::optional<QStringList> texts;
-        };
-        for (const Choice& c :
-             {Choice{stand_, lab.Stands(&error)}, Choice{tip_, lab.TipNames(&error)},
-              Choice{test_, lab.TestNames(&error)}}) {
-            const QString chosen = c.box->currentData().toString();
-            c.box->clear();
-            c.box->addItem(QStringLiteral("Все"), QString());
-            for (const QString& t : c.texts.value_or(QStringList()))
-                c.box->addItem(t, t);
-            c.box->setCurrentIndex(std::max(0, c.box->findData(chosen)));
-        }
-        if (!error.isEmpty())
-            ui_.showError(error, kErrorCaption);
-        return;
-    }
-    QSqlDatabase db = QSqlDatabase::database(connection_);
-    const int tip = tip_->currentData().toInt();
-    const int test = test_->currentData().toInt();
-    tip_->clear();
-    test_->clear();
-    tip_->addItem(QStringLiteral("Все"), 0);
-    test_->addItem(QStringLiteral("Все"), 0);
-    if (const auto tips = catalog::TipStore(db).List(&error))
-        for (const data::TipRecord& t : *tips)
-            tip_->addItem(QStringLiteral("%1  %2").arg(t.PTip, t.PIdentificator), t.PIndex);
-    if (const auto tests = catalog::ProgramStore(db).List(&error))
-        for (const catalog::TestProgram& t : *tests)
-            test_->addItem(t.PNameTable, t.PIndex);
-    // Deleted types and programs the archive keeps copies of are still searched for.
-    const catalog::ArchiveCopies copies(db);
-    if (const auto tips = copies.DeletedTips(&error))
-        for (const data::TipRecord& t : *tips)
-            tip_->addItem(QStringLiteral("%1  %2 (удален)").arg(t.PTip, t.PIdentificator),
-                          t.PIndex);
-    if (const auto tests = copies.DeletedPrograms(&error))
-        for (const catalog::TestProgram& t : *tests)
-            test_->addItem(t.PNameTable + QStringLiteral(" (удалена)"), t.PIndex);
-    tip_->setCurrentIndex(std::max(0, tip_->findData(tip)));
-    test_->setCurrentIndex(std::max(0, test_->findData(test)));
+    const catalog::ArchiveChoices choices = reader_->choices(&error);
+    fillChoices(stand_, choices.stands);
+    fillChoices(tip_, choices.tips);
+    fillChoices(test_, choices.tests);
     if (!error.isEmpty())
         ui_.showError(error, kErrorCaption);
 }
@@ -383,60 +335,35 @@ void ArchivePage::refresh() {
     find();
 }
 
-catalog::ArchiveFilter ArchivePage::filter() const {
-    catalog::ArchiveFilter f;
+catalog::ArchiveQuery ArchivePage::query() const {
+    catalog::ArchiveQuery q;
     if (fromOn_->isChecked())
-        f.From = from_->date();
+        q.filter.From = from_->date();
     if (toOn_->isChecked())
-        f.To = to_->date();
-    if (const int tip = tip_->currentData().toInt())
-        f.Tip = tip;
-    if (const int test = test_->currentData().toInt())
-        f.Test = test;
-    f.Number = number_->text().trimmed();
-    if (const int total = total_->currentData().toInt(); total >= 0)
-        f.Total = total;
-    f.Limit = ListLimit;
-    return f;
-}
-
-labarchive::LabArchiveFilter ArchivePage::labFilter() const {
-    labarchive::LabArchiveFilter f;
-    f.Archive = filter();
-    f.Archive.Tip.reset();
-    f.Archive.Test.reset();
-    f.Stand = stand_->currentData().toString();
-    f.TipName = tip_->currentData().toString();
-    f.TestName = test_->currentData().toString();
-    return f;
+        q.filter.To = to_->date();
+    q.filter.Number = number_->text().trimmed();
+    if (const QVariant total = total_->currentData(); !total.isNull())
+        q.filter.Total = results::TotalCode(total.toInt());
+    q.filter.Limit = ListLimit;
+    q.tip = tip_->currentData();
+    q.test = test_->currentData();
+    q.stand = stand_->currentData();
+    return q;
 }
 
 bool ArchivePage::find() {
     QString error;
-    QVector<catalog::ArchiveEntry> found;
-    QVector<QString> stands;
-    if (source_ == Source::LabArchive) {
-        const auto list = labarchive::LabArchiveSearch(QSqlDatabase::database(serverConnection_))
-                              .Find(labFilter(), &error);
-        if (!list) {
-            ui_.showError(error, kErrorCaption);
-            return false;
-        }
-        for (const labarchive::LabArchiveEntry& e : *list) {
-            found << e.Entry;
-            stands << e.Stand;
-        }
-    } else {
-        const auto list =
-            catalog::ArchiveSearch(QSqlDatabase::database(connection_)).Find(filter(), &error);
-        if (!list) {
-            ui_.showError(error, kErrorCaption);
-            return false;
-        }
-        found = *list;
+    const auto found = reader_->find(query(), &error);
+    if (!found) {
+        ui_.showError(error, kErrorCaption);
+        return false;
     }
+    QVector<QString> stands;
+    if (reader_->hasStands())
+        for (const catalog::ArchiveEntry& e : *found)
+            stands << e.stand;
     const qint64 chosen = chosenTest();
-    entries_ = found;
+    entries_ = *found;
     stands_ = stands;
     {
         const QSignalBlocker block(tests_);
@@ -451,9 +378,7 @@ bool ArchivePage::find() {
                     deletedMark(e.TestName, e.TestName.isEmpty() || e.TestKept,
                                 QStringLiteral("(удалена)")),
                     e.Numbers, catalog::ArchiveSearch::TotalText(e.Total), stands_.value(r)});
-            if (e.Total == 2 || e.Total == 3)
-                tests_->item(r, 4)->setBackground(
-                    colour(e.Total == 2 ? session::kLightRed : session::kLightYellow));
+            markTotal(tests_->item(r, 4), e.Total);
         }
     }
     found_->setText(entries_.size() >= ListLimit
@@ -488,7 +413,7 @@ void ArchivePage::chooseTest(int row) {
     if (row < 0 || row >= entries_.size())
         return;
     QString error;
-    const auto places = readPlaces(entries_[row].PIndex, &error);
+    const auto places = reader_->places(entries_[row].PIndex, &error);
     if (!places) {
         ui_.showError(error, kErrorCaption);
         return;
@@ -502,9 +427,7 @@ void ArchivePage::chooseTest(int row) {
                 catalog::ArchiveCsv::PulseCodeText(p.PSensitivity),
                 catalog::ArchiveCsv::PulseCodeText(p.PSamochod), p.PSchDevS,
                 catalog::ArchiveSearch::TotalText(p.PTotal)});
-        if (p.PTotal == 2 || p.PTotal == 3)
-            placesGrid_->item(r, 5)->setBackground(
-                colour(p.PTotal == 2 ? session::kLightRed : session::kLightYellow));
+        markTotal(placesGrid_->item(r, 5), p.PTotal);
     }
     if (!places_.isEmpty()) {
         placesGrid_->setCurrentCell(0, 0);
@@ -517,7 +440,7 @@ void ArchivePage::choosePlace(int row) {
     if (row < 0 || row >= places_.size())
         return;
     QString error;
-    const auto list = readResults(places_[row].PIndex, &error);
+    const auto list = reader_->results(places_[row].PIndex, &error);
     if (!list) {
         ui_.showError(error, kErrorCaption);
         return;
@@ -547,30 +470,12 @@ std::optional<QString> ArchivePage::protocolHtml() {
                       kErrorCaption);
         return std::nullopt;
     }
-    reports::ReportData data;
     QString error;
-    const bool built = source_ == Source::LabArchive
-                           ? labarchive::LabArchiveSearch(QSqlDatabase::database(serverConnection_))
-                                 .Reprint(test, QSqlDatabase::database(connection_), data, &error)
-                           : catalog::ArchiveReprint::Build(QSqlDatabase::database(connection_),
-                                                            test, data, &error);
-    if (!built) {
+    const std::optional<QString> html = reader_->protocolHtml(
+        test, reports::TemplateFolder(templateDir_).path(template_->currentText()), &error);
+    if (!html)
         ui_.showError(error, kErrorCaption);
-        return std::nullopt;
-    }
-    reports::ProtocolTemplate t;
-    const QString path = reports::TemplateFolder(templateDir_).path(template_->currentText());
-    if (!t.load(path) || !t.isValid()) {
-        ui_.showError(QStringLiteral("Шаблон %1 не прочитан: %2").arg(path, t.errorText()),
-                      kErrorCaption);
-        return std::nullopt;
-    }
-    const std::optional<QString> html = t.render(data);
-    if (!html) {
-        ui_.showError(QStringLiteral("Шаблон %1 не заполнен").arg(path), kErrorCaption);
-        return html;
-    }
-    return reports::ProtocolMetadata::Embed(*html, data);
+    return html;
 }
 
 bool ArchivePage::exportPdf(const QString& path) {
@@ -614,8 +519,8 @@ void ArchivePage::print() {
 bool ArchivePage::exportCsv(const QString& path) {
     QString error;
     const catalog::ArchiveCsv::Reader reader{
-        [this](qint64 measure, QString* e) { return readPlaces(measure, e); },
-        [this](qint64 place, QString* e) { return readResults(place, e); }};
+        [this](qint64 measure, QString* e) { return reader_->places(measure, e); },
+        [this](qint64 place, QString* e) { return reader_->results(place, e); }};
     if (!catalog::ArchiveCsv::Write(reader, entries_, path, &error)) {
         ui_.showError(error, kErrorCaption);
         return false;
@@ -625,11 +530,10 @@ bool ArchivePage::exportCsv(const QString& path) {
 
 bool ArchivePage::signChosen() {
     const qint64 key = chosenTest();
-    if (source_ != Source::File || key == 0)
+    if (!reader_->supportsChanges() || key == 0)
         return false;
     QString error;
-    const std::optional<reports::SignOff> s = reports::TestSignOff::Sign(
-        QSqlDatabase::database(connection_), key, reports::SignRights::CurrentUser(), &error);
+    const std::optional<reports::SignOff> s = reader_->sign(key, &error);
     if (!s) {
         ui_.showError(error, kErrorCaption);
         return false;
@@ -642,7 +546,7 @@ bool ArchivePage::signChosen() {
 bool ArchivePage::removeSelected() {
     if (user_ && !user_->Permit(data::Action::DeleteArchivedTest, ui_))
         return false;
-    if (source_ != Source::File)
+    if (!reader_->supportsChanges())
         return false;
     QVector<qint64> keys;
     for (const QModelIndex& i : tests_->selectionModel()->selectedRows())
@@ -664,7 +568,7 @@ bool ArchivePage::removeSelected() {
         return false;
     }
     QString error;
-    if (!catalog::ArchiveSearch(QSqlDatabase::database(connection_)).Remove(keys, *why, &error)) {
+    if (!reader_->remove(keys, *why, &error)) {
         ui_.showError(QStringLiteral("Ничего не удалено: ") + error, kErrorCaption);
         return false;
     }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/catalog/archivesearch.h"
+#include "core/catalog/archivereader.h"
 #include "core/data/currentuser.h"
-#include "core/labarchive/labarchivesearch.h"
 #include "core/labarchive/serveraddress.h"
 
 #include <QVector>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -27,7 +27,8 @@ namespace provixm::base {
 // number, verdict); the chosen test's meters and each meter's error points; reprint of its
 // protocol from a template (preview, print, PDF), CSV export of the tests shown, and delete.
 // The source is the database file or, read-only, the laboratory archive of every stand, with a
-// stand column and filter; nothing is deleted there.
+// stand column and filter; nothing is deleted there. The page shows what the source's
+// ArchiveReader returns.
 class ArchivePage : public QWidget {
     Q_OBJECT
 public:
@@ -72,11 +73,8 @@ public:
     bool signChosen();
 
 private:
-    catalog::ArchiveFilter filter() const;
-    labarchive::LabArchiveFilter labFilter() const;
-    std::optional<QVector<catalog::ArchivePlace>> readPlaces(qint64 measure, QString* error) const;
-    std::optional<QVector<catalog::ArchiveResult>> readResults(qint64 place, QString* error) const;
-    void closeLabArchive();
+    catalog::ArchiveQuery query() const;
+    std::unique_ptr<catalog::ArchiveReader> fileReader() const;
     void showSource();
     qint64 chosenTest() const;
     void fillTemplates();
@@ -91,6 +89,7 @@ private:
     Source source_ = Source::File;
     labarchive::ServerAddress server_;
     QString serverConnection_;
+    std::unique_ptr<catalog::ArchiveReader> reader_;
 
     QCheckBox* fromOn_ = nullptr;
     QDateEdit* from_ = nullptr;

@@ -2,22 +2,20 @@
 
 #include "core/catalog/archivecopies.h"
 #include "core/data/dbconnection.h"
-#include "core/data/pointtexts.h"
-#include "core/data/testbuf.h"
 #include "core/data/uncertaintystore.h"
-#include "core/reports/errorcurvedata.h"
 #include "core/outbox/laboutbox.h"
+#include "core/reports/errorcurvedata.h"
+#include "core/reports/grouprowbuilder.h"
+#include "core/reports/metertyperow.h"
 #include "core/reports/protocolnumbers.h"
 #include "core/reports/reportbuilder.h"
 #include "core/reports/reportinput.h"
 #include "core/reports/reportschema.h"
-#include "core/reports/reporttexts.h"
 #include "core/reports/testreferences.h"
 #include "core/reports/testresumptions.h"
 #include "core/results/uncertaintybudget.h"
 #include "core/results/verdict.h"
 
-#include <QLocale>
 #include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -34,14 +32,6 @@ using results::Verdict;
 using results::VerdictRules;
 
 constexpr auto fail = &data::DbConnection::QueryFailed;
-
-// The power factor and load character back from the archive's text ("0.5 L", "1", "0.8 C").
-void parsePowerFactor(const QString& text, double& km, int& lc) {
-    const QStringList parts = text.split(QLatin1Char(' '));
-    km = QLocale::c().toDouble(parts.value(0));
-    const QString letter = parts.value(1);
-    lc = letter == QLatin1String("L") ? 1 : letter == QLatin1String("C") ? 2 : 0;
-}
 
 QString pulseText(int code, VerdictRules rules) {
     return code == 1 || code == 2 ? Verdict::PulseText(code == 1, rules)
@@ -201,30 +191,15 @@ void ArchiveReprint::FromRows(const ArchivedRows& archived, reports::ReportData&
     input.TestKey = archived.TestKey;
     input.Tip = archived.Tip;
 
-    reports::ReportDataset tip = reports::ReportSchema::Tip();
-    const int t = reports::ReportBuilder::AddMeterTypeRow(
-        input, tip, reports::ReportBuilder::ProtocolMakerLength);
-    if (!input.Tip) {
-        tip.setValue(t, "PPointerTip", archived.PPointerTip);
-    } else {
-        const data::TipRecord& r = *input.Tip;
-        tip.setValue(t, "PIdentReductRate", r.PIdentReductRate);
-        tip.setValue(t, "PIdentReductRateS",
-                     reports::MeterConstantUnit(r.PEnergy, r.PIdentReductRate));
-        tip.setValue(t, "PPhase", r.PPhase);
-        tip.setValue(t, "PPhaseS", reports::PhaseText(r.PPhase));
-        tip.setValue(t, "PEnergyS", reports::EnergyText(r.PEnergy));
-        tip.setValue(t, "PDiapason", r.PDiapason);
-        tip.setValue(t, "PDiapasonS", reports::DiapasonText(r.PDiapason));
-    }
+    reports::ReportDataset tip = reports::MeterTypeRow::tip(input);
+    // A type deleted without a kept copy still names its key.
+    if (!input.Tip)
+        tip.setValue(0, "PPointerTip", archived.PPointerTip);
 
     reports::ReportDataset par = reports::ReportSchema::Parameters();
     reports::ReportDataset res = reports::ReportSchema::Results();
-    reports::ReportDataset numbers = reports::ReportSchema::Numbers();
+    reports::ReportDataset numbers = reports::GroupRowBuilder::numbers();
     reports::ReportDataset group = reports::ReportSchema::Group();
-    const int nr = numbers.appendRow();
-    for (int n = 1; n <= 3; ++n)
-        numbers.setValue(nr, QStringLiteral("PNum%1").arg(n), QStringLiteral("-"));
 
     QVector<int> order; // error points in the order they first appear
     QMap<int, GroupPoint> groupPoints;
@@ -248,12 +223,12 @@ void ArchiveReprint::FromRows(const ArchivedRows& archived, reports::ReportData&
         par.setValue(row, "PSamochodS",
                      pulseText(p.value("PSamochod").toInt(), VerdictRules::Individual));
         const int total = p.value("PTotal").toInt();
-        if (const QString text = Verdict::CodeText(total); !text.isEmpty()) {
+        if (const QString text = Verdict::codeText(Verdict::storedCode(total)); !text.isEmpty()) {
             par.setValue(row, "PTotal", total);
             par.setValue(row, "PTotalS", text);
-            numbers.setValue(nr, QStringLiteral("PResult%1").arg(n), text);
+            reports::GroupRowBuilder::setResult(numbers, n, text);
         }
-        numbers.setValue(nr, QStringLiteral("PNum%1").arg(n), p.value("PNumber").toString());
+        reports::GroupRowBuilder::setNumber(numbers, n, p.value("PNumber").toString());
 
         for (const QSqlRecord& e : archived.Results.value(pi)) {
             const int r = res.appendRow();
@@ -277,42 +252,16 @@ void ArchiveReprint::FromRows(const ArchivedRows& archived, reports::ReportData&
     // order.
     struct GroupRow {
         int order;
-        QVariantMap values;
+        reports::GroupRowBuilder::Row values;
     };
     std::vector<GroupRow> rows;
     for (int number : order) {
         const GroupPoint& gp = groupPoints[number];
-        const QSqlRecord& e = gp.row;
-        double km = 1;
-        int lc = 0;
-        parsePowerFactor(e.value("PKM").toString(), km, lc);
-        QVariantMap v;
-        v["NumPoint"] = number;
-        v["PersentU"] = e.value("PPersentU").toDouble();
-        v["PersentI"] = e.value("PPersentI").toDouble();
-        if (input.Tip) {
-            v["U"] = e.value("PPersentU").toDouble() * input.Tip->PUnom / 100.0;
-            v["I"] = input.Tip->PInom * e.value("PPersentI").toDouble() / 100.0;
-        }
-        v["KM"] = e.value("PKM").toString().left(6);
-        if (const auto angle = data::TestBuf::AngleFor(km, lc))
-            v["Angle"] = *angle;
-        v["TimeS"] = e.value("PTimeS").toString().left(10);
-        v["MeasureMax"] = e.value("PMeasureMax").toDouble();
-        v["MeasureMin"] = e.value("PMeasureMin").toDouble();
-        v["CountMeasure"] = e.value("PCountMeasure").toInt();
-        v["Mode"] = QStringLiteral("п");
-        const char* phases[] = {"PPhaseUA", "PPhaseUB", "PPhaseUC",
-                                "PPhaseIA", "PPhaseIB", "PPhaseIC"};
-        const char* columns[] = {"U1", "U2", "U3", "I1", "I2", "I3"};
-        for (int i = 0; i < 6; ++i)
-            v[QLatin1String(columns[i])] = e.value(phases[i]).toInt() != 0 ? 1 : 0;
-        for (auto it = gp.places.cbegin(); it != gp.places.cend(); ++it) {
-            v[QStringLiteral("MeasureAverage%1").arg(it.key())] =
-                reports::Fixed3(it.value().value("PMeasure").toDouble());
-            v[QStringLiteral("MeasureSKO%1").arg(it.key())] =
-                reports::Fixed3(it.value().value("PSKOMeasure").toDouble());
-        }
+        reports::GroupRowBuilder::Row v =
+            reports::GroupRowBuilder::archivedErrorPoint(gp.row, input.Tip);
+        for (auto it = gp.places.cbegin(); it != gp.places.cend(); ++it)
+            reports::GroupRowBuilder::setError(v, it.key(), it.value().value("PMeasure").toDouble(),
+                                               it.value().value("PSKOMeasure").toDouble());
         rows.push_back({number, v});
     }
 
@@ -338,64 +287,29 @@ void ArchiveReprint::FromRows(const ArchivedRows& archived, reports::ReportData&
             if (code != 1 && code != 2)
                 continue;
             if (!row) {
-                QVariantMap v;
                 const int archived = p.value(prefix + "NumPoint").toInt();
                 const auto found = programPoints.constFind(archived);
-                int order = 0;
                 if (found != programPoints.cend() && found->second.PMode == s.kind) {
-                    const data::TestPoint& t = found->second;
-                    order = found->first;
-                    v["NumPoint"] = order;
-                    v["PersentU"] = double(t.PPersentU);
-                    v["PersentI"] = t.PPersentI;
-                    if (input.Tip) {
-                        v["U"] = t.PPersentU * input.Tip->PUnom / 100.0;
-                        v["I"] = input.Tip->PInom * t.PPersentI / 100.0;
-                    }
-                    v["KM"] = reports::PowerFactorText(t.PKM, t.PLC).left(6);
-                    if (const auto angle = data::TestBuf::AngleFor(t.PKM, t.PLC))
-                        v["Angle"] = *angle;
-                    v["TimeS"] = QString::number(t.PTimeS).left(10);
-                    v["MeasureMax"] = t.PMeasureMax;
-                    v["MeasureMin"] = t.PMeasureMin;
-                    v["CountMeasure"] = t.PCountMeasure;
-                    const bool phases[] = {t.PPhaseUA, t.PPhaseUB, t.PPhaseUC,
-                                           t.PPhaseIA, t.PPhaseIB, t.PPhaseIC};
-                    const char* columns[] = {"U1", "U2", "U3", "I1", "I2", "I3"};
-                    for (int i = 0; i < 6; ++i)
-                        v[QLatin1String(columns[i])] = phases[i] ? 1 : 0;
+                    rows.push_back({found->first, reports::GroupRowBuilder::programPoint(
+                                                      found->second, found->first, input.Tip)});
                 } else {
                     // The program changed since: the place's own record of the test.
-                    order = 1000000 + ++unknown;
-                    v["NumPoint"] = archived;
-                    v["PersentU"] = p.value(prefix + "PersentU").toDouble();
-                    if (p.contains(prefix + "PersentI"))
-                        v["PersentI"] = p.value(prefix + "PersentI").toDouble();
-                    v["TimeS"] = p.value(prefix + "TimeM").toString();
+                    rows.push_back({1000000 + ++unknown,
+                                    reports::GroupRowBuilder::recordedSubTest(p, prefix, s.kind)});
                 }
-                v["Mode"] = data::PointKindText(data::ToNumber(s.kind));
-                rows.push_back({order, v});
                 row = &rows.back();
             }
             const int n = p.value("PPositionCh").toInt();
-            if (s.kind == data::PointKind::CountingDevice) {
-                row->values[QStringLiteral("MeasureAverage%1").arg(n)] =
-                    Verdict::FitText(code == 1);
-            } else {
-                const QString text = Verdict::PulseText(code == 1, VerdictRules::Group);
-                row->values[QStringLiteral("MeasureAverage%1").arg(n)] = text;
-                row->values[QStringLiteral("MeasureSKO%1").arg(n)] = text;
-            }
+            if (s.kind == data::PointKind::CountingDevice)
+                reports::GroupRowBuilder::setCountingDevice(row->values, n, code == 1);
+            else
+                reports::GroupRowBuilder::setPulse(row->values, n, code == 1);
         }
     }
     std::stable_sort(rows.begin(), rows.end(),
                      [](const GroupRow& a, const GroupRow& b) { return a.order < b.order; });
-    for (const GroupRow& r : rows) {
-        const int g = group.appendRow();
-        group.setValue(g, "PIndex", g + 1);
-        for (auto it = r.values.cbegin(); it != r.values.cend(); ++it)
-            group.setValue(g, it.key(), it.value());
-    }
+    for (const GroupRow& r : rows)
+        reports::GroupRowBuilder::append(r.values, group);
 
     data.add(tip);
     data.add(par);

@@ -76,7 +76,7 @@ std::optional<QVector<ArchiveEntry>> ArchiveSearch::Find(const ArchiveFilter& f,
         }
         if (f.Total) {
             place << QStringLiteral("coalesce(c.PTotal, 0) = ?");
-            binds << *f.Total;
+            binds << int(*f.Total);
         }
         where << QStringLiteral("exists (select 1 from TPositionCH c where %1)")
                      .arg(place.join(QStringLiteral(" and ")));
@@ -86,16 +86,13 @@ std::optional<QVector<ArchiveEntry>> ArchiveSearch::Find(const ArchiveFilter& f,
     const bool tipCopies = copies.Holds(QStringLiteral("TArchiveTip"));
     const bool testCopies = copies.Holds(QStringLiteral("TArchiveTest"));
     QString sql =
-        QStringLiteral(
-            "select m.PIndex, m.PDate, m.PPointerTip, %1, m.PPointerTest, %2, "
-            "(select group_concat(PNumber, ', ') from (select PNumber from TPositionCH "
-            "  where PSecIndex = m.PIndex order by PPositionCh)), "
-            "(select max(coalesce(PTotal, 0) = 2) from TPositionCH where PSecIndex = m.PIndex), "
-            "(select min(coalesce(PTotal, 0) = 1) from TPositionCH where PSecIndex = m.PIndex), "
-            "(select min(coalesce(PTotal, 0) in (1, 3)) from TPositionCH where PSecIndex = "
-            "m.PIndex) "
-            "from TMeasure m left join TTip t on t.PIndex = m.PPointerTip "
-            "left join TTest p on p.PIndex = m.PPointerTest")
+        QStringLiteral("select m.PIndex, m.PDate, m.PPointerTip, %1, m.PPointerTest, %2, "
+                       "(select group_concat(PNumber, ', ') from (select PNumber from TPositionCH "
+                       "  where PSecIndex = m.PIndex order by PPositionCh)), "
+                       "(select group_concat(coalesce(PTotal, 0)) from TPositionCH "
+                       "  where PSecIndex = m.PIndex) "
+                       "from TMeasure m left join TTip t on t.PIndex = m.PPointerTip "
+                       "left join TTest p on p.PIndex = m.PPointerTest")
             .arg(tipCopies ? QStringLiteral("coalesce(t.PTip, kt.PTip), "
                                             "coalesce(t.PIdentificator, kt.PIdentificator), "
                                             "kt.PIndex is not null")
@@ -140,10 +137,7 @@ std::optional<QVector<ArchiveEntry>> ArchiveSearch::Find(const ArchiveFilter& f,
         e.TestName = q.value(7).toString();
         e.TestKept = q.value(8).toInt() != 0;
         e.Numbers = q.value(9).toString();
-        e.Total = q.value(10).toInt() == 1   ? 2
-                  : q.value(11).toInt() == 1 ? 1
-                  : q.value(12).toInt() == 1 ? 3
-                                             : 0;
+        e.Total = testTotal(q.value(10).toString());
         list.append(e);
     }
     return list;
@@ -170,7 +164,7 @@ std::optional<QVector<ArchivePlace>> ArchiveSearch::Places(qint64 measure, QStri
         p.PSamochod = q.value(4).toInt();
         p.PSchDev = q.value(5).toInt();
         p.PSchDevS = q.value(6).toString();
-        p.PTotal = q.value(7).toInt();
+        p.PTotal = results::Verdict::storedCode(q.value(7).toInt());
         list.append(p);
     }
     return list;
@@ -268,8 +262,15 @@ bool ArchiveSearch::Remove(const QVector<qint64>& measures, const QString& why, 
         error);
 }
 
-QString ArchiveSearch::TotalText(int total) {
-    return results::Verdict::CodeText(total);
+QString ArchiveSearch::TotalText(results::TotalCode total) {
+    return results::Verdict::codeText(total);
+}
+
+results::TotalCode ArchiveSearch::testTotal(const QString& storedCodes) {
+    QVector<results::TotalCode> places;
+    for (const QString& code : storedCodes.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        places << results::Verdict::storedCode(code.trimmed().toInt());
+    return results::Verdict::testTotal(places);
 }
 
 } // namespace provixm::catalog

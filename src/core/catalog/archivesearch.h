@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/results/totalcode.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -17,9 +19,9 @@ struct ArchiveFilter {
     std::optional<int> Tip;    // TMeasure.PPointerTip
     std::optional<int> Test;   // TMeasure.PPointerTest
     QString Number;            // part of TPositionCH.PNumber, any case
-    // TPositionCH.PTotal: 1 "Годен", 2 "Не годен", 3 "Условно годен", 0 no verdict
-    std::optional<int> Total;
-    int Limit = 0;            // at most this many tests (0: all)
+    // TPositionCH.PTotal of one of its meters
+    std::optional<results::TotalCode> Total;
+    int Limit = 0; // at most this many tests (0: all)
 };
 
 // One archived test as the browser lists it.
@@ -33,9 +35,9 @@ struct ArchiveEntry {
     QString TestName;      // the program's PNameTable or its kept copy's; empty when neither
     bool TestKept = false; // the program was deleted and TestName comes from its kept copy
     QString Numbers;       // the meters' numbers by place, joined by ", "
-    // 2 when a meter is unfit, 1 when every meter is fit, 3 when every meter is fit or
-    // conditionally fit and one is the latter, else 0
-    int Total = 0;
+    // The test's verdict from its meters' (Verdict::testTotal).
+    results::TotalCode Total = results::TotalCode::None;
+    QString stand; // the stand that archived it, in an archive of several stands
 };
 
 // One meter of an archived test: a TPositionCH row.
@@ -47,7 +49,7 @@ struct ArchivePlace {
     int PSamochod = 0;
     int PSchDev = 0;
     QString PSchDevS;
-    int PTotal = 0;
+    results::TotalCode PTotal = results::TotalCode::None;
 };
 
 // One error point of a meter: a TResult row.
@@ -87,7 +89,9 @@ public:
     bool Remove(const QVector<qint64>& measures, const QString& why, QString* error);
 
     // Texts of a verdict code: "Годен", "Не годен", "Условно годен", empty for no verdict.
-    static QString TotalText(int total);
+    static QString TotalText(results::TotalCode total);
+    // The test's verdict from its meters' stored codes as one query lists them ("1,2,1").
+    static results::TotalCode testTotal(const QString& storedCodes);
 
 private:
     QSqlDatabase db_;

@@ -105,7 +105,7 @@ std::optional<QVector<LabArchiveEntry>> LabArchiveSearch::Find(const LabArchiveF
         }
         if (f.Total) {
             place << QStringLiteral("coalesce(c.\"PTotal\", 0) = ?");
-            binds << *f.Total;
+            binds << int(*f.Total);
         }
         where << QStringLiteral("EXISTS (SELECT 1 FROM \"TPositionCH\" c WHERE %1)")
                      .arg(place.join(QStringLiteral(" AND ")));
@@ -116,9 +116,7 @@ std::optional<QVector<LabArchiveEntry>> LabArchiveSearch::Find(const LabArchiveF
             "t.\"PLocalIndex\", %1, p.\"PLocalIndex\", p.\"PNameTable\", "
             "(SELECT string_agg(c.\"PNumber\", ', ' ORDER BY c.\"PPositionCh\", c.\"PIndex\") "
             "FROM \"TPositionCH\" c WHERE c.\"PSecIndex\" = m.\"PIndex\"), "
-            "(SELECT CASE WHEN bool_or(coalesce(c.\"PTotal\", 0) = 2) THEN 2 "
-            "WHEN bool_and(coalesce(c.\"PTotal\", 0) = 1) THEN 1 "
-            "WHEN bool_and(coalesce(c.\"PTotal\", 0) IN (1, 3)) THEN 3 ELSE 0 END "
+            "(SELECT string_agg(coalesce(c.\"PTotal\", 0)::text, ',') "
             "FROM \"TPositionCH\" c WHERE c.\"PSecIndex\" = m.\"PIndex\") "
             "FROM \"TMeasure\" m LEFT JOIN \"TTip\" t ON t.\"PIndex\" = m.\"PPointerTip\" "
             "LEFT JOIN \"TTest\" p ON p.\"PIndex\" = m.\"PPointerTest\"")
@@ -149,7 +147,7 @@ std::optional<QVector<LabArchiveEntry>> LabArchiveSearch::Find(const LabArchiveF
         e.Entry.PPointerTest = q.value(6).toInt();
         e.Entry.TestName = q.value(7).toString();
         e.Entry.Numbers = q.value(8).toString();
-        e.Entry.Total = q.value(9).toInt();
+        e.Entry.Total = catalog::ArchiveSearch::testTotal(q.value(9).toString());
         list.append(e);
     }
     return list;
@@ -178,7 +176,7 @@ std::optional<QVector<catalog::ArchivePlace>> LabArchiveSearch::Places(qint64 me
         p.PSamochod = q.value(4).toInt();
         p.PSchDev = q.value(5).toInt();
         p.PSchDevS = q.value(6).toString();
-        p.PTotal = q.value(7).toInt();
+        p.PTotal = results::Verdict::storedCode(q.value(7).toInt());
         places.append(p);
     }
     return places;

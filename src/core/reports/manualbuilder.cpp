@@ -1,6 +1,6 @@
 #include "core/reports/manualbuilder.h"
 
-#include "core/reports/reportbuilder.h"
+#include "core/reports/metertyperow.h"
 #include "core/reports/reportschema.h"
 #include "core/reports/reporttexts.h"
 #include "core/results/verdict.h"
@@ -9,7 +9,7 @@ namespace provixm::reports {
 
 void ManualBuilder::Build(const ReportInput& input, ReportData& data) {
     ReportDataset tip = ReportSchema::TipManual();
-    const int r = ReportBuilder::AddMeterTypeRow(input, tip, 50);
+    const int r = MeterTypeRow::addCommon(input, tip, 50);
     if (input.Tip) {
         const data::TipRecord& t = *input.Tip;
         tip.setValue(r, "PIdentReductRate", MeterConstantUnit(t.PEnergy, t.PIdentReductRate));

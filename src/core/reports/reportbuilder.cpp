@@ -62,10 +62,9 @@ void ReportBuilder::BuildReportData(const ReportInput& input, ReportData& data) 
     if (input.WorkingMode == session::WorkingMode::Manual) {
         ManualBuilder::Build(input, data);
     } else {
-        ReportDataset tip = ReportSchema::Tip();
+        ReportDataset tip = MeterTypeRow::tip(input);
         ReportDataset parameters = ReportSchema::Parameters();
         ReportDataset results = ReportSchema::Results();
-        AddTipRow(input, tip);
         for (int n = 1; n <= 3; ++n)
             if (input.Selected(n))
                 AddChannel(input, n, parameters, results);
@@ -116,42 +115,6 @@ std::optional<int> ReportBuilder::RoundedAngle(double km, int lc) {
     if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0))
         whole += 1;
     return int(whole);
-}
-
-int ReportBuilder::AddMeterTypeRow(const ReportInput& input, ReportDataset& d, int makerLength) {
-    const int r = d.appendRow();
-    d.setValue(r, "PIndex", 1);
-    d.setValue(r, "PDate", input.Date);
-    if (input.TestKey)
-        d.setValue(r, "PPointerTest", *input.TestKey);
-    if (!input.Tip)
-        return r;
-    const data::TipRecord& t = *input.Tip;
-    d.setValue(r, "PPointerTip", t.PIndex);
-    d.setValue(r, "PTip", t.PTip);
-    d.setValue(r, "PIdentificator", t.PIdentificator);
-    d.setValue(r, "PMaker", t.PMaker.left(makerLength));
-    d.setValue(r, "PClassT", t.PClassT);
-    d.setValue(r, "PUnom", t.PUnom);
-    d.setValue(r, "PInom", t.PInom);
-    d.setValue(r, "PReductRate", t.PReductRate);
-    d.setValue(r, "PEnergy", t.PEnergy);
-    d.setValue(r, "PImax", t.PImax);
-    return r;
-}
-
-void ReportBuilder::AddTipRow(const ReportInput& input, ReportDataset& d) {
-    const int r = AddMeterTypeRow(input, d, ProtocolMakerLength);
-    if (!input.Tip)
-        return;
-    const data::TipRecord& t = *input.Tip;
-    d.setValue(r, "PIdentReductRate", t.PIdentReductRate);
-    d.setValue(r, "PIdentReductRateS", MeterConstantUnit(t.PEnergy, t.PIdentReductRate));
-    d.setValue(r, "PPhase", t.PPhase);
-    d.setValue(r, "PPhaseS", PhaseText(t.PPhase));
-    d.setValue(r, "PEnergyS", EnergyText(t.PEnergy));
-    d.setValue(r, "PDiapason", t.PDiapason);
-    d.setValue(r, "PDiapasonS", DiapasonText(t.PDiapason));
 }
 
 void ReportBuilder::AddChannel(const ReportInput& input, int n, ReportDataset& par,
@@ -221,7 +184,7 @@ void ReportBuilder::AddChannel(const ReportInput& input, int n, ReportDataset& p
                    results::Verdict::FitText(passed));
     }
     if (v.Total) {
-        par.setValue(row, "PTotal", results::Verdict::TotalCode(v));
+        par.setValue(row, "PTotal", int(results::Verdict::totalCode(v)));
         par.setValue(row, "PTotalS", results::Verdict::TotalText(v));
     }
 }

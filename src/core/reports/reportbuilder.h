@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/reports/metertyperow.h"
 #include "core/reports/reportdata.h"
 #include "core/reports/reportinput.h"
 
@@ -15,7 +16,7 @@ namespace provixm::reports {
 class ReportBuilder {
 public:
     // The maker is a 50-character column; the individual protocols keep 20 of it.
-    static constexpr int ProtocolMakerLength = 20;
+    static constexpr int ProtocolMakerLength = MeterTypeRow::ProtocolMakerLength;
 
     // Replaces everything in `data`.
     static void BuildReportData(const ReportInput& input, ReportData& data);
@@ -29,12 +30,7 @@ public:
     // point's power factor gives no angle.
     static std::optional<int> RoundedAngle(double km, int lc);
 
-    // Appends the one row of "Тип" or "Тип(Ручной)" with what both take from the meter type and
-    // the moment; the maker keeps `makerLength` characters. Returns the row.
-    static int AddMeterTypeRow(const ReportInput& input, ReportDataset& d, int makerLength);
-
 private:
-    static void AddTipRow(const ReportInput& input, ReportDataset& tip);
     static void AddChannel(const ReportInput& input, int channel, ReportDataset& parameters,
                            ReportDataset& results);
 };

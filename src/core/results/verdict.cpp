@@ -1,5 +1,7 @@
 #include "verdict.h"
 
+#include <algorithm>
+
 namespace provixm::results {
 
 using data::PointKind;
@@ -195,29 +197,55 @@ QString Verdict::ErrorsText(const PlaceVerdict& verdict) {
     return verdict.ErrorsConditional ? ConditionalText() : FitText(*verdict.ErrorsPassed);
 }
 
-int Verdict::TotalCode(const PlaceVerdict& verdict) {
+TotalCode Verdict::totalCode(const PlaceVerdict& verdict) {
     if (!verdict.Total)
-        return 0;
+        return TotalCode::None;
     if (verdict.Conditional)
-        return 3;
-    return *verdict.Total ? 1 : 2;
+        return TotalCode::Conditional;
+    return *verdict.Total ? TotalCode::Fit : TotalCode::Unfit;
 }
 
 QString Verdict::TotalText(const PlaceVerdict& verdict) {
-    return CodeText(TotalCode(verdict));
+    return codeText(totalCode(verdict));
 }
 
-QString Verdict::CodeText(int code) {
+QString Verdict::codeText(TotalCode code) {
     switch (code) {
-    case 1:
+    case TotalCode::Fit:
         return FitText(true);
-    case 2:
+    case TotalCode::Unfit:
         return FitText(false);
-    case 3:
+    case TotalCode::Conditional:
         return ConditionalText();
-    default:
-        return {};
+    case TotalCode::None:
+        break;
     }
+    return {};
+}
+
+TotalCode Verdict::storedCode(int stored) {
+    switch (stored) {
+    case int(TotalCode::Fit):
+    case int(TotalCode::Unfit):
+    case int(TotalCode::Conditional):
+        return TotalCode(stored);
+    default:
+        return TotalCode::None;
+    }
+}
+
+TotalCode Verdict::testTotal(const QVector<TotalCode>& places) {
+    if (places.contains(TotalCode::Unfit))
+        return TotalCode::Unfit;
+    if (places.isEmpty())
+        return TotalCode::None;
+    if (std::all_of(places.cbegin(), places.cend(),
+                    [](TotalCode c) { return c == TotalCode::Fit; }))
+        return TotalCode::Fit;
+    if (std::all_of(places.cbegin(), places.cend(),
+                    [](TotalCode c) { return c == TotalCode::Fit || c == TotalCode::Conditional; }))
+        return TotalCode::Conditional;
+    return TotalCode::None;
 }
 
 QString Verdict::PulseText(bool pulsed, VerdictRules rules) {

@@ -2,6 +2,7 @@
 
 #include "core/data/decisionrule.h"
 #include "core/data/testpoint.h"
+#include "core/results/totalcode.h"
 #include "core/session/pointresultstore.h"
 
 #include <QString>
@@ -114,12 +115,18 @@ public:
     static QString OutcomeText(const PointOutcome& outcome);
     // The errors' verdict of a place; empty when no error point has a value.
     static QString ErrorsText(const PlaceVerdict& verdict);
-    // The overall verdict of a place and its archive code (1 "Годен", 2 "Не годен",
-    // 3 "Условно годен"); empty text and 0 when there is none.
+    // The overall verdict of a place and its code; empty text and TotalCode::None when there
+    // is none.
     static QString TotalText(const PlaceVerdict& verdict);
-    static int TotalCode(const PlaceVerdict& verdict);
-    // The text of an archived code 1..3; empty for any other.
-    static QString CodeText(int code);
+    static TotalCode totalCode(const PlaceVerdict& verdict);
+    // "Годен", "Не годен", "Условно годен"; empty for no verdict.
+    static QString codeText(TotalCode code);
+    // A code as the archive stores it (PTotal); an empty or unknown number is no verdict.
+    static TotalCode storedCode(int stored);
+    // The verdict of a whole test from its meters' codes: "Не годен" when one meter is unfit,
+    // "Годен" when every meter is fit, "Условно годен" when every meter is fit or conditionally
+    // fit; no verdict otherwise and for a test without meters.
+    static TotalCode testTotal(const QVector<TotalCode>& places);
     // Individual protocol: "Есть" or "Нет"; group protocol: "есть" or "нет".
     static QString PulseText(bool pulsed, VerdictRules rules);
     // The text of a sub-test that was not performed: "Не проводился".
