@@ -19,7 +19,7 @@ bool FinishedTestReport::Run(const Options& options) {
     for (int n = 1; n <= 3; ++n)
         selection.Checked[n - 1] = options.Checked[n - 1] && session_.Stend.inUse(n);
     const bool manual = session_.WorkingMode() == WorkingMode::Manual;
-    const QString problem = ReportControl::SelectionProblem(manual, selection);
+    const QString problem = ReportControl::selectionProblem(manual, selection);
     if (!problem.isEmpty()) {
         session_.ui().showMessage(problem);
         return false;

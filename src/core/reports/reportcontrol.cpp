@@ -80,7 +80,7 @@ bool ReportControl::dateInBaseEnabled() const {
     return session_.ADateInBase.Enabled();
 }
 
-void ReportControl::EnableDateInBase() {
+void ReportControl::enableDateInBase() {
     session_.ADateInBase.SetEnabled(true);
 }
 
@@ -117,7 +117,7 @@ void ReportControl::FormShow() {
     emit stateChanged();
 }
 
-bool ReportControl::MayClose() {
+bool ReportControl::mayClose() {
     if (!archiveRequested_ || !session_.MayArchive())
         return true;
     return session_.ui().askYesNo(UnsavedCloseText, QStringLiteral("Подтверждение"),
@@ -147,7 +147,7 @@ void ReportControl::DeSelectAll() {
     emit stateChanged();
 }
 
-QString ReportControl::SelectionProblem(bool manual, const ReportSelection& selection) {
+QString ReportControl::selectionProblem(bool manual, const ReportSelection& selection) {
     if (manual)
         return {};
     const auto& checked = selection.Checked;
@@ -160,14 +160,14 @@ QString ReportControl::SelectionProblem(bool manual, const ReportSelection& sele
 }
 
 bool ReportControl::CheckSelection() {
-    const QString problem = SelectionProblem(manual(), selection());
+    const QString problem = selectionProblem(manual(), selection());
     if (problem.isEmpty())
         return true;
     message(problem);
     return false;
 }
 
-bool ReportControl::PrepareTemplate(ProtocolTemplate& t) {
+bool ReportControl::prepareTemplate(ProtocolTemplate& t) {
     if (!CheckSelection())
         return false;
     if (selectedTemplate().isEmpty()) {
@@ -181,7 +181,7 @@ bool ReportControl::PrepareTemplate(ProtocolTemplate& t) {
     return true;
 }
 
-std::optional<QString> ReportControl::BuildProtocol(const ProtocolTemplate& t) {
+std::optional<QString> ReportControl::buildProtocol(const ProtocolTemplate& t) {
     if (!hooks_.BuildReportData || !hooks_.BuildReportData(data_))
         return std::nullopt;
     const std::optional<QString> html = t.render(data_);
@@ -190,7 +190,7 @@ std::optional<QString> ReportControl::BuildProtocol(const ProtocolTemplate& t) {
     return ProtocolMetadata::Embed(*html, data_);
 }
 
-QString ReportControl::FailureText(const ProtocolTemplate& t) const {
+QString ReportControl::failureText(const ProtocolTemplate& t) const {
     // The template's own fault is named, so the operator knows where to mend it.
     const auto fault = TemplateSyntax::Check(t.text());
     if (!fault)
@@ -201,11 +201,11 @@ QString ReportControl::FailureText(const ProtocolTemplate& t) const {
 
 bool ReportControl::Print() {
     ProtocolTemplate t;
-    if (!PrepareTemplate(t))
+    if (!prepareTemplate(t))
         return false;
     OutputResult result = OutputResult::Failed;
     try {
-        if (const auto html = BuildProtocol(t))
+        if (const auto html = buildProtocol(t))
             result = output_.print(*html);
         if (result == OutputResult::Done && hooks_.ProtocolIssued)
             hooks_.ProtocolIssued(data_);
@@ -214,17 +214,17 @@ bool ReportControl::Print() {
     }
     // A print the operator cancelled is no failure: nothing more is said.
     if (result == OutputResult::Failed)
-        message(FailureText(t));
+        message(failureText(t));
     return result == OutputResult::Done;
 }
 
 bool ReportControl::Preview() {
     ProtocolTemplate t;
-    if (!PrepareTemplate(t))
+    if (!prepareTemplate(t))
         return false;
     OutputResult result = OutputResult::Failed;
     try {
-        if (const auto html = BuildProtocol(t))
+        if (const auto html = buildProtocol(t))
             result = output_.preview(*html);
         if (result != OutputResult::Failed && hooks_.ProtocolIssued)
             hooks_.ProtocolIssued(data_);
@@ -237,7 +237,7 @@ bool ReportControl::Preview() {
         result = OutputResult::Failed;
     }
     if (result == OutputResult::Failed)
-        message(FailureText(t));
+        message(failureText(t));
     return result == OutputResult::Done;
 }
 
@@ -245,7 +245,7 @@ bool ReportControl::signEnabled() const {
     return archiveSaved() && hooks_.Signable && hooks_.Signable();
 }
 
-bool ReportControl::Sign() {
+bool ReportControl::sign() {
     if (!signEnabled() || !hooks_.Sign)
         return false;
     const bool signedNow = hooks_.Sign();

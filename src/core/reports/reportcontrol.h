@@ -62,7 +62,7 @@ public:
     // ADateInBase (the session's): disabled after a save, enabled again when the test window
     // clears its results for a new test.
     bool dateInBaseEnabled() const;
-    void EnableDateInBase();
+    void enableDateInBase();
     // The session's ArchiveSaved: the current test is in the archive.
     bool archiveSaved() const;
     // The window's status line: says that the test was saved once it is.
@@ -77,7 +77,7 @@ public:
     void setArchiveRequested(bool requested) { archiveRequested_ = requested; }
     // Whether the window may close now; after that choice, with the test still unsaved, the
     // operator is asked once more (no keeps the window open).
-    bool MayClose();
+    bool mayClose();
     void FormClose();
     // SpeedButton1: rebuild the list, keeping the current choice.
     void Refresh();
@@ -88,7 +88,7 @@ public:
     bool CheckSelection();
     // The message that stops a protocol or a save with these boxes and numbers; empty when
     // it may go on (always in manual mode).
-    static QString SelectionProblem(bool manual, const ReportSelection& selection);
+    static QString selectionProblem(bool manual, const ReportSelection& selection);
     // APrint, APreeView, ADateInBase; true when the protocol was printed, shown or saved. A
     // print or preview the operator cancelled gives false without a message.
     bool Print();
@@ -96,7 +96,7 @@ public:
     bool DateInBase();
     // "Подписать": the verifier signs the test once it is archived.
     bool signEnabled() const;
-    bool Sign();
+    bool sign();
 
 signals:
     void stateChanged();
@@ -105,11 +105,11 @@ private:
     bool manual() const;
     void LoadChannelChoice();
     // Steps 1 to 3 of print and preview: the checks and the template file.
-    bool PrepareTemplate(ProtocolTemplate& t);
+    bool prepareTemplate(ProtocolTemplate& t);
     // Builds the datasets and renders the template; no value after a failure.
-    std::optional<QString> BuildProtocol(const ProtocolTemplate& t);
+    std::optional<QString> buildProtocol(const ProtocolTemplate& t);
     // "Ошибка! Формирования протокола.", with the template's syntax error when it has one.
-    QString FailureText(const ProtocolTemplate& t) const;
+    QString failureText(const ProtocolTemplate& t) const;
     void message(const QString& text);
 
     session::Session& session_;

@@ -86,7 +86,7 @@ QWidget* TFInitReport::BuildToolBar() {
     ADeSelectAll_ = action("ADeSelectAll", ReportIcons::DeSelectAll(), QString());
     BindEnabled(ADateInBase_, c_.Session().ADateInBase);
     ASign_ = action("ASign", ReportIcons::Sign(), QStringLiteral("Подписать"));
-    connect(ASign_, &QAction::triggered, this, [this] { control_.Sign(); });
+    connect(ASign_, &QAction::triggered, this, [this] { control_.sign(); });
 
     connect(APrint_, &QAction::triggered, this, [this] { control_.Print(); });
     connect(APreeView_, &QAction::triggered, this, [this] { control_.Preview(); });
@@ -203,7 +203,7 @@ void TFInitReport::showEvent(QShowEvent* event) {
 }
 
 void TFInitReport::done(int result) {
-    if (!control_.MayClose())
+    if (!control_.mayClose())
         return;
     control_.FormClose();
     QDialog::done(result);
