@@ -34,7 +34,7 @@ TEST_F(HandEditing, PowerFactorAndAngleFollowEachOtherInTheRow) {
     hand().setValue("PKM", QVariant());
     e.DBkmChange();
     EXPECT_EQ(hand().value("PAngle").toInt(), 360);
-    ASSERT_TRUE(e.DBVoltageExit());
+    ASSERT_TRUE(e.postManualFields());
     EXPECT_EQ(stored("PLC").toInt(), 1);
     EXPECT_EQ(stored("PAngle").toInt(), 360);
     EXPECT_EQ(stored("PKM").toDouble(), 0); // the emptied factor is stored as 0
@@ -47,7 +47,7 @@ TEST_F(HandEditing, LeavingAManualFieldStoresEveryEmptyFieldAsZero) {
     for (const char* field : fields) {
         SCOPED_TRACE(field);
         ASSERT_TRUE(hand().setValue(field, QVariant()));
-        ASSERT_TRUE(stand_->Hand().DBVoltageExit());
+        ASSERT_TRUE(stand_->Hand().postManualFields());
         EXPECT_FALSE(hand().isEditing());
         const QVariant v = stored(field);
         EXPECT_FALSE(v.isNull());
@@ -56,7 +56,7 @@ TEST_F(HandEditing, LeavingAManualFieldStoresEveryEmptyFieldAsZero) {
     // Fields that were not empty keep their values; the warm-up fields are not touched.
     ASSERT_TRUE(hand().setValue("PPerUProgon", QVariant()));
     ASSERT_TRUE(hand().setValue("PFreq", 51.5));
-    ASSERT_TRUE(stand_->Hand().DBVoltageExit());
+    ASSERT_TRUE(stand_->Hand().postManualFields());
     EXPECT_EQ(stored("PFreq").toDouble(), 51.5);
     EXPECT_TRUE(stored("PPerUProgon").isNull());
 }
@@ -80,7 +80,7 @@ TEST_F(HandEditing, EmptyWarmUpFieldsAreStoredAsZeroOnExitAndAtAModeStart) {
     for (const char* field : fields) {
         SCOPED_TRACE(field);
         ASSERT_TRUE(hand().setValue(field, QVariant()));
-        ASSERT_TRUE(stand_->Hand().DBTimeMProgExit());
+        ASSERT_TRUE(stand_->Hand().postWarmupFields());
         const QVariant v = stored(field);
         EXPECT_FALSE(v.isNull());
         EXPECT_EQ(v.toDouble(), 0);
@@ -120,8 +120,8 @@ TEST_F(HandEditing, CurrentColoursUseTheChosenMeterType) {
         hand().setValue("PTok", c.tok);
         hand().setValue("PPerI", c.perTok);
         hand().setValue("PPerIProgon", c.perIProg);
-        EXPECT_EQ(e.CurrentColour(), c.manual);
-        EXPECT_EQ(e.WarmupCurrentColour(), c.warmup);
+        EXPECT_EQ(e.currentColour(), c.manual);
+        EXPECT_EQ(e.warmupCurrentColour(), c.warmup);
     }
 }
 
@@ -139,7 +139,7 @@ TEST_F(HandEditing, ExternalSynchronisationLocksTheFrequencyAt50) {
     hand().setValue("PFreq", 48.0);
     e.DBFregOutClick(false);
     EXPECT_EQ(hand().value("PFreq").toDouble(), 48);
-    ASSERT_TRUE(e.DBVoltageExit());
+    ASSERT_TRUE(e.postManualFields());
     EXPECT_EQ(stored("PFregIn").toInt(), 0);
 }
 
@@ -151,16 +151,16 @@ TEST_F(HandEditing, ManualCountingLimitsTheMeasuringTime) {
     ASSERT_TRUE(startMode(2, QStringLiteral("Альфа-1")));
     hand().setValue("PTimeS", 1500);
     e.RGOutTelemClick(2);
-    EXPECT_EQ(e.DBTimeSMaximum(), 1800);
+    EXPECT_EQ(e.measuringTimeMaximum(), 1800);
     EXPECT_EQ(hand().value("PTimeS").toInt(), 1500);
 
     ASSERT_TRUE(startMode(3, QStringLiteral("Альфа-1")));
     hand().setValue("PTimeS", 1500);
     e.RGOutTelemClick(2);
-    EXPECT_EQ(e.DBTimeSMaximum(), 1000);
+    EXPECT_EQ(e.measuringTimeMaximum(), 1000);
     EXPECT_EQ(hand().value("PTimeS").toInt(), 1000);
     e.RGOutTelemClick(1);
-    EXPECT_EQ(e.DBTimeSMaximum(), 1800);
+    EXPECT_EQ(e.measuringTimeMaximum(), 1800);
     EXPECT_EQ(hand().value("PTimeS").toInt(), 1000);
     ASSERT_EQ(limits.count(), 2);
     EXPECT_EQ(limits[0][0].toInt(), 1000);

@@ -44,23 +44,23 @@ void HandEditor::DBAngleChange() {
     hand.setValue(QStringLiteral("PLC"), r->PLC);
 }
 
-session::Rgb HandEditor::CurrentColour() const {
+session::Rgb HandEditor::currentColour() const {
     return ManualCurrentColour(field("PTok"), field("PPerI"), imax());
 }
 
-std::optional<session::Rgb> HandEditor::WarmupCurrentColour() const {
+std::optional<session::Rgb> HandEditor::warmupCurrentColour() const {
     const std::optional<data::TipRecord> tip = tdm_.CurrentTip();
     if (!tip)
         return std::nullopt;
     return execution::WarmupCurrentColour(field("PPerIProgon"), tip->PInom, tip->PImax);
 }
 
-bool HandEditor::DBVoltageExit() {
+bool HandEditor::postManualFields() {
     data::HandRow::NormaliseManual(tdm_.ADOHand());
     return tdm_.PostHand();
 }
 
-bool HandEditor::DBTimeMProgExit() {
+bool HandEditor::postWarmupFields() {
     data::HandRow::NormaliseWarmup(tdm_.ADOHand());
     return tdm_.PostHand();
 }

@@ -17,7 +17,8 @@ namespace provixm::execution {
 
 // What the test window and the main window's warm-up group do while the operator edits the
 // fields bound to the manual parameters row THand: the controls write the row, then call the
-// handler named after the original event; the handlers read and write the same row.
+// handler named after the original event or, for a step that many controls share, the step's
+// own name; the handlers read and write the same row.
 class HandEditor : public QObject {
     Q_OBJECT
 public:
@@ -26,7 +27,7 @@ public:
     // The frequency edit of the manual panel, locked while "Внеш. синхр." is ticked.
     session::ControlState DBFreg{"DBFreg"};
     // Upper limit of the measuring time edit DBTimeS.
-    int DBTimeSMaximum() const { return timeSMaximum_; }
+    int measuringTimeMaximum() const { return timeSMaximum_; }
 
     // Power factor typed into DBkm or load character chosen in DBLC: PLC and PAngle follow.
     // The window calls it only while DBkm or DBLC has the focus.
@@ -34,13 +35,14 @@ public:
     // Angle typed into DBAngle: PKM and PLC follow. Called only while DBAngle has the focus.
     void DBAngleChange();
     // Background of both DBTok and DBPerTok.
-    session::Rgb CurrentColour() const;
+    session::Rgb currentColour() const;
     // Background of DBPerIProg; nullopt leaves the colour as it is.
-    std::optional<session::Rgb> WarmupCurrentColour() const;
-    // Leaving a field of the manual and regime panels: empty fields become 0, the row is posted.
-    bool DBVoltageExit();
-    // Leaving a warm-up field: empty warm-up fields become 0, the row is posted.
-    bool DBTimeMProgExit();
+    std::optional<session::Rgb> warmupCurrentColour() const;
+    // DBVoltageExit, shared by every field, phase box and check box of the manual and regime
+    // panels when left or clicked: empty fields become 0, the row is posted.
+    bool postManualFields();
+    // Empty warm-up fields become 0, the row is posted (what leaving a warm-up field does).
+    bool postWarmupFields();
     // "Внеш. синхр." of the manual panel clicked: ticked sets the frequency to 50 and locks it;
     // unticked unlocks it and leaves the value.
     void DBFregOutClick(bool checked);

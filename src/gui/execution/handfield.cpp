@@ -12,8 +12,9 @@ FieldNumberEdit* HandField(execution::StandController& controller, const char* n
     const data::FieldRule& rule = data::FieldCatalog::Rule(field);
     auto* edit = named(new FieldNumberEdit(controller.Data().ADOHand(), rule), name);
     edit->setFixedWidth(width);
+    // DBVoltageExit: leaving the field stores the row.
     QObject::connect(edit, &FieldNumberEdit::left, edit,
-                     [&controller] { controller.Hand().DBVoltageExit(); });
+                     [&controller] { controller.Hand().postManualFields(); });
     MarkPending(edit, controller, QLatin1String(rule.column));
     return edit;
 }

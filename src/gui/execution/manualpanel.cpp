@@ -80,7 +80,7 @@ QCheckBox* ManualPanel::Phase(const char* name, const char* column, const QStrin
     MarkPending(box, c_, QLatin1String(column));
     connect(box, &QCheckBox::clicked, this, [this, column](bool on) {
         c_.Data().ADOHand().setValue(QLatin1String(column), int(on));
-        c_.Hand().DBVoltageExit();
+        c_.Hand().postManualFields();
     });
     return box;
 }
@@ -139,7 +139,7 @@ QWidget* ManualPanel::BuildPowerFactor() {
     connect(DBLC_, &QComboBox::activated, this, [this, &hand](int lc) {
         c_.Data().ADOHand().setValue(QStringLiteral("PLC"), lc);
         hand.DBkmChange();
-        hand.DBVoltageExit();
+        hand.postManualFields();
     });
     connect(DBAngle_, &QLineEdit::textEdited, this, [this, &hand] {
         Typed(DBAngle_);
@@ -163,7 +163,7 @@ QWidget* ManualPanel::BuildFrequency() {
     MarkPending(DBFregOut_, c_, QStringLiteral("PFregIn"));
     connect(DBFregOut_, &QCheckBox::clicked, this, [this, &hand](bool on) {
         hand.DBFregOutClick(on);
-        hand.DBVoltageExit();
+        hand.postManualFields();
     });
     session::Session& s = c_.Session();
     BindEnabled(DBFictive_, s.DBFictive);
@@ -179,7 +179,7 @@ QWidget* ManualPanel::BuildFrequency() {
 }
 
 void ManualPanel::PaintCurrent() {
-    const session::Rgb c = c_.Hand().CurrentColour();
+    const session::Rgb c = c_.Hand().currentColour();
     for (QWidget* edit : {static_cast<QWidget*>(DBTok_), static_cast<QWidget*>(DBPerTok_)})
         paint(edit, QColor(c.r, c.g, c.b));
 }

@@ -124,7 +124,7 @@ QWidget* RegimePanel::BuildMeterError() {
     QFormLayout* f = form(GBTime_);
     execution::HandEditor& hand = c_.Hand();
     DBTimeS_ = Field("DBTimeS", data::Field::HandTimeS);
-    DBTimeS_->SetRange(DBTimeS_->Minimum(), hand.DBTimeSMaximum());
+    DBTimeS_->SetRange(DBTimeS_->Minimum(), hand.measuringTimeMaximum());
     connect(&hand, &execution::HandEditor::timeSMaximumChanged, this,
             [this](int maximum) { DBTimeS_->SetRange(DBTimeS_->Minimum(), maximum); });
     f->addRow(QStringLiteral("Время, сек\n(Количество оборотов)"), DBTimeS_);
@@ -187,7 +187,7 @@ void RegimePanel::ShowState() {
     RGTimePreobr_->setVisible(w.RGTimePreobrVisible);
     GBParamPreobr_->setVisible(w.GBParamPreobrVisible);
     GBTime_->setVisible(w.GBTimeVisible);
-    DBTimeS_->SetRange(DBTimeS_->Minimum(), c_.Hand().DBTimeSMaximum());
+    DBTimeS_->SetRange(DBTimeS_->Minimum(), c_.Hand().measuringTimeMaximum());
 }
 
 } // namespace provixm::gui
