@@ -145,7 +145,7 @@ TEST_F(ProgramGridTest, CodesShownAsTextsAndValuesHiddenByKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "row " << c.row << " column " << int(c.column));
         EXPECT_EQ(text(c.row, c.column), QString::fromUtf8(c.shown));
-        EXPECT_EQ(grid_->Text(c.row, c.column), QString::fromUtf8(c.value));
+        EXPECT_EQ(grid_->text(c.row, c.column), QString::fromUtf8(c.value));
         EXPECT_EQ(
             grid_->data(grid_->index(c.row, int(c.column)), ProgramGrid::ConcealedRole).toBool(),
             std::string(c.shown).empty());
@@ -206,7 +206,7 @@ TEST_F(ProgramGridTest, SidePanelEnergyOfTheCurrentPoint) {
     openGrid();
     ASSERT_TRUE(startMode(2, QStringLiteral("Альфа-1")));
     stand_->Rows().MoveTo(9); // the counting device point, 0.01 kWh
-    EXPECT_EQ(grid_->CurrentEnergyText(), "0.01");
+    EXPECT_EQ(grid_->currentEnergyText(), "0.01");
     const auto storedEnergy = [&] {
         data::test::SideConnection side(file_);
         return side.scalar("select PEnergy from TTestBuf where PNumPoint1 = 10");
@@ -226,7 +226,7 @@ TEST_F(ProgramGridTest, SidePanelEnergyOfTheCurrentPoint) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         EXPECT_EQ(grid_->DBEditEh2Exit(QString::fromUtf8(c.typed)), c.accepted);
-        EXPECT_EQ(grid_->CurrentEnergyText(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(grid_->currentEnergyText(), QString::fromUtf8(c.shown));
         const QVariant stored = storedEnergy();
         EXPECT_EQ(stored.isNull(), c.stored.isNull());
         EXPECT_EQ(stored.toDouble(), c.stored.toDouble());

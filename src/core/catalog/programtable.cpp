@@ -26,7 +26,7 @@ namespace {
 // The phase flag of a phase column, through the program grid's columns that come first.
 template <typename Point> auto phaseFlag(Point& p, C c) {
     return int(c) < execution::ProgramColumnCount
-               ? execution::ProgramGrid::PhaseFlag(p, execution::ProgramColumn(int(c)))
+               ? execution::ProgramGrid::phaseFlag(p, execution::ProgramColumn(int(c)))
                : nullptr;
 }
 
@@ -112,7 +112,7 @@ bool ProgramTable::movePoint(int row, int delta) {
 
 QString ProgramTable::Title(PointColumn column) {
     if (int(column) < execution::ProgramColumnCount)
-        return execution::ProgramGrid::Title(execution::ProgramColumn(int(column)));
+        return execution::ProgramGrid::title(execution::ProgramColumn(int(column)));
     switch (column) {
     case C::PU:
         return QStringLiteral("U, В");
@@ -144,7 +144,7 @@ QString ProgramTable::Text(int row, PointColumn column) const {
         return {};
     const data::TestPoint& p = program_.Points[row];
     if (int(column) < execution::ProgramColumnCount)
-        return execution::ProgramGrid::PointText(p, execution::ProgramColumn(int(column)));
+        return execution::ProgramGrid::pointText(p, execution::ProgramColumn(int(column)));
     switch (column) {
     case C::PU:
         return tip_ ? QLocale::c().toString(p.PPersentU * tip_->PUnom / 100.0, 'f', 2) : QString();

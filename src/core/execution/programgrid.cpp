@@ -74,16 +74,16 @@ ProgramGrid::ProgramGrid(data::TDM& tdm, const TestWindowState& window, QObject*
     connect(&window_, &TestWindowState::changed, this, &ProgramGrid::columnsChanged);
 }
 
-QString ProgramGrid::Title(ProgramColumn column) {
+QString ProgramGrid::title(ProgramColumn column) {
     return QString::fromUtf8(kColumns[int(column)].title);
 }
 
-std::optional<int> ProgramGrid::Width(ProgramColumn column) {
+std::optional<int> ProgramGrid::width(ProgramColumn column) {
     const int w = kColumns[int(column)].width;
     return w > 0 ? std::optional<int>(w) : std::nullopt;
 }
 
-bool ProgramGrid::ColumnVisible(ProgramColumn column) const {
+bool ProgramGrid::columnVisible(ProgramColumn column) const {
     switch (column) {
     case C::PFrequency:
         return !frequencyHidden_;
@@ -100,13 +100,13 @@ bool ProgramGrid::ColumnVisible(ProgramColumn column) const {
     }
 }
 
-QString ProgramGrid::Text(int row, ProgramColumn column) const {
+QString ProgramGrid::text(int row, ProgramColumn column) const {
     if (row < 0 || row >= buf_.count())
         return {};
-    return PointText(buf_.rows()[row], column);
+    return pointText(buf_.rows()[row], column);
 }
 
-bool* ProgramGrid::PhaseFlag(data::TestPoint& p, ProgramColumn column) {
+bool* ProgramGrid::phaseFlag(data::TestPoint& p, ProgramColumn column) {
     switch (column) {
     case C::PPhaseUA:
         return &p.PPhaseUA;
@@ -125,11 +125,11 @@ bool* ProgramGrid::PhaseFlag(data::TestPoint& p, ProgramColumn column) {
     }
 }
 
-const bool* ProgramGrid::PhaseFlag(const data::TestPoint& p, ProgramColumn column) {
-    return PhaseFlag(const_cast<data::TestPoint&>(p), column);
+const bool* ProgramGrid::phaseFlag(const data::TestPoint& p, ProgramColumn column) {
+    return phaseFlag(const_cast<data::TestPoint&>(p), column);
 }
 
-QString ProgramGrid::PointText(const data::TestPoint& p, ProgramColumn column) {
+QString ProgramGrid::pointText(const data::TestPoint& p, ProgramColumn column) {
     switch (column) {
     case C::PNumPoint1:
         return QString::number(p.PNumPoint1);
@@ -158,13 +158,13 @@ QString ProgramGrid::PointText(const data::TestPoint& p, ProgramColumn column) {
     }
 }
 
-bool ProgramGrid::Concealed(int row, ProgramColumn column) const {
+bool ProgramGrid::concealed(int row, ProgramColumn column) const {
     if (row < 0 || row >= buf_.count())
         return false;
     return ConcealedByPointKind(column, data::ToNumber(buf_.rows()[row].PMode));
 }
 
-std::optional<session::Rgb> ProgramGrid::Background(int row, ProgramColumn column) const {
+std::optional<session::Rgb> ProgramGrid::background(int row, ProgramColumn column) const {
     if (column != C::PPersentI || row < 0 || row >= buf_.count())
         return std::nullopt;
     const std::optional<data::TipRecord> tip = tdm_.CurrentTip();
@@ -178,7 +178,7 @@ void ProgramGrid::DBFregOutAClick(bool checked) {
     emit columnsChanged();
 }
 
-QString ProgramGrid::CurrentEnergyText() const {
+QString ProgramGrid::currentEnergyText() const {
     const data::TestPoint* p = buf_.current();
     return p ? number(p->PEnergy) : QString();
 }
@@ -213,23 +213,23 @@ QVariant ProgramGrid::data(const QModelIndex& index, int role) const {
     const auto column = ProgramColumn(index.column());
     switch (role) {
     case Qt::DisplayRole:
-        return Concealed(row, column) ? QString() : Text(row, column);
+        return concealed(row, column) ? QString() : text(row, column);
     case Qt::EditRole:
         if (column == C::PCountMeasure)
             return buf_.rows()[row].PCountMeasure;
-        return Text(row, column);
+        return text(row, column);
     case Qt::CheckStateRole:
-        if (const bool* on = PhaseFlag(buf_.rows()[row], column))
+        if (const bool* on = phaseFlag(buf_.rows()[row], column))
             return int(*on ? Qt::Checked : Qt::Unchecked);
         return {};
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
     case BackgroundRgbRole:
-        if (const std::optional<session::Rgb> c = Background(row, column))
+        if (const std::optional<session::Rgb> c = background(row, column))
             return rgbNumber(*c);
         return {};
     case ConcealedRole:
-        return Concealed(row, column);
+        return concealed(row, column);
     default:
         return {};
     }
@@ -241,15 +241,15 @@ QVariant ProgramGrid::headerData(int section, Qt::Orientation orientation, int r
     const auto column = ProgramColumn(section);
     switch (role) {
     case Qt::DisplayRole:
-        return Title(column);
+        return title(column);
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
     case WidthRole:
-        if (const std::optional<int> w = Width(column))
+        if (const std::optional<int> w = width(column))
             return *w;
         return {};
     case VisibleRole:
-        return ColumnVisible(column);
+        return columnVisible(column);
     default:
         return {};
     }

@@ -59,28 +59,28 @@ public:
 
     ProgramGrid(data::TDM& tdm, const TestWindowState& window, QObject* parent = nullptr);
 
-    static QString Title(ProgramColumn column);
+    static QString title(ProgramColumn column);
     // Fixed width in pixels; none where the grid fits the width to the content.
-    static std::optional<int> Width(ProgramColumn column);
-    bool ColumnVisible(ProgramColumn column) const;
+    static std::optional<int> width(ProgramColumn column);
+    bool columnVisible(ProgramColumn column) const;
 
     // Text of a cell; empty for the phase columns, which are check boxes.
-    QString Text(int row, ProgramColumn column) const;
+    QString text(int row, ProgramColumn column) const;
     // The text a program point shows in this column, wherever a program is listed.
-    static QString PointText(const data::TestPoint& p, ProgramColumn column);
+    static QString pointText(const data::TestPoint& p, ProgramColumn column);
     // The point's phase flag a phase column shows as a check box; none for the other columns.
-    static bool* PhaseFlag(data::TestPoint& p, ProgramColumn column);
-    static const bool* PhaseFlag(const data::TestPoint& p, ProgramColumn column);
-    bool Concealed(int row, ProgramColumn column) const;
+    static bool* phaseFlag(data::TestPoint& p, ProgramColumn column);
+    static const bool* phaseFlag(const data::TestPoint& p, ProgramColumn column);
+    bool concealed(int row, ProgramColumn column) const;
     // Background of a cell when the grid paints it itself (the "%I" cell); none otherwise.
-    std::optional<session::Rgb> Background(int row, ProgramColumn column) const;
+    std::optional<session::Rgb> background(int row, ProgramColumn column) const;
 
     // "Внеш. синхр" of the side panel clicked: the frequency column is hidden while it is ticked.
     void DBFregOutAClick(bool checked);
 
     // The side panel's "Количество энергии" of the current point, and its edit left: an empty
     // text clears the value, a text that is no number is refused (false) and nothing is stored.
-    QString CurrentEnergyText() const;
+    QString currentEnergyText() const;
     bool DBEditEh2Exit(const QString& text);
 
     int rowCount(const QModelIndex& parent = {}) const override;

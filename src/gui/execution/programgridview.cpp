@@ -138,11 +138,11 @@ void ProgramGridView::ApplyColumns() {
     columnsWidth_ = 0;
     for (int col = 0; col < execution::ProgramColumnCount; ++col) {
         const auto column = execution::ProgramColumn(col);
-        setColumnHidden(col, !grid_.ColumnVisible(column));
+        setColumnHidden(col, !grid_.columnVisible(column));
         // The core's width or, where it has none, the values' width; the title's where the
         // desktop's font needs more.
         int width = header->sectionSizeHint(col);
-        if (const std::optional<int> fixed = ProgramGrid::Width(column))
+        if (const std::optional<int> fixed = ProgramGrid::width(column))
             width = std::max(width, *fixed);
         else
             width = std::max(width, sizeHintForColumn(col));

@@ -150,7 +150,7 @@ bool ProgramPanel::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         if (watched == DBEditEh2_) {
             if (!grid_->DBEditEh2Exit(DBEditEh2_->text()))
-                DBEditEh2_->setText(grid_->CurrentEnergyText());
+                DBEditEh2_->setText(grid_->currentEnergyText());
         } else if (watched == DBFregOutA_ || watched == DBFictiveA_) {
             c_.Data().PostHand();
         }
@@ -167,7 +167,7 @@ void ProgramPanel::ShowPoint() {
     const data::TestPoint* point = buf.current();
     DBEditEh1_->setText(point ? point->PTarif : QString());
     if (!DBEditEh2_->hasFocus())
-        DBEditEh2_->setText(grid_->CurrentEnergyText());
+        DBEditEh2_->setText(grid_->currentEnergyText());
     const data::Dataset& hand = c_.Data().ADOHand();
     if (hand.currentRow() >= 0)
         DBFregOutA_->setChecked(data::HandRow::FromDataset(hand, hand.currentRow()).PFregIn);
