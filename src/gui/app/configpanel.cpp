@@ -97,44 +97,44 @@ QWidget* ConfigPanel::BuildChoices() {
     form->setVerticalSpacing(4);
     execution::MainWindowLifecycle& life = c_.MainWindowLife();
 
-    DBTipF_ =
+    meterTypeBox_ =
         named(new LookupCombo(c_.Data().ADOTipStend1(), {kPTip, kPIdentificator}, 150), "DBTipF");
-    connect(DBTipF_, &LookupCombo::closedUp, this, [&life] { life.DBTipFCloseUp(); });
-    DBLTest_ =
+    connect(meterTypeBox_, &LookupCombo::closedUp, this, [&life] { life.DBTipFCloseUp(); });
+    programBox_ =
         named(new LookupCombo(c_.Data().ADOTest1(), {kPNameTable, kPDescription}, 150), "DBLTest");
-    connect(DBLTest_, &LookupCombo::closedUp, this, [&life] { life.DBLTestCloseUp(); });
+    connect(programBox_, &LookupCombo::closedUp, this, [&life] { life.DBLTestCloseUp(); });
 
     auto* tipLabel = new QLabel(QStringLiteral("Тип прибора"));
-    tipLabel->setBuddy(DBTipF_);
+    tipLabel->setBuddy(meterTypeBox_);
     auto* testLabel = new QLabel(QStringLiteral("Проводимый тест"));
-    testLabel->setBuddy(DBLTest_);
+    testLabel->setBuddy(programBox_);
     form->addWidget(tipLabel, 0, 0);
-    form->addWidget(DBTipF_, 1, 0);
+    form->addWidget(meterTypeBox_, 1, 0);
     form->addItem(new QSpacerItem(0, 12), 2, 0);
     form->addWidget(testLabel, 3, 0);
-    form->addWidget(DBLTest_, 4, 0);
+    form->addWidget(programBox_, 4, 0);
     form->addItem(new QSpacerItem(0, 12), 5, 0);
 
-    LTable_ = named(new QLabel(QStringLiteral("Конфигурация стенда")), "LTable");
-    CBUseCh_ = named(new QListWidget, "CBUseCh");
-    CBUseCh_->setFlow(QListView::LeftToRight);
-    CBUseCh_->setWrapping(false);
-    CBUseCh_->setGridSize(QSize(120, 26));
-    CBUseCh_->setFixedHeight(32);
-    CBUseCh_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    CBUseCh_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    CBUseCh_->setSelectionMode(QAbstractItemView::NoSelection);
-    CBUseCh_->setFocusPolicy(Qt::TabFocus);
+    placesLabel_ = named(new QLabel(QStringLiteral("Конфигурация стенда")), "LTable");
+    placesList_ = named(new QListWidget, "CBUseCh");
+    placesList_->setFlow(QListView::LeftToRight);
+    placesList_->setWrapping(false);
+    placesList_->setGridSize(QSize(120, 26));
+    placesList_->setFixedHeight(32);
+    placesList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    placesList_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    placesList_->setSelectionMode(QAbstractItemView::NoSelection);
+    placesList_->setFocusPolicy(Qt::TabFocus);
     for (int place = 1; place <= 3; ++place) {
-        auto* item = new QListWidgetItem(QStringLiteral("Место %1").arg(place), CBUseCh_);
+        auto* item = new QListWidgetItem(QStringLiteral("Место %1").arg(place), placesList_);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
     // A click anywhere on a place ticks it, not only on its small box.
-    CBUseCh_->setItemDelegate(new CheckListDelegate(CBUseCh_));
-    connect(CBUseCh_, &QListWidget::itemChanged, this, &ConfigPanel::PlaceChanged);
-    form->addWidget(LTable_, 6, 0);
-    form->addWidget(CBUseCh_, 7, 0);
+    placesList_->setItemDelegate(new CheckListDelegate(placesList_));
+    connect(placesList_, &QListWidget::itemChanged, this, &ConfigPanel::PlaceChanged);
+    form->addWidget(placesLabel_, 6, 0);
+    form->addWidget(placesList_, 7, 0);
     return box;
 }
 
@@ -145,28 +145,29 @@ QWidget* ConfigPanel::BuildWarmup() {
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     data::Dataset& hand = c_.Data().ADOHand();
     execution::MainWindowLifecycle& life = c_.MainWindowLife();
-    CBProgon_ = named(new QCheckBox(QStringLiteral("Включить")), "CBProgon");
-    connect(CBProgon_, &QCheckBox::clicked, this, [&life](bool on) { life.CBProgonChanged(on); });
+    warmupSwitch_ = named(new QCheckBox(QStringLiteral("Включить")), "CBProgon");
+    connect(warmupSwitch_, &QCheckBox::clicked, this,
+            [&life](bool on) { life.CBProgonChanged(on); });
     using data::FieldCatalog;
-    DBTimeSProg_ = named(new FieldNumberEdit(hand, FieldCatalog::Rule(data::Field::WarmupSeconds)),
-                         "DBTimeSProg");
-    DBperUProg_ =
+    warmupSecondsEdit_ = named(
+        new FieldNumberEdit(hand, FieldCatalog::Rule(data::Field::WarmupSeconds)), "DBTimeSProg");
+    warmupVoltageEdit_ =
         named(new FieldNumberEdit(hand, FieldCatalog::Rule(data::Field::WarmupPerU)), "DBperUProg");
-    DBPerIProg_ =
+    warmupCurrentEdit_ =
         named(new FieldNumberEdit(hand, FieldCatalog::Rule(data::Field::WarmupPerI)), "DBPerIProg");
     execution::MainWindowState& main = c_.MainWindow();
-    BindEnabled(DBTimeSProg_, main.DBTimeSProg);
-    BindEnabled(DBperUProg_, main.DBperUProg);
-    BindEnabled(DBPerIProg_, main.DBPerIProg);
-    for (FieldNumberEdit* edit : {DBTimeSProg_, DBperUProg_, DBPerIProg_}) {
+    BindEnabled(warmupSecondsEdit_, main.DBTimeSProg);
+    BindEnabled(warmupVoltageEdit_, main.DBperUProg);
+    BindEnabled(warmupCurrentEdit_, main.DBPerIProg);
+    for (FieldNumberEdit* edit : {warmupSecondsEdit_, warmupVoltageEdit_, warmupCurrentEdit_}) {
         edit->setMaximumWidth(90);
         connect(edit, &FieldNumberEdit::left, this, [&life] { life.DBTimeMProgExit(); });
     }
-    connect(DBPerIProg_, &QLineEdit::textChanged, this, &ConfigPanel::PaintWarmupCurrent);
-    form->addRow(CBProgon_);
-    form->addRow(QStringLiteral("Т, сек."), DBTimeSProg_);
-    form->addRow(QStringLiteral("% U"), DBperUProg_);
-    form->addRow(QStringLiteral("% I"), DBPerIProg_);
+    connect(warmupCurrentEdit_, &QLineEdit::textChanged, this, &ConfigPanel::PaintWarmupCurrent);
+    form->addRow(warmupSwitch_);
+    form->addRow(QStringLiteral("Т, сек."), warmupSecondsEdit_);
+    form->addRow(QStringLiteral("% U"), warmupVoltageEdit_);
+    form->addRow(QStringLiteral("% I"), warmupCurrentEdit_);
     PaintWarmupCurrent();
     return group;
 }
@@ -178,18 +179,18 @@ QWidget* ConfigPanel::BuildDelay() {
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     execution::MainWindowLifecycle& life = c_.MainWindowLife();
     execution::MainWindowState& main = c_.MainWindow();
-    EHTipCH_ = named(new QCheckBox(QStringLiteral("Включить")), "EHTipCH");
-    connect(EHTipCH_, &QCheckBox::clicked, this, [&life](bool on) { life.EHTipCHClick(on); });
-    EHCountSec_ = named(new QSpinBox, "EHCountSec");
-    EHCountSec_->setRange(1, 30);
-    EHCountSec_->setValue(1);
-    EHCountSec_->setMaximumWidth(90);
-    EHCountSec_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    BindEnabled(EHCountSec_, main.EHCountSec);
-    connect(EHCountSec_, &QSpinBox::valueChanged, this,
+    delaySwitch_ = named(new QCheckBox(QStringLiteral("Включить")), "EHTipCH");
+    connect(delaySwitch_, &QCheckBox::clicked, this, [&life](bool on) { life.EHTipCHClick(on); });
+    delaySecondsBox_ = named(new QSpinBox, "EHCountSec");
+    delaySecondsBox_->setRange(1, 30);
+    delaySecondsBox_->setValue(1);
+    delaySecondsBox_->setMaximumWidth(90);
+    delaySecondsBox_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    BindEnabled(delaySecondsBox_, main.EHCountSec);
+    connect(delaySecondsBox_, &QSpinBox::valueChanged, this,
             [&life](int seconds) { life.EHCountSecChange(seconds); });
-    form->addRow(EHTipCH_);
-    form->addRow(QStringLiteral("Время, сек"), EHCountSec_);
+    form->addRow(delaySwitch_);
+    form->addRow(QStringLiteral("Время, сек"), delaySecondsBox_);
     return group;
 }
 
@@ -199,43 +200,43 @@ QWidget* ConfigPanel::BuildTypeParameters() {
     form->setVerticalSpacing(10);
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    DBinstrument_ = codeBox("DBinstrument", codeTexts(&data::InstrumentText, 2));
-    DBComboBoxEh3_ = codeBox("DBComboBoxEh3", codeTexts(&data::PanelPhaseText, 3));
-    DBComboBoxEh2_ = codeBox("DBComboBoxEh2", codeTexts(&data::EnergyText, 2));
-    DBUnom_ = displayEdit("DBUnom");
-    DBInom_ = displayEdit("DBInom");
-    DBNumberEditEh1_ = displayEdit("DBNumberEditEh1");
-    form->addRow(QStringLiteral("Тип"), DBinstrument_);
-    form->addRow(QStringLiteral("Схема включения"), DBComboBoxEh3_);
-    form->addRow(QStringLiteral("Энергия"), DBComboBoxEh2_);
-    form->addRow(QStringLiteral("Unom, В"), DBUnom_);
-    form->addRow(QStringLiteral("Inom, А"), DBInom_);
-    form->addRow(QStringLiteral("Imax, А"), DBNumberEditEh1_);
+    instrumentBox_ = codeBox("DBinstrument", codeTexts(&data::InstrumentText, 2));
+    connectionBox_ = codeBox("DBComboBoxEh3", codeTexts(&data::PanelPhaseText, 3));
+    energyBox_ = codeBox("DBComboBoxEh2", codeTexts(&data::EnergyText, 2));
+    nominalVoltageEdit_ = displayEdit("DBUnom");
+    nominalCurrentEdit_ = displayEdit("DBInom");
+    maximumCurrentEdit_ = displayEdit("DBNumberEditEh1");
+    form->addRow(QStringLiteral("Тип"), instrumentBox_);
+    form->addRow(QStringLiteral("Схема включения"), connectionBox_);
+    form->addRow(QStringLiteral("Энергия"), energyBox_);
+    form->addRow(QStringLiteral("Unom, В"), nominalVoltageEdit_);
+    form->addRow(QStringLiteral("Inom, А"), nominalCurrentEdit_);
+    form->addRow(QStringLiteral("Imax, А"), maximumCurrentEdit_);
 
-    Notebook1_ = named(new QStackedWidget, "Notebook1");
+    typeKindPages_ = named(new QStackedWidget, "Notebook1");
     auto* meterPage = named(new QWidget, "Параметры запроса");
     auto* meterForm = new QFormLayout(meterPage);
     meterForm->setContentsMargins(0, 0, 0, 0);
     meterForm->setVerticalSpacing(10);
     meterForm->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    DBEditEh3_ = displayEdit("DBEditEh3");
-    DBComboBoxEh1_ = codeBox("DBComboBoxEh1", data::MeterConstantUnitChoices(1));
-    DBComboBoxEh4_ = codeBox("DBComboBoxEh4", data::MeterConstantUnitChoices(2));
+    meterConstantEdit_ = displayEdit("DBEditEh3");
+    activeUnitBox_ = codeBox("DBComboBoxEh1", data::MeterConstantUnitChoices(1));
+    reactiveUnitBox_ = codeBox("DBComboBoxEh4", data::MeterConstantUnitChoices(2));
     auto* units = new QHBoxLayout;
     units->setContentsMargins(0, 0, 0, 0);
-    units->addWidget(DBComboBoxEh1_);
-    units->addWidget(DBComboBoxEh4_);
-    meterForm->addRow(QStringLiteral("Постоянная счетчика"), DBEditEh3_);
+    units->addWidget(activeUnitBox_);
+    units->addWidget(reactiveUnitBox_);
+    meterForm->addRow(QStringLiteral("Постоянная счетчика"), meterConstantEdit_);
     meterForm->addRow(QStringLiteral("Единица измерения\nпостоянной счетчика"), units);
     auto* converterPage = named(new QWidget, "Условия выбора ");
     auto* converterForm = new QFormLayout(converterPage);
     converterForm->setContentsMargins(0, 0, 0, 0);
     converterForm->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    DBComboBoxEh5_ = codeBox("DBComboBoxEh5", codeTexts(&data::DiapasonText, 7));
-    converterForm->addRow(QStringLiteral("Диапазон выходного\nсигнала"), DBComboBoxEh5_);
-    Notebook1_->addWidget(meterPage);
-    Notebook1_->addWidget(converterPage);
-    form->addRow(Notebook1_);
+    outputRangeBox_ = codeBox("DBComboBoxEh5", codeTexts(&data::DiapasonText, 7));
+    converterForm->addRow(QStringLiteral("Диапазон выходного\nсигнала"), outputRangeBox_);
+    typeKindPages_->addWidget(meterPage);
+    typeKindPages_->addWidget(converterPage);
+    form->addRow(typeKindPages_);
     // The type's data is shown here and edited only in the database editor; the disabled group
     // keeps its texts dark enough to read.
     group->setEnabled(false);
@@ -249,15 +250,15 @@ QWidget* ConfigPanel::BuildTypeParameters() {
 
 void ConfigPanel::ShowState() {
     const execution::MainWindowState& main = c_.MainWindow();
-    DBTipF_->ShowChoice(main.DBTipF.Text());
-    DBLTest_->ShowChoice(main.DBLTest.Text());
-    LTable_->setVisible(main.CBUseChVisible);
-    CBUseCh_->setVisible(main.CBUseChVisible);
-    Notebook1_->setCurrentIndex(main.NotebookPage);
-    EHTipCH_->setChecked(main.EHTipCH.Checked());
+    meterTypeBox_->ShowChoice(main.DBTipF.Text());
+    programBox_->ShowChoice(main.DBLTest.Text());
+    placesLabel_->setVisible(main.CBUseChVisible);
+    placesList_->setVisible(main.CBUseChVisible);
+    typeKindPages_->setCurrentIndex(main.NotebookPage);
+    delaySwitch_->setChecked(main.EHTipCH.Checked());
     {
-        const QSignalBlocker block(EHCountSec_);
-        EHCountSec_->setValue(main.CountSec);
+        const QSignalBlocker block(delaySecondsBox_);
+        delaySecondsBox_->setValue(main.CountSec);
     }
     ShowPlaces();
     ShowTypeParameters();
@@ -265,16 +266,16 @@ void ConfigPanel::ShowState() {
 }
 
 void ConfigPanel::ShowPlaces() {
-    const QSignalBlocker block(CBUseCh_);
+    const QSignalBlocker block(placesList_);
     const std::array<bool, 3>& places = c_.Window().CBUseCh();
     for (int i = 0; i < 3; ++i)
-        CBUseCh_->item(i)->setCheckState(places[i] ? Qt::Checked : Qt::Unchecked);
+        placesList_->item(i)->setCheckState(places[i] ? Qt::Checked : Qt::Unchecked);
 }
 
 void ConfigPanel::PlaceChanged() {
     std::array<bool, 3> places{};
     for (int i = 0; i < 3; ++i)
-        places[i] = CBUseCh_->item(i)->checkState() == Qt::Checked;
+        places[i] = placesList_->item(i)->checkState() == Qt::Checked;
     c_.Window().SetCBUseCh(places);
 }
 
@@ -283,37 +284,37 @@ void ConfigPanel::ShowTypeParameters() {
     const data::TypeParameterTexts t = tip && !c_.MainWindow().DBTipF.Text().isEmpty()
                                            ? data::TypeParameters(*tip)
                                            : data::TypeParameterTexts{};
-    showCode(DBinstrument_, t.Instrument);
-    showCode(DBComboBoxEh3_, t.Phase);
-    showCode(DBComboBoxEh2_, t.Energy);
-    DBUnom_->setText(t.Unom);
-    DBInom_->setText(t.Inom);
-    DBNumberEditEh1_->setText(t.Imax);
-    DBEditEh3_->setText(t.ReductRate);
-    DBComboBoxEh1_->setVisible(t.ActiveUnitSelector);
-    DBComboBoxEh4_->setVisible(!t.ActiveUnitSelector);
-    showCode(t.ActiveUnitSelector ? DBComboBoxEh1_ : DBComboBoxEh4_, t.ReductRateUnit);
-    showCode(DBComboBoxEh5_, t.Diapason);
+    showCode(instrumentBox_, t.Instrument);
+    showCode(connectionBox_, t.Phase);
+    showCode(energyBox_, t.Energy);
+    nominalVoltageEdit_->setText(t.Unom);
+    nominalCurrentEdit_->setText(t.Inom);
+    maximumCurrentEdit_->setText(t.Imax);
+    meterConstantEdit_->setText(t.ReductRate);
+    activeUnitBox_->setVisible(t.ActiveUnitSelector);
+    reactiveUnitBox_->setVisible(!t.ActiveUnitSelector);
+    showCode(t.ActiveUnitSelector ? activeUnitBox_ : reactiveUnitBox_, t.ReductRateUnit);
+    showCode(outputRangeBox_, t.Diapason);
 }
 
 void ConfigPanel::ShowWarmupSwitch() {
     const data::Dataset& hand = c_.Data().ADOHand();
     const bool on =
         hand.currentRow() >= 0 && data::HandRow::FromDataset(hand, hand.currentRow()).PProgon;
-    CBProgon_->setChecked(on);
+    warmupSwitch_->setChecked(on);
 }
 
 void ConfigPanel::PaintWarmupCurrent() {
     const std::optional<data::TipRecord> tip = c_.Data().CurrentTip();
     const std::optional<session::Rgb> colour = execution::WarmupCurrentColour(
-        DBPerIProg_->Value(), tip ? tip->PInom : 0, tip ? tip->PImax : 0);
+        warmupCurrentEdit_->Value(), tip ? tip->PInom : 0, tip ? tip->PImax : 0);
     if (!colour)
         return;
     // The disabled field keeps the look of the other disabled fields.
-    QPalette palette = DBPerIProg_->palette();
+    QPalette palette = warmupCurrentEdit_->palette();
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
         palette.setColor(group, QPalette::Base, QColor(colour->r, colour->g, colour->b));
-    DBPerIProg_->setPalette(palette);
+    warmupCurrentEdit_->setPalette(palette);
 }
 
 } // namespace provixm::gui

@@ -42,27 +42,27 @@ private:
     void PlaceChanged();
 
     execution::StandController& c_;
-    LookupCombo* DBTipF_ = nullptr;
-    LookupCombo* DBLTest_ = nullptr;
-    QLabel* LTable_ = nullptr;
-    QListWidget* CBUseCh_ = nullptr;
-    QCheckBox* CBProgon_ = nullptr;
-    FieldNumberEdit* DBTimeSProg_ = nullptr;
-    FieldNumberEdit* DBperUProg_ = nullptr;
-    FieldNumberEdit* DBPerIProg_ = nullptr;
-    QCheckBox* EHTipCH_ = nullptr;
-    QSpinBox* EHCountSec_ = nullptr;
-    QComboBox* DBinstrument_ = nullptr;
-    QComboBox* DBComboBoxEh3_ = nullptr;
-    QComboBox* DBComboBoxEh2_ = nullptr;
-    QLineEdit* DBUnom_ = nullptr;
-    QLineEdit* DBInom_ = nullptr;
-    QLineEdit* DBNumberEditEh1_ = nullptr;
-    QStackedWidget* Notebook1_ = nullptr;
-    QLineEdit* DBEditEh3_ = nullptr;
-    QComboBox* DBComboBoxEh1_ = nullptr;
-    QComboBox* DBComboBoxEh4_ = nullptr;
-    QComboBox* DBComboBoxEh5_ = nullptr;
+    LookupCombo* meterTypeBox_ = nullptr;
+    LookupCombo* programBox_ = nullptr;
+    QLabel* placesLabel_ = nullptr;
+    QListWidget* placesList_ = nullptr;
+    QCheckBox* warmupSwitch_ = nullptr;
+    FieldNumberEdit* warmupSecondsEdit_ = nullptr;
+    FieldNumberEdit* warmupVoltageEdit_ = nullptr;
+    FieldNumberEdit* warmupCurrentEdit_ = nullptr;
+    QCheckBox* delaySwitch_ = nullptr;
+    QSpinBox* delaySecondsBox_ = nullptr;
+    QComboBox* instrumentBox_ = nullptr;
+    QComboBox* connectionBox_ = nullptr;
+    QComboBox* energyBox_ = nullptr;
+    QLineEdit* nominalVoltageEdit_ = nullptr;
+    QLineEdit* nominalCurrentEdit_ = nullptr;
+    QLineEdit* maximumCurrentEdit_ = nullptr;
+    QStackedWidget* typeKindPages_ = nullptr;
+    QLineEdit* meterConstantEdit_ = nullptr;
+    QComboBox* activeUnitBox_ = nullptr;
+    QComboBox* reactiveUnitBox_ = nullptr;
+    QComboBox* outputRangeBox_ = nullptr;
 };
 
 } // namespace provixm::gui
