@@ -60,22 +60,22 @@ TFMain::TFMain(execution::StandController& controller, QWidget* parent)
     testLayout->addWidget(panel_);
     // On a screen smaller than the panel (a large scale factor) the panel scrolls instead of
     // being cut off.
-    PTestScroll_ = new QScrollArea;
-    PTestScroll_->setObjectName(QStringLiteral("PTestScroll"));
-    PTestScroll_->setFrameShape(QFrame::NoFrame);
-    PTestScroll_->setWidgetResizable(true);
-    PTestScroll_->setWidget(PTest);
-    middle->addWidget(PTestScroll_, 1);
-    Memo1_ = new QPlainTextEdit;
-    Memo1_->setObjectName(QStringLiteral("Memo1"));
-    Memo1_->setReadOnly(true);
-    Memo1_->setFixedWidth(136);
-    Memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    configScroll_ = new QScrollArea;
+    configScroll_->setObjectName(QStringLiteral("PTestScroll"));
+    configScroll_->setFrameShape(QFrame::NoFrame);
+    configScroll_->setWidgetResizable(true);
+    configScroll_->setWidget(PTest);
+    middle->addWidget(configScroll_, 1);
+    trafficLog_ = new QPlainTextEdit;
+    trafficLog_->setObjectName(QStringLiteral("Memo1"));
+    trafficLog_->setReadOnly(true);
+    trafficLog_->setFixedWidth(136);
+    trafficLog_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    trafficLog_->setLineWrapMode(QPlainTextEdit::NoWrap);
     // The log is for a look at the link, not an archive: old lines go.
-    Memo1_->setMaximumBlockCount(10000);
-    Memo1_->hide();
-    middle->addWidget(Memo1_);
+    trafficLog_->setMaximumBlockCount(10000);
+    trafficLog_->hide();
+    middle->addWidget(trafficLog_);
     column->addLayout(middle, 1);
     column->addWidget(BuildStatusLine());
     setCentralWidget(central);
@@ -98,9 +98,10 @@ TFMain::TFMain(execution::StandController& controller, QWidget* parent)
 
 QSize TFMain::ContentMinimum() const {
     // The panel's own minimum, not the scroll area's: the size at which nothing scrolls.
-    const QSize panel = PTestScroll_->widget()->minimumSizeHint();
-    return {std::max(panel.width(), PError_->minimumSizeHint().width()),
-            menuBar()->sizeHint().height() + PMenu_->height() + panel.height() + PError_->height()};
+    const QSize panel = configScroll_->widget()->minimumSizeHint();
+    return {std::max(panel.width(), statusPanel_->minimumSizeHint().width()),
+            menuBar()->sizeHint().height() + toolPanel_->height() + panel.height() +
+                statusPanel_->height()};
 }
 
 void TFMain::FitToScreen() {
@@ -116,34 +117,37 @@ TFMain::~TFMain() = default;
 
 void TFMain::BuildActions() {
     session::Session& s = c_.Session();
-    AHand_ = action(this, "AHand", QStringLiteral("Ручной режим"));
-    hint(AHand_, QStringLiteral("Режим ручной проверки"));
-    AHand_->setIcon(ProgramIcons::AHand());
-    AAutoRegul_ = action(this, "AAutoRegul", QStringLiteral("Режим регулировки"));
-    hint(AAutoRegul_, QStringLiteral("Режим регулировки"));
-    AAutoRegul_->setIcon(ProgramIcons::AAutoRegul());
-    AAutoMistake_ = action(this, "AAutoMistake", QStringLiteral("Режим автоматической поверки"));
-    hint(AAutoMistake_, QStringLiteral("Режим автоматической поверки"));
-    AAutoMistake_->setIcon(ProgramIcons::AAutoMistake());
-    BindEnabled(AHand_, s.AHand);
-    BindEnabled(AAutoRegul_, s.AAutoRegul);
-    BindEnabled(AAutoMistake_, s.AAutoMistake);
-    connect(AHand_, &QAction::triggered, this, [this] { StartMode(session::WorkingMode::Manual); });
-    connect(AAutoRegul_, &QAction::triggered, this,
+    manualModeAction_ = action(this, "AHand", QStringLiteral("Ручной режим"));
+    hint(manualModeAction_, QStringLiteral("Режим ручной проверки"));
+    manualModeAction_->setIcon(ProgramIcons::AHand());
+    adjustmentModeAction_ = action(this, "AAutoRegul", QStringLiteral("Режим регулировки"));
+    hint(adjustmentModeAction_, QStringLiteral("Режим регулировки"));
+    adjustmentModeAction_->setIcon(ProgramIcons::AAutoRegul());
+    verificationModeAction_ =
+        action(this, "AAutoMistake", QStringLiteral("Режим автоматической поверки"));
+    hint(verificationModeAction_, QStringLiteral("Режим автоматической поверки"));
+    verificationModeAction_->setIcon(ProgramIcons::AAutoMistake());
+    BindEnabled(manualModeAction_, s.AHand);
+    BindEnabled(adjustmentModeAction_, s.AAutoRegul);
+    BindEnabled(verificationModeAction_, s.AAutoMistake);
+    connect(manualModeAction_, &QAction::triggered, this,
+            [this] { StartMode(session::WorkingMode::Manual); });
+    connect(adjustmentModeAction_, &QAction::triggered, this,
             [this] { StartMode(session::WorkingMode::Adjustment); });
-    connect(AAutoMistake_, &QAction::triggered, this,
+    connect(verificationModeAction_, &QAction::triggered, this,
             [this] { StartMode(session::WorkingMode::AutoVerification); });
 
-    ABase_ = action(this, "ABase", QStringLiteral("База данных"));
-    ABase_->setIcon(ToolIcons::Database());
-    connect(ABase_, &QAction::triggered, this, [this] {
+    databaseAction_ = action(this, "ABase", QStringLiteral("База данных"));
+    databaseAction_->setIcon(ToolIcons::Database());
+    connect(databaseAction_, &QAction::triggered, this, [this] {
         // The database editor is installed beside the program.
         c_.MainWindowLife().ABaseExecute(QCoreApplication::applicationDirPath());
     });
-    ARefr_ = action(this, "ARefr", QStringLiteral("Обновить данные"));
-    ARefr_->setIcon(ToolIcons::Refresh());
-    ARefr_->setShortcut(QKeySequence(Qt::Key_F5));
-    connect(ARefr_, &QAction::triggered, this, [this] { c_.MainWindowLife().ARefrExecute(); });
+    refreshAction_ = action(this, "ARefr", QStringLiteral("Обновить данные"));
+    refreshAction_->setIcon(ToolIcons::Refresh());
+    refreshAction_->setShortcut(QKeySequence(Qt::Key_F5));
+    connect(refreshAction_, &QAction::triggered, this,
+            [this] { c_.MainWindowLife().ARefrExecute(); });
 }
 
 void TFMain::BuildMenus() {
@@ -151,17 +155,17 @@ void TFMain::BuildMenus() {
     bar->setObjectName(QStringLiteral("MainMenu1"));
     checkMenu_ = bar->addMenu(QStringLiteral("&Проверка"));
     checkMenu_->setObjectName(QStringLiteral("MCheck"));
-    checkMenu_->addAction(AHand_);
-    checkMenu_->addAction(AAutoRegul_);
-    checkMenu_->addAction(AAutoMistake_);
+    checkMenu_->addAction(manualModeAction_);
+    checkMenu_->addAction(adjustmentModeAction_);
+    checkMenu_->addAction(verificationModeAction_);
     // The menu opens with the mode actions, once the stand has reported its mode.
     BindEnabled(checkMenu_->menuAction(), c_.Session().AHand);
     BindEnabled(checkMenu_, c_.Session().AHand);
 
     QMenu* dataMenu = bar->addMenu(QStringLiteral("Данные"));
     dataMenu->setObjectName(QStringLiteral("MData"));
-    dataMenu->addAction(ABase_);
-    dataMenu->addAction(ARefr_);
+    dataMenu->addAction(databaseAction_);
+    dataMenu->addAction(refreshAction_);
 
     QMenu* service = bar->addMenu(QStringLiteral("&Сервис"));
     service->setObjectName(QStringLiteral("MService"));
@@ -179,7 +183,7 @@ void TFMain::BuildMenus() {
 
 QWidget* TFMain::BuildToolBar() {
     auto* PMenu = new QFrame;
-    PMenu_ = PMenu;
+    toolPanel_ = PMenu;
     PMenu->setObjectName(QStringLiteral("PMenu"));
     PMenu->setFixedHeight(52);
     PMenu->setFrameShape(QFrame::StyledPanel);
@@ -188,7 +192,7 @@ QWidget* TFMain::BuildToolBar() {
     row->setContentsMargins(1, 1, 1, 1);
     row->setSpacing(0);
     int number = 1;
-    for (QAction* a : {AHand_, AAutoRegul_, AAutoMistake_}) {
+    for (QAction* a : {manualModeAction_, adjustmentModeAction_, verificationModeAction_}) {
         auto* button = new QToolButton;
         button->setObjectName(QStringLiteral("SpeedButton%1").arg(number++));
         button->setDefaultAction(a);
@@ -204,28 +208,29 @@ QWidget* TFMain::BuildToolBar() {
 
 QWidget* TFMain::BuildStatusLine() {
     auto* PError = new QFrame;
-    PError_ = PError;
+    statusPanel_ = PError;
     PError->setObjectName(QStringLiteral("PError"));
     PError->setFixedHeight(22);
     PError->setFrameShape(QFrame::Panel);
     PError->setFrameShadow(QFrame::Raised);
     // The stand's error in bold maroon; the mode label at the right end of the line.
-    PErrorText_ = new QLabel;
-    PErrorText_->setObjectName(QStringLiteral("PErrorText"));
-    PErrorText_->setStyleSheet(QStringLiteral("color: #800000; font-weight: bold;"));
-    BindText(PErrorText_, c_.Session().PError);
-    Lmode_ = new QLabel;
-    Lmode_->setObjectName(QStringLiteral("Lmode"));
-    Lmode_->setFrameShape(QFrame::Panel);
-    Lmode_->setFrameShadow(QFrame::Sunken);
+    errorLabel_ = new QLabel;
+    errorLabel_->setObjectName(QStringLiteral("PErrorText"));
+    errorLabel_->setStyleSheet(QStringLiteral("color: #800000; font-weight: bold;"));
+    BindText(errorLabel_, c_.Session().PError);
+    modeLabel_ = new QLabel;
+    modeLabel_->setObjectName(QStringLiteral("Lmode"));
+    modeLabel_->setFrameShape(QFrame::Panel);
+    modeLabel_->setFrameShadow(QFrame::Sunken);
     // 195 pixels, or the longest caption where the desktop's font is wider.
     const QString longest = QStringLiteral("Режим: Новый реактивный - 3х. проводный  ");
-    Lmode_->setFixedWidth(std::max(195, Lmode_->fontMetrics().horizontalAdvance(longest) + 8));
-    BindText(Lmode_, c_.Session().Lmode);
+    modeLabel_->setFixedWidth(
+        std::max(195, modeLabel_->fontMetrics().horizontalAdvance(longest) + 8));
+    BindText(modeLabel_, c_.Session().Lmode);
     auto* row = new QHBoxLayout(PError);
     row->setContentsMargins(4, 1, 1, 1);
     row->setSpacing(4);
-    row->addWidget(PErrorText_, 1);
+    row->addWidget(errorLabel_, 1);
     // The logged-in user, once the database file holds accounts.
     if (const QString user = c_.Data().User().StatusText(); !user.isEmpty()) {
         auto* LUser = new QLabel(user);
@@ -234,7 +239,7 @@ QWidget* TFMain::BuildStatusLine() {
         LUser->setFrameShadow(QFrame::Sunken);
         row->addWidget(LUser);
     }
-    row->addWidget(Lmode_);
+    row->addWidget(modeLabel_);
     return PError;
 }
 
@@ -272,16 +277,16 @@ bool TFMain::StartMode(session::WorkingMode mode) {
 }
 
 void TFMain::SetMemoVisible(bool visible) {
-    Memo1_->setVisible(visible);
+    trafficLog_->setVisible(visible);
 }
 
 void TFMain::ToggleMemo() {
-    SetMemoVisible(!Memo1_->isVisible());
+    SetMemoVisible(!trafficLog_->isVisible());
 }
 
 void TFMain::AppendTraffic(const QString& line) {
-    if (Memo1_->isVisible())
-        Memo1_->appendPlainText(line);
+    if (trafficLog_->isVisible())
+        trafficLog_->appendPlainText(line);
 }
 
 } // namespace provixm::gui

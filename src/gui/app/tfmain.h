@@ -75,19 +75,19 @@ private:
     std::function<QString()> portName_;
     bool shown_ = false;
     bool closed_ = false;
-    QAction* AHand_ = nullptr;
-    QAction* AAutoRegul_ = nullptr;
-    QAction* AAutoMistake_ = nullptr;
-    QAction* ABase_ = nullptr;
-    QAction* ARefr_ = nullptr;
+    QAction* manualModeAction_ = nullptr;
+    QAction* adjustmentModeAction_ = nullptr;
+    QAction* verificationModeAction_ = nullptr;
+    QAction* databaseAction_ = nullptr;
+    QAction* refreshAction_ = nullptr;
     QMenu* checkMenu_ = nullptr;
     ConfigPanel* panel_ = nullptr;
-    QScrollArea* PTestScroll_ = nullptr;
-    QWidget* PMenu_ = nullptr;
-    QWidget* PError_ = nullptr;
-    QPlainTextEdit* Memo1_ = nullptr;
-    QLabel* PErrorText_ = nullptr;
-    QLabel* Lmode_ = nullptr;
+    QScrollArea* configScroll_ = nullptr;
+    QWidget* toolPanel_ = nullptr;
+    QWidget* statusPanel_ = nullptr;
+    QPlainTextEdit* trafficLog_ = nullptr;
+    QLabel* errorLabel_ = nullptr;
+    QLabel* modeLabel_ = nullptr;
 };
 
 } // namespace provixm::gui
