@@ -64,8 +64,8 @@ ManualPanel::ManualPanel(execution::StandController& controller, QWidget* parent
     connect(&hand, &QAbstractItemModel::modelReset, this, &ManualPanel::ShowRow);
     connect(&hand, &QAbstractItemModel::dataChanged, this, &ManualPanel::ShowRow);
     connect(&c_.Window(), &execution::TestWindowState::changed, this, [this] {
-        DBPerTok_->SetRange(c_.Window().DBPerTokMinimum, DBPerTok_->Maximum());
-        DBPerTok_->ShowField();
+        currentPercentEdit_->SetRange(c_.Window().DBPerTokMinimum, currentPercentEdit_->Maximum());
+        currentPercentEdit_->ShowField();
     });
     ShowRow();
 }
@@ -105,16 +105,16 @@ QWidget* ManualPanel::BuildVoltage() {
 QWidget* ManualPanel::BuildCurrent() {
     QFormLayout* f = nullptr;
     QGroupBox* g = group("GBCurrent", QStringLiteral("Ток"), f);
-    DBTok_ = Field("DBTok", data::Field::HandTok);
-    DBPerTok_ = Field("DBPerTok", data::Field::HandPerI);
-    DBPerTok_->SetRange(c_.Window().DBPerTokMinimum, DBPerTok_->Maximum());
-    for (FieldNumberEdit* edit : {DBTok_, DBPerTok_})
+    currentEdit_ = Field("DBTok", data::Field::HandTok);
+    currentPercentEdit_ = Field("DBPerTok", data::Field::HandPerI);
+    currentPercentEdit_->SetRange(c_.Window().DBPerTokMinimum, currentPercentEdit_->Maximum());
+    for (FieldNumberEdit* edit : {currentEdit_, currentPercentEdit_})
         connect(edit, &QLineEdit::textEdited, this, [this, edit] {
             Typed(edit);
             PaintCurrent();
         });
-    f->addRow(QStringLiteral("Iном, А"), DBTok_);
-    f->addRow(QStringLiteral("I, %"), DBPerTok_);
+    f->addRow(QStringLiteral("Iном, А"), currentEdit_);
+    f->addRow(QStringLiteral("I, %"), currentPercentEdit_);
     f->addRow(QStringLiteral("Фазы"), row({Phase("DBPhaseIA", "PPhaseIA", QStringLiteral("A")),
                                            Phase("DBPhaseIB", "PPhaseIB", QStringLiteral("B")),
                                            Phase("DBPhaseIC", "PPhaseIC", QStringLiteral("C"))}));
@@ -124,63 +124,64 @@ QWidget* ManualPanel::BuildCurrent() {
 QWidget* ManualPanel::BuildPowerFactor() {
     QFormLayout* f = nullptr;
     QGroupBox* g = group("GBKM", QStringLiteral("Коэффициент мощности"), f);
-    DBkm_ = Field("DBkm", data::Field::HandKM);
-    DBLC_ = named(new QComboBox, "DBLC");
-    DBLC_->addItems({QStringLiteral("*"), QStringLiteral("L"), QStringLiteral("C")});
-    DBLC_->setFixedWidth(76);
-    MarkPending(DBLC_, c_, QStringLiteral("PLC"));
-    DBAngle_ = Field("DBAngle", data::Field::HandAngle);
+    powerFactorEdit_ = Field("DBkm", data::Field::HandKM);
+    loadCharacterBox_ = named(new QComboBox, "DBLC");
+    loadCharacterBox_->addItems({QStringLiteral("*"), QStringLiteral("L"), QStringLiteral("C")});
+    loadCharacterBox_->setFixedWidth(76);
+    MarkPending(loadCharacterBox_, c_, QStringLiteral("PLC"));
+    angleEdit_ = Field("DBAngle", data::Field::HandAngle);
     execution::HandEditor& hand = c_.Hand();
     // Each side follows the other only while the operator works in it.
-    connect(DBkm_, &QLineEdit::textEdited, this, [this, &hand] {
-        Typed(DBkm_);
+    connect(powerFactorEdit_, &QLineEdit::textEdited, this, [this, &hand] {
+        Typed(powerFactorEdit_);
         hand.DBkmChange();
     });
-    connect(DBLC_, &QComboBox::activated, this, [this, &hand](int lc) {
+    connect(loadCharacterBox_, &QComboBox::activated, this, [this, &hand](int lc) {
         c_.Data().ADOHand().setValue(QStringLiteral("PLC"), lc);
         hand.DBkmChange();
         hand.postManualFields();
     });
-    connect(DBAngle_, &QLineEdit::textEdited, this, [this, &hand] {
-        Typed(DBAngle_);
+    connect(angleEdit_, &QLineEdit::textEdited, this, [this, &hand] {
+        Typed(angleEdit_);
         hand.DBAngleChange();
     });
-    f->addRow(QStringLiteral("cos φ"), DBkm_);
-    f->addRow(QStringLiteral("Нагрузка"), DBLC_);
-    f->addRow(QStringLiteral("φ, град"), DBAngle_);
+    f->addRow(QStringLiteral("cos φ"), powerFactorEdit_);
+    f->addRow(QStringLiteral("Нагрузка"), loadCharacterBox_);
+    f->addRow(QStringLiteral("φ, град"), angleEdit_);
     return g;
 }
 
 QWidget* ManualPanel::BuildFrequency() {
     QFormLayout* f = nullptr;
     QGroupBox* g = group("GBFreq", QStringLiteral("Частота"), f);
-    DBFreg_ = Field("DBFreg", data::Field::HandFreq);
-    DBFregOut_ = named(new QCheckBox(QStringLiteral("Внеш. синхр.")), "DBFregOut");
-    DBFictive_ = named(new QCheckBox(QStringLiteral("Ввод фиктивного")), "DBFictive");
+    frequencyEdit_ = Field("DBFreg", data::Field::HandFreq);
+    externalSyncBox_ = named(new QCheckBox(QStringLiteral("Внеш. синхр.")), "DBFregOut");
+    fictiveInputBox_ = named(new QCheckBox(QStringLiteral("Ввод фиктивного")), "DBFictive");
     execution::HandEditor& hand = c_.Hand();
-    BindEnabled(DBFreg_, hand.DBFreg);
-    BindEnabled(DBFregOut_, c_.Window().DBFregOut);
-    MarkPending(DBFregOut_, c_, QStringLiteral("PFregIn"));
-    connect(DBFregOut_, &QCheckBox::clicked, this, [this, &hand](bool on) {
+    BindEnabled(frequencyEdit_, hand.DBFreg);
+    BindEnabled(externalSyncBox_, c_.Window().DBFregOut);
+    MarkPending(externalSyncBox_, c_, QStringLiteral("PFregIn"));
+    connect(externalSyncBox_, &QCheckBox::clicked, this, [this, &hand](bool on) {
         hand.DBFregOutClick(on);
         hand.postManualFields();
     });
     session::Session& s = c_.Session();
-    BindEnabled(DBFictive_, s.DBFictive);
-    DBFictive_->setChecked(s.DBFictive.Checked());
-    connect(&s.DBFictive, &session::ControlState::checkedChanged, DBFictive_,
+    BindEnabled(fictiveInputBox_, s.DBFictive);
+    fictiveInputBox_->setChecked(s.DBFictive.Checked());
+    connect(&s.DBFictive, &session::ControlState::checkedChanged, fictiveInputBox_,
             &QCheckBox::setChecked);
-    connect(DBFictive_, &QCheckBox::clicked, this,
+    connect(fictiveInputBox_, &QCheckBox::clicked, this,
             [this](bool on) { c_.Session().DBFictive.SetChecked(on); });
-    f->addRow(QStringLiteral("F, Гц"), DBFreg_);
-    f->addRow(DBFregOut_);
-    f->addRow(DBFictive_);
+    f->addRow(QStringLiteral("F, Гц"), frequencyEdit_);
+    f->addRow(externalSyncBox_);
+    f->addRow(fictiveInputBox_);
     return g;
 }
 
 void ManualPanel::PaintCurrent() {
     const session::Rgb c = c_.Hand().currentColour();
-    for (QWidget* edit : {static_cast<QWidget*>(DBTok_), static_cast<QWidget*>(DBPerTok_)})
+    for (QWidget* edit :
+         {static_cast<QWidget*>(currentEdit_), static_cast<QWidget*>(currentPercentEdit_)})
         paint(edit, QColor(c.r, c.g, c.b));
 }
 
@@ -189,12 +190,13 @@ void ManualPanel::ShowRow() {
     if (hand.currentRow() < 0)
         return;
     {
-        const QSignalBlocker block(DBLC_);
-        DBLC_->setCurrentIndex(std::clamp(hand.value(QStringLiteral("PLC")).toInt(), 0, 2));
+        const QSignalBlocker block(loadCharacterBox_);
+        loadCharacterBox_->setCurrentIndex(
+            std::clamp(hand.value(QStringLiteral("PLC")).toInt(), 0, 2));
     }
     for (int i = 0; i < phaseCount_; ++i)
         phases_[i].first->setChecked(hand.value(QLatin1String(phases_[i].second)).toInt() != 0);
-    DBFregOut_->setChecked(hand.value(QStringLiteral("PFregIn")).toInt() != 0);
+    externalSyncBox_->setChecked(hand.value(QStringLiteral("PFregIn")).toInt() != 0);
     PaintCurrent();
 }
 

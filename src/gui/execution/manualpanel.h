@@ -41,14 +41,14 @@ private:
     void PaintCurrent();
 
     execution::StandController& c_;
-    FieldNumberEdit* DBTok_ = nullptr;
-    FieldNumberEdit* DBPerTok_ = nullptr;
-    FieldNumberEdit* DBkm_ = nullptr;
-    FieldNumberEdit* DBAngle_ = nullptr;
-    FieldNumberEdit* DBFreg_ = nullptr;
-    QComboBox* DBLC_ = nullptr;
-    QCheckBox* DBFregOut_ = nullptr;
-    QCheckBox* DBFictive_ = nullptr;
+    FieldNumberEdit* currentEdit_ = nullptr;
+    FieldNumberEdit* currentPercentEdit_ = nullptr;
+    FieldNumberEdit* powerFactorEdit_ = nullptr;
+    FieldNumberEdit* angleEdit_ = nullptr;
+    FieldNumberEdit* frequencyEdit_ = nullptr;
+    QComboBox* loadCharacterBox_ = nullptr;
+    QCheckBox* externalSyncBox_ = nullptr;
+    QCheckBox* fictiveInputBox_ = nullptr;
     std::array<std::pair<QCheckBox*, const char*>, 6> phases_{};
     int phaseCount_ = 0;
 };

@@ -54,11 +54,11 @@ ProgramPanel::ProgramPanel(execution::StandController& controller, QWidget* pare
     : QFrame(parent), c_(controller),
       grid_(new execution::ProgramGrid(controller.Data(), controller.Window(), this)) {
     setObjectName(QStringLiteral("PMistake"));
-    DBGrid_ = new ProgramGridView(c_, *grid_);
+    gridView_ = new ProgramGridView(c_, *grid_);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    row->addWidget(DBGrid_, 1);
+    row->addWidget(gridView_, 1);
     row->addWidget(BuildSidePanel());
     BindEnabled(this, c_.Session().PMistake);
 
@@ -84,62 +84,62 @@ QWidget* ProgramPanel::BuildSidePanel() {
 
     QGroupBox* given = group(QStringLiteral("Заданные параметры"));
     QFormLayout* f = form(given);
-    DBVoltM_ = display("DBVoltM");
-    DBTokM_ = display("DBTokM");
-    DBAngleM_ = display("DBAngleM");
-    f->addRow(QStringLiteral("U, В"), DBVoltM_);
-    f->addRow(QStringLiteral("I, А"), DBTokM_);
-    f->addRow(QStringLiteral("φ"), DBAngleM_);
+    voltageDisplay_ = display("DBVoltM");
+    currentDisplay_ = display("DBTokM");
+    angleDisplay_ = display("DBAngleM");
+    f->addRow(QStringLiteral("U, В"), voltageDisplay_);
+    f->addRow(QStringLiteral("I, А"), currentDisplay_);
+    f->addRow(QStringLiteral("φ"), angleDisplay_);
     column->addWidget(given, 0, 0);
 
     QGroupBox* extra = group(QStringLiteral("Доп параметры"));
     auto* boxes = new QVBoxLayout(extra);
     boxes->setContentsMargins(6, 2, 6, 4);
     boxes->setSpacing(2);
-    DBFregOutA_ = named(new QCheckBox(QStringLiteral("Внеш. синхр")), "DBFregOutA");
-    DBFictiveA_ = named(new QCheckBox(QStringLiteral("Ввод фиктивного")), "DBFictiveA");
-    boxes->addWidget(DBFregOutA_);
-    boxes->addWidget(DBFictiveA_);
+    externalSyncBox_ = named(new QCheckBox(QStringLiteral("Внеш. синхр")), "DBFregOutA");
+    fictiveInputBox_ = named(new QCheckBox(QStringLiteral("Ввод фиктивного")), "DBFictiveA");
+    boxes->addWidget(externalSyncBox_);
+    boxes->addWidget(fictiveInputBox_);
     column->addWidget(extra, 1, 0);
     session::Session& s = c_.Session();
-    BindEnabled(DBFregOutA_, s.DBFregOutA);
-    BindEnabled(DBFictiveA_, s.DBFictiveA);
-    DBFictiveA_->setChecked(s.DBFictiveA.Checked());
-    connect(&s.DBFictiveA, &session::ControlState::checkedChanged, DBFictiveA_,
+    BindEnabled(externalSyncBox_, s.DBFregOutA);
+    BindEnabled(fictiveInputBox_, s.DBFictiveA);
+    fictiveInputBox_->setChecked(s.DBFictiveA.Checked());
+    connect(&s.DBFictiveA, &session::ControlState::checkedChanged, fictiveInputBox_,
             &QCheckBox::setChecked);
-    connect(DBFictiveA_, &QCheckBox::clicked, this,
+    connect(fictiveInputBox_, &QCheckBox::clicked, this,
             [this](bool on) { c_.Session().DBFictiveA.SetChecked(on); });
-    connect(DBFregOutA_, &QCheckBox::clicked, this, [this](bool on) {
+    connect(externalSyncBox_, &QCheckBox::clicked, this, [this](bool on) {
         c_.Data().ADOHand().setValue(QStringLiteral("PFregIn"), int(on));
         grid_->DBFregOutAClick(on);
     });
     // Leaving either box stores the manual row.
-    DBFregOutA_->installEventFilter(this);
-    DBFictiveA_->installEventFilter(this);
+    externalSyncBox_->installEventFilter(this);
+    fictiveInputBox_->installEventFilter(this);
 
     QGroupBox* energy = group(QStringLiteral("Количество энергии"));
     auto* energyRow = new QHBoxLayout(energy);
     energyRow->setContentsMargins(6, 2, 6, 4);
-    DBEditEh2_ = named(new QLineEdit, "DBEditEh2");
-    DBEditEh2_->setFixedWidth(76);
-    DBEditEh2_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    energyEdit_ = named(new QLineEdit, "DBEditEh2");
+    energyEdit_->setFixedWidth(76);
+    energyEdit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const data::FieldRule& energyRule = data::FieldCatalog::Rule(data::Field::PointEnergy);
-    auto* validator = new QDoubleValidator(0, energyRule.maximum, energyRule.decimals, DBEditEh2_);
+    auto* validator = new QDoubleValidator(0, energyRule.maximum, energyRule.decimals, energyEdit_);
     QLocale cLocale = QLocale::c();
     cLocale.setNumberOptions(QLocale::RejectGroupSeparator);
     validator->setLocale(cLocale);
     validator->setNotation(QDoubleValidator::StandardNotation);
-    DBEditEh2_->setValidator(validator);
-    DBEditEh2_->installEventFilter(this);
-    energyRow->addWidget(DBEditEh2_);
+    energyEdit_->setValidator(validator);
+    energyEdit_->installEventFilter(this);
+    energyRow->addWidget(energyEdit_);
     energyRow->addWidget(new QLabel(QStringLiteral("кВт(кВар)*ч")));
     column->addWidget(energy, 0, 1);
 
     QGroupBox* tariff = group(QStringLiteral("Тариф"));
     auto* tariffRow = new QHBoxLayout(tariff);
     tariffRow->setContentsMargins(6, 2, 6, 4);
-    DBEditEh1_ = display("DBEditEh1");
-    tariffRow->addWidget(DBEditEh1_);
+    tariffDisplay_ = display("DBEditEh1");
+    tariffRow->addWidget(tariffDisplay_);
     tariffRow->addStretch(1);
     column->addWidget(tariff, 1, 1, Qt::AlignTop);
     column->setRowStretch(2, 1);
@@ -148,10 +148,10 @@ QWidget* ProgramPanel::BuildSidePanel() {
 
 bool ProgramPanel::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
-        if (watched == DBEditEh2_) {
-            if (!grid_->DBEditEh2Exit(DBEditEh2_->text()))
-                DBEditEh2_->setText(grid_->currentEnergyText());
-        } else if (watched == DBFregOutA_ || watched == DBFictiveA_) {
+        if (watched == energyEdit_) {
+            if (!grid_->DBEditEh2Exit(energyEdit_->text()))
+                energyEdit_->setText(grid_->currentEnergyText());
+        } else if (watched == externalSyncBox_ || watched == fictiveInputBox_) {
             c_.Data().PostHand();
         }
     }
@@ -161,16 +161,16 @@ bool ProgramPanel::eventFilter(QObject* watched, QEvent* event) {
 void ProgramPanel::ShowPoint() {
     const data::TestBuf& buf = c_.Data().ADOTestBuf();
     const int row = buf.currentRow();
-    DBVoltM_->setText(number(buf.PU(row), 1));
-    DBTokM_->setText(number(buf.PI(row), 3));
-    DBAngleM_->setText(number(buf.PAngle(row), 0));
+    voltageDisplay_->setText(number(buf.PU(row), 1));
+    currentDisplay_->setText(number(buf.PI(row), 3));
+    angleDisplay_->setText(number(buf.PAngle(row), 0));
     const data::TestPoint* point = buf.current();
-    DBEditEh1_->setText(point ? point->PTarif : QString());
-    if (!DBEditEh2_->hasFocus())
-        DBEditEh2_->setText(grid_->currentEnergyText());
+    tariffDisplay_->setText(point ? point->PTarif : QString());
+    if (!energyEdit_->hasFocus())
+        energyEdit_->setText(grid_->currentEnergyText());
     const data::Dataset& hand = c_.Data().ADOHand();
     if (hand.currentRow() >= 0)
-        DBFregOutA_->setChecked(data::HandRow::FromDataset(hand, hand.currentRow()).PFregIn);
+        externalSyncBox_->setChecked(data::HandRow::FromDataset(hand, hand.currentRow()).PFregIn);
 }
 
 } // namespace provixm::gui

@@ -24,7 +24,7 @@ public:
     explicit ProgramPanel(execution::StandController& controller, QWidget* parent = nullptr);
     ~ProgramPanel() override;
 
-    ProgramGridView* Grid() const { return DBGrid_; }
+    ProgramGridView* Grid() const { return gridView_; }
     execution::ProgramGrid& Model() const { return *grid_; }
     // The side panel shows the current point and the manual row again.
     void ShowPoint();
@@ -37,14 +37,14 @@ private:
 
     execution::StandController& c_;
     execution::ProgramGrid* grid_;
-    ProgramGridView* DBGrid_ = nullptr;
-    QLineEdit* DBVoltM_ = nullptr;
-    QLineEdit* DBTokM_ = nullptr;
-    QLineEdit* DBAngleM_ = nullptr;
-    QCheckBox* DBFregOutA_ = nullptr;
-    QCheckBox* DBFictiveA_ = nullptr;
-    QLineEdit* DBEditEh2_ = nullptr;
-    QLineEdit* DBEditEh1_ = nullptr;
+    ProgramGridView* gridView_ = nullptr;
+    QLineEdit* voltageDisplay_ = nullptr;
+    QLineEdit* currentDisplay_ = nullptr;
+    QLineEdit* angleDisplay_ = nullptr;
+    QCheckBox* externalSyncBox_ = nullptr;
+    QCheckBox* fictiveInputBox_ = nullptr;
+    QLineEdit* energyEdit_ = nullptr;
+    QLineEdit* tariffDisplay_ = nullptr;
 };
 
 } // namespace provixm::gui

@@ -48,8 +48,8 @@ RegimePanel::RegimePanel(execution::StandController& controller, QWidget* parent
     setFixedHeight(161);
     session::Session& s = c_.Session();
 
-    RGReg_ = named(new QGroupBox(QStringLiteral("Режимы работы")), "RGReg");
-    auto* column = new QVBoxLayout(RGReg_);
+    regimeGroup_ = named(new QGroupBox(QStringLiteral("Режимы работы")), "RGReg");
+    auto* column = new QVBoxLayout(regimeGroup_);
     column->setContentsMargins(8, 4, 8, 4);
     column->setSpacing(2);
     const std::array<std::pair<const char*, const char*>, 5> regimes{{
@@ -76,7 +76,7 @@ RegimePanel::RegimePanel(execution::StandController& controller, QWidget* parent
         column->addWidget(b);
     }
     column->addStretch(1);
-    BindEnabled(RGReg_, c_.Window().RGReg);
+    BindEnabled(regimeGroup_, c_.Window().RGReg);
 
     panels_ = named(new QStackedWidget, "PRegimPanels");
     panels_->addWidget(BuildPower());
@@ -89,7 +89,7 @@ RegimePanel::RegimePanel(execution::StandController& controller, QWidget* parent
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(8);
-    row->addWidget(RGReg_);
+    row->addWidget(regimeGroup_);
     row->addWidget(panels_, 1);
     ShowState();
 }
@@ -99,62 +99,66 @@ FieldNumberEdit* RegimePanel::Field(const char* name, data::Field field) {
 }
 
 QWidget* RegimePanel::BuildPower() {
-    RGtimePower_ = named(new RadioGroup(QStringLiteral("Время измерения мощности"),
-                                        {QStringLiteral("1   секунда"), kSeconds[1]}),
-                         "RGtimePower");
-    connect(RGtimePower_, &RadioGroup::clicked, this,
+    powerTimeChoice_ = named(new RadioGroup(QStringLiteral("Время измерения мощности"),
+                                            {QStringLiteral("1   секунда"), kSeconds[1]}),
+                             "RGtimePower");
+    connect(powerTimeChoice_, &RadioGroup::clicked, this,
             [this](int i) { c_.Session().SetRGtimePower(i); });
-    return panel("PHPower", {RGtimePower_});
+    return panel("PHPower", {powerTimeChoice_});
 }
 
 QWidget* RegimePanel::BuildMeterError() {
-    PRGOut_ = named(new QWidget, "PRGOut");
-    auto* out = new QVBoxLayout(PRGOut_);
+    telemetryOutputPanel_ = named(new QWidget, "PRGOut");
+    auto* out = new QVBoxLayout(telemetryOutputPanel_);
     out->setContentsMargins(0, 0, 0, 0);
-    RGOutTelem_ =
+    telemetryOutputChoice_ =
         named(new RadioGroup(QStringLiteral("Выход телеметрии счетчика"), {}), "RGOutTelem");
-    connect(RGOutTelem_, &RadioGroup::clicked, this, [this](int i) {
+    connect(telemetryOutputChoice_, &RadioGroup::clicked, this, [this](int i) {
         c_.Session().SetRGOutTelem(i);
         c_.Hand().RGOutTelemClick(i);
     });
-    out->addWidget(RGOutTelem_);
-    BindEnabled(PRGOut_, c_.Window().PRGOut);
+    out->addWidget(telemetryOutputChoice_);
+    BindEnabled(telemetryOutputPanel_, c_.Window().PRGOut);
 
-    GBTime_ = named(new QGroupBox(QStringLiteral("Параметры измерения ")), "GBTime");
-    QFormLayout* f = form(GBTime_);
+    meterErrorParameters_ = named(new QGroupBox(QStringLiteral("Параметры измерения ")), "GBTime");
+    QFormLayout* f = form(meterErrorParameters_);
     execution::HandEditor& hand = c_.Hand();
-    DBTimeS_ = Field("DBTimeS", data::Field::HandTimeS);
-    DBTimeS_->SetRange(DBTimeS_->Minimum(), hand.measuringTimeMaximum());
-    connect(&hand, &execution::HandEditor::timeSMaximumChanged, this,
-            [this](int maximum) { DBTimeS_->SetRange(DBTimeS_->Minimum(), maximum); });
-    f->addRow(QStringLiteral("Время, сек\n(Количество оборотов)"), DBTimeS_);
+    measuringTimeEdit_ = Field("DBTimeS", data::Field::HandTimeS);
+    measuringTimeEdit_->SetRange(measuringTimeEdit_->Minimum(), hand.measuringTimeMaximum());
+    connect(&hand, &execution::HandEditor::timeSMaximumChanged, this, [this](int maximum) {
+        measuringTimeEdit_->SetRange(measuringTimeEdit_->Minimum(), maximum);
+    });
+    f->addRow(QStringLiteral("Время, сек\n(Количество оборотов)"), measuringTimeEdit_);
     f->addRow(QStringLiteral("δ,%max"), Field("DBDop", data::Field::HandDop));
     f->addRow(QStringLiteral("δ,%min"), Field("DBDopMin", data::Field::HandDopMin));
-    QWidget* w = panel("PHMistakeCH", {PRGOut_, GBTime_});
+    QWidget* w = panel("PHMistakeCH", {telemetryOutputPanel_, meterErrorParameters_});
     BindEnabled(w, c_.Window().PHMistakeCH);
     return w;
 }
 
 QWidget* RegimePanel::BuildConverter() {
-    RGTimePreobr_ =
+    converterTimeChoice_ =
         named(new RadioGroup(QStringLiteral("Время измерения"), kSeconds), "RGTimePreobr");
-    connect(RGTimePreobr_, &RadioGroup::clicked, this,
+    connect(converterTimeChoice_, &RadioGroup::clicked, this,
             [this](int i) { c_.Session().SetRGTimePreobr(i); });
-    GBParamPreobr_ = named(new QGroupBox(QStringLiteral("Параметры измерения ")), "GBParamPreobr");
-    QFormLayout* f = form(GBParamPreobr_);
+    converterErrorParameters_ =
+        named(new QGroupBox(QStringLiteral("Параметры измерения ")), "GBParamPreobr");
+    QFormLayout* f = form(converterErrorParameters_);
     f->addRow(QStringLiteral("δ,%max"), Field("DBNumberEditEh2", data::Field::HandDop));
     f->addRow(QStringLiteral("δ,%min"), Field("DBNumberEditEh3", data::Field::HandDopMin));
-    QWidget* w = panel("PHMistakePR", {RGTimePreobr_, GBParamPreobr_});
+    QWidget* w = panel("PHMistakePR", {converterTimeChoice_, converterErrorParameters_});
     BindEnabled(w, c_.Window().PHMistakePR);
     return w;
 }
 
 QWidget* RegimePanel::BuildCalibrator() {
-    RGKalib_ = named(new RadioGroup(QStringLiteral("Отображаемая мощность"),
-                                    {QStringLiteral("Расчетная"), QStringLiteral("Измеренная")}),
-                     "RGKalib");
-    connect(RGKalib_, &RadioGroup::clicked, this, [this](int i) { c_.Session().SetRGKalib(i); });
-    QWidget* w = panel("PHKalib", {RGKalib_});
+    shownPowerChoice_ =
+        named(new RadioGroup(QStringLiteral("Отображаемая мощность"),
+                             {QStringLiteral("Расчетная"), QStringLiteral("Измеренная")}),
+              "RGKalib");
+    connect(shownPowerChoice_, &RadioGroup::clicked, this,
+            [this](int i) { c_.Session().SetRGKalib(i); });
+    QWidget* w = panel("PHKalib", {shownPowerChoice_});
     BindEnabled(w, c_.Window().PHKalib);
     return w;
 }
@@ -179,15 +183,15 @@ void RegimePanel::ShowState() {
         &s.RBPower, &s.RBMeasureCH, &s.RBMeasureP, &s.RBKalib, &s.RBEnergy};
     for (int tag = 0; tag < 5; ++tag)
         buttons_[tag]->setChecked(states[tag]->Checked());
-    RGOutTelem_->SetItems(w.OutTelemChoices);
-    RGOutTelem_->SetItemIndex(s.RGOutTelem());
-    RGtimePower_->SetItemIndex(s.RGtimePower());
-    RGTimePreobr_->SetItemIndex(s.RGTimePreobr());
-    RGKalib_->SetItemIndex(s.RGKalib());
-    RGTimePreobr_->setVisible(w.RGTimePreobrVisible);
-    GBParamPreobr_->setVisible(w.GBParamPreobrVisible);
-    GBTime_->setVisible(w.GBTimeVisible);
-    DBTimeS_->SetRange(DBTimeS_->Minimum(), c_.Hand().measuringTimeMaximum());
+    telemetryOutputChoice_->SetItems(w.OutTelemChoices);
+    telemetryOutputChoice_->SetItemIndex(s.RGOutTelem());
+    powerTimeChoice_->SetItemIndex(s.RGtimePower());
+    converterTimeChoice_->SetItemIndex(s.RGTimePreobr());
+    shownPowerChoice_->SetItemIndex(s.RGKalib());
+    converterTimeChoice_->setVisible(w.RGTimePreobrVisible);
+    converterErrorParameters_->setVisible(w.GBParamPreobrVisible);
+    meterErrorParameters_->setVisible(w.GBTimeVisible);
+    measuringTimeEdit_->SetRange(measuringTimeEdit_->Minimum(), c_.Hand().measuringTimeMaximum());
 }
 
 } // namespace provixm::gui

@@ -39,17 +39,17 @@ private:
     FieldNumberEdit* Field(const char* name, data::Field field);
 
     execution::StandController& c_;
-    QGroupBox* RGReg_ = nullptr;
+    QGroupBox* regimeGroup_ = nullptr;
     std::array<QRadioButton*, 5> buttons_{};
     QStackedWidget* panels_ = nullptr;
-    RadioGroup* RGtimePower_ = nullptr;
-    RadioGroup* RGOutTelem_ = nullptr;
-    RadioGroup* RGTimePreobr_ = nullptr;
-    RadioGroup* RGKalib_ = nullptr;
-    QWidget* PRGOut_ = nullptr;
-    QGroupBox* GBTime_ = nullptr;
-    QGroupBox* GBParamPreobr_ = nullptr;
-    FieldNumberEdit* DBTimeS_ = nullptr;
+    RadioGroup* powerTimeChoice_ = nullptr;
+    RadioGroup* telemetryOutputChoice_ = nullptr;
+    RadioGroup* converterTimeChoice_ = nullptr;
+    RadioGroup* shownPowerChoice_ = nullptr;
+    QWidget* telemetryOutputPanel_ = nullptr;
+    QGroupBox* meterErrorParameters_ = nullptr;
+    QGroupBox* converterErrorParameters_ = nullptr;
+    FieldNumberEdit* measuringTimeEdit_ = nullptr;
 };
 
 } // namespace provixm::gui

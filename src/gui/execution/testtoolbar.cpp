@@ -43,25 +43,27 @@ TestToolBar::TestToolBar(execution::StandController& controller, QWidget* parent
     setFrameShadow(QFrame::Raised);
     session::Session& s = c_.Session();
 
-    AGo_ = action(this, "AGo", QStringLiteral("Начать/Продолжить тест"), TestIcons::Go());
-    AStop_ = action(this, "AStop", QStringLiteral("Закончить тест"), TestIcons::Stop());
-    ANext_ = action(this, "ANext", QStringLiteral("Следующая точка"), TestIcons::Next());
-    APrior_ = action(this, "APrior", QStringLiteral("Предыдущая точка"), TestIcons::Prior());
-    ASelect_ = action(this, "ASelect", QStringLiteral("Выбор точки"), TestIcons::Select());
-    AReport_ = action(this, "AReport", QStringLiteral("Отчет"), TestIcons::Report());
-    BindEnabled(AGo_, s.AGo);
-    BindEnabled(AStop_, s.AStop);
-    BindEnabled(ANext_, s.ANext);
-    BindEnabled(APrior_, s.APrior);
-    BindEnabled(ASelect_, s.ASelect);
-    BindEnabled(AReport_, s.AReport);
+    startAction_ = action(this, "AGo", QStringLiteral("Начать/Продолжить тест"), TestIcons::Go());
+    stopAction_ = action(this, "AStop", QStringLiteral("Закончить тест"), TestIcons::Stop());
+    nextPointAction_ = action(this, "ANext", QStringLiteral("Следующая точка"), TestIcons::Next());
+    priorPointAction_ =
+        action(this, "APrior", QStringLiteral("Предыдущая точка"), TestIcons::Prior());
+    selectPointAction_ =
+        action(this, "ASelect", QStringLiteral("Выбор точки"), TestIcons::Select());
+    reportAction_ = action(this, "AReport", QStringLiteral("Отчет"), TestIcons::Report());
+    BindEnabled(startAction_, s.AGo);
+    BindEnabled(stopAction_, s.AStop);
+    BindEnabled(nextPointAction_, s.ANext);
+    BindEnabled(priorPointAction_, s.APrior);
+    BindEnabled(selectPointAction_, s.ASelect);
+    BindEnabled(reportAction_, s.AReport);
     execution::RunControl& run = c_.Run();
-    connect(AGo_, &QAction::triggered, this, [&run] { run.AGoExecute(); });
-    connect(AStop_, &QAction::triggered, this, [&run] { run.AStopExecute(); });
-    connect(ANext_, &QAction::triggered, this, [&run] { run.ANextExecute(); });
-    connect(APrior_, &QAction::triggered, this, [&run] { run.APriorExecute(); });
-    connect(ASelect_, &QAction::triggered, this, [&run] { run.ASelectExecute(); });
-    connect(AReport_, &QAction::triggered, this, &TestToolBar::reportRequested);
+    connect(startAction_, &QAction::triggered, this, [&run] { run.AGoExecute(); });
+    connect(stopAction_, &QAction::triggered, this, [&run] { run.AStopExecute(); });
+    connect(nextPointAction_, &QAction::triggered, this, [&run] { run.ANextExecute(); });
+    connect(priorPointAction_, &QAction::triggered, this, [&run] { run.APriorExecute(); });
+    connect(selectPointAction_, &QAction::triggered, this, [&run] { run.ASelectExecute(); });
+    connect(reportAction_, &QAction::triggered, this, &TestToolBar::reportRequested);
 
     auto* close = new QToolButton;
     close->setObjectName(QStringLiteral("SpeedButton4"));
@@ -73,65 +75,67 @@ TestToolBar::TestToolBar(execution::StandController& controller, QWidget* parent
         b->setIconSize(QSize(32, 32));
         b->setAutoRaise(true);
     }
-    QWidget* PBase =
-        Group("PBase", {Button("SpeedButton2", AGo_), Button("SpeedButton3", AStop_), close});
-    PNavigator_ =
-        Group("PNavigator", {Button("SpeedButton5", APrior_), Button("SpeedButton6", ASelect_),
-                             Button("SpeedButton7", ANext_)});
-    QWidget* Preport = Group("Preport", {Button("SpeedButton8", AReport_)});
+    QWidget* PBase = Group("PBase", {Button("SpeedButton2", startAction_),
+                                     Button("SpeedButton3", stopAction_), close});
+    navigatorPanel_ = Group("PNavigator", {Button("SpeedButton5", priorPointAction_),
+                                           Button("SpeedButton6", selectPointAction_),
+                                           Button("SpeedButton7", nextPointAction_)});
+    QWidget* Preport = Group("Preport", {Button("SpeedButton8", reportAction_)});
 
-    BView_ = new QToolButton;
-    BView_->setObjectName(QStringLiteral("BView"));
-    BView_->setCheckable(true);
-    BView_->setIcon(TestIcons::View());
-    BView_->setToolTip(QStringLiteral("Результаты"));
-    BView_->setFixedSize(50, 50);
-    BView_->setIconSize(QSize(32, 32));
-    BView_->setAutoRaise(true);
-    BindEnabled(BView_, c_.Window().BView);
-    connect(BView_, &QToolButton::clicked, this,
+    resultsButton_ = new QToolButton;
+    resultsButton_->setObjectName(QStringLiteral("BView"));
+    resultsButton_->setCheckable(true);
+    resultsButton_->setIcon(TestIcons::View());
+    resultsButton_->setToolTip(QStringLiteral("Результаты"));
+    resultsButton_->setFixedSize(50, 50);
+    resultsButton_->setIconSize(QSize(32, 32));
+    resultsButton_->setAutoRaise(true);
+    BindEnabled(resultsButton_, c_.Window().BView);
+    connect(resultsButton_, &QToolButton::clicked, this,
             [this](bool down) { c_.TestWindow().BView1Click(down); });
-    QWidget* PView = Group("PView", {BView_});
+    QWidget* PView = Group("PView", {resultsButton_});
 
     // The service controls stay hidden; shown, they send at once.
-    Edit1_ = new QLineEdit;
-    Edit1_->setObjectName(QStringLiteral("Edit1"));
-    Edit1_->setMaximumWidth(80);
+    serviceCommandEdit_ = new QLineEdit;
+    serviceCommandEdit_->setObjectName(QStringLiteral("Edit1"));
+    serviceCommandEdit_->setMaximumWidth(80);
     auto* send = new QPushButton(QStringLiteral("Send"));
     send->setObjectName(QStringLiteral("Button2"));
-    connect(send, &QPushButton::clicked, this, [this] { c_.Run().Button2Click(Edit1_->text()); });
+    connect(send, &QPushButton::clicked, this,
+            [this] { c_.Run().Button2Click(serviceCommandEdit_->text()); });
     auto* enter = new QPushButton(QStringLiteral("Ввод"));
     enter->setObjectName(QStringLiteral("Button1"));
     connect(enter, &QPushButton::clicked, this, [this] { c_.Run().Button1Click(); });
-    for (QWidget* w : std::initializer_list<QWidget*>{Edit1_, send, enter})
+    for (QWidget* w : std::initializer_list<QWidget*>{serviceCommandEdit_, send, enter})
         w->hide();
 
-    LTime_ = clock("LTime", QStringLiteral("Общее время теста"),
-                   QStringLiteral("font-weight: bold; font-size: 12pt;"));
-    LTimeDec_ = clock("LTimeDec", QStringLiteral("Время прохождения дополнительного теста"),
-                      QStringLiteral("font-weight: bold; color: #008000;"));
-    BindText(LTime_, s.LTime);
-    BindText(LTimeDec_, s.LTimeDec);
-    PTime_ = new QWidget;
-    PTime_->setObjectName(QStringLiteral("PTime"));
-    auto* times = new QGridLayout(PTime_);
+    testTimeLabel_ = clock("LTime", QStringLiteral("Общее время теста"),
+                           QStringLiteral("font-weight: bold; font-size: 12pt;"));
+    extraTestTimeLabel_ =
+        clock("LTimeDec", QStringLiteral("Время прохождения дополнительного теста"),
+              QStringLiteral("font-weight: bold; color: #008000;"));
+    BindText(testTimeLabel_, s.LTime);
+    BindText(extraTestTimeLabel_, s.LTimeDec);
+    clocksPanel_ = new QWidget;
+    clocksPanel_->setObjectName(QStringLiteral("PTime"));
+    auto* times = new QGridLayout(clocksPanel_);
     times->setContentsMargins(6, 2, 8, 2);
     times->setVerticalSpacing(2);
     times->addWidget(new QLabel(QStringLiteral("Общее время теста:")), 0, 0, Qt::AlignRight);
-    times->addWidget(LTime_, 0, 1);
+    times->addWidget(testTimeLabel_, 0, 1);
     times->addWidget(new QLabel(QStringLiteral("Время доп. теста:")), 1, 0, Qt::AlignRight);
-    times->addWidget(LTimeDec_, 1, 1);
+    times->addWidget(extraTestTimeLabel_, 1, 1);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(1, 1, 1, 1);
     row->setSpacing(6);
-    for (QWidget* w : {PBase, PNavigator_, Preport, PView})
+    for (QWidget* w : {PBase, navigatorPanel_, Preport, PView})
         row->addWidget(w);
-    row->addWidget(Edit1_);
+    row->addWidget(serviceCommandEdit_);
     row->addWidget(send);
     row->addWidget(enter);
     row->addStretch(1);
-    row->addWidget(PTime_);
+    row->addWidget(clocksPanel_);
     ShowState();
 }
 
@@ -164,9 +168,9 @@ QAction* TestToolBar::Action(const char* name) const {
 
 void TestToolBar::ShowState() {
     const execution::TestWindowState& w = c_.Window();
-    PNavigator_->setVisible(w.PNavigatorVisible);
-    PTime_->setVisible(w.PTimeVisible);
-    BView_->setChecked(w.BViewDown);
+    navigatorPanel_->setVisible(w.PNavigatorVisible);
+    clocksPanel_->setVisible(w.PTimeVisible);
+    resultsButton_->setChecked(w.BViewDown);
 }
 
 } // namespace provixm::gui

@@ -23,7 +23,7 @@ public:
     explicit TestToolBar(execution::StandController& controller, QWidget* parent = nullptr);
 
     QAction* Action(const char* name) const;
-    QLabel* LTime() const { return LTime_; }
+    QLabel* testTimeLabel() const { return testTimeLabel_; }
     // Mirrors the visibility of the groups and the view toggle from the core.
     void ShowState();
 
@@ -37,18 +37,18 @@ private:
     QWidget* Group(const char* name, const QList<QWidget*>& widgets);
 
     execution::StandController& c_;
-    QAction* AGo_;
-    QAction* AStop_;
-    QAction* ANext_;
-    QAction* APrior_;
-    QAction* ASelect_;
-    QAction* AReport_;
-    QToolButton* BView_ = nullptr;
-    QWidget* PNavigator_ = nullptr;
-    QWidget* PTime_ = nullptr;
-    QLabel* LTime_ = nullptr;
-    QLabel* LTimeDec_ = nullptr;
-    QLineEdit* Edit1_ = nullptr;
+    QAction* startAction_;
+    QAction* stopAction_;
+    QAction* nextPointAction_;
+    QAction* priorPointAction_;
+    QAction* selectPointAction_;
+    QAction* reportAction_;
+    QToolButton* resultsButton_ = nullptr;
+    QWidget* navigatorPanel_ = nullptr;
+    QWidget* clocksPanel_ = nullptr;
+    QLabel* testTimeLabel_ = nullptr;
+    QLabel* extraTestTimeLabel_ = nullptr;
+    QLineEdit* serviceCommandEdit_ = nullptr;
 };
 
 } // namespace provixm::gui

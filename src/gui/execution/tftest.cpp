@@ -65,28 +65,28 @@ TFTest::TFTest(execution::StandController& controller, QWidget* parent)
         if (c_.TestWindow().OpenReportWindow)
             c_.TestWindow().OpenReportWindow();
     });
-    toolBar_->LTime()->installEventFilter(this);
+    toolBar_->testTimeLabel()->installEventFilter(this);
 
-    PControl_ = named(new QStackedWidget, "PControl");
-    TSControl_ = BuildControlPage();
+    pages_ = named(new QStackedWidget, "PControl");
+    controlPage_ = BuildControlPage();
     // On a screen smaller than the panels (a large scale factor) they scroll instead of being
     // squeezed until their texts are cut.
     auto* controlScroll = named(new QScrollArea, "TSControl");
     controlScroll->setFrameShape(QFrame::NoFrame);
     controlScroll->setWidgetResizable(true);
-    controlScroll->setWidget(TSControl_);
-    PControl_->addWidget(controlScroll);
-    PControl_->addWidget(BuildPointTablePage());
-    PControl_->addWidget(BuildGraphicPage());
+    controlScroll->setWidget(controlPage_);
+    pages_->addWidget(controlScroll);
+    pages_->addWidget(BuildPointTablePage());
+    pages_->addWidget(BuildGraphicPage());
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(toolBar_);
-    column->addWidget(PControl_, 1);
+    column->addWidget(pages_, 1);
 
     session::Session& s = c_.Session();
-    BindText(Lmode_, s.TestLmode);
+    BindText(modeLabel_, s.TestLmode);
     BindEnabled(this, s.TFTest);
     execution::TestWindowState& w = c_.Window();
     connect(&w.Caption, &session::TextState::textChanged, this, &QWidget::setWindowTitle);
@@ -100,11 +100,11 @@ TFTest::TFTest(execution::StandController& controller, QWidget* parent)
 TFTest::~TFTest() = default;
 
 QWidget* TFTest::BuildPointTablePage() {
-    GridView_ = new ColourCellGrid(c_.Session().GridView);
-    GridView_->setFocusPolicy(Qt::NoFocus);
+    pointTable_ = new ColourCellGrid(c_.Session().GridView);
+    pointTable_->setFocusPolicy(Qt::NoFocus);
     QFont titles = font();
     titles.setBold(true);
-    fixedLooks(GridView_, titles);
+    fixedLooks(pointTable_, titles);
     QWidget* w = page("TSView", nullptr);
     showU_ = named(new QCheckBox(QStringLiteral("U, %")), "CBShowU");
     showU_->setToolTip(
@@ -117,22 +117,22 @@ QWidget* TFTest::BuildPointTablePage() {
     });
     auto* column = static_cast<QVBoxLayout*>(w->layout());
     column->addWidget(showU_, 0, Qt::AlignLeft);
-    column->addWidget(GridView_, 1);
+    column->addWidget(pointTable_, 1);
     // After the grid has taken a new layout and set its column widths.
-    if (auto* model = qobject_cast<CellGridModel*>(GridView_->model()))
+    if (auto* model = qobject_cast<CellGridModel*>(pointTable_->model()))
         connect(model, &CellGridModel::gridLayoutChanged, this, &TFTest::ApplyUncertaintyColumns);
     ApplyUncertaintyColumns();
     return w;
 }
 
 void TFTest::ApplyUncertaintyColumns() {
-    if (!GridView_ || !showU_)
+    if (!pointTable_ || !showU_)
         return;
     // The model shows the grid's fixed column as the vertical header, one column less.
     const int fixed = c_.Session().GridView.FixedCols();
     for (int c = 1; c <= 3; ++c)
-        GridView_->setColumnHidden(session::Session::UncertaintyColumn(c) - fixed,
-                                   !showU_->isChecked());
+        pointTable_->setColumnHidden(session::Session::UncertaintyColumn(c) - fixed,
+                                     !showU_->isChecked());
 }
 
 QWidget* TFTest::BuildControlPage() {
@@ -140,17 +140,17 @@ QWidget* TFTest::BuildControlPage() {
     auto* column = new QVBoxLayout(TSControl);
     column->setContentsMargins(2, 2, 2, 2);
     column->setSpacing(2);
-    PRegim_ = new RegimePanel(c_);
-    column->addWidget(PRegim_);
+    regimePanel_ = new RegimePanel(c_);
+    column->addWidget(regimePanel_);
 
-    GBParam_ = named(new QGroupBox(QStringLiteral("Параметры источника")), "GBParam");
-    auto* params = new QVBoxLayout(GBParam_);
+    sourceParameters_ = named(new QGroupBox(QStringLiteral("Параметры источника")), "GBParam");
+    auto* params = new QVBoxLayout(sourceParameters_);
     params->setContentsMargins(4, 2, 4, 4);
-    PMistake_ = new ProgramPanel(c_);
-    PHand_ = new ManualPanel(c_);
-    params->addWidget(PMistake_);
-    params->addWidget(PHand_);
-    column->addWidget(GBParam_, 1);
+    programPanel_ = new ProgramPanel(c_);
+    manualPanel_ = new ManualPanel(c_);
+    params->addWidget(programPanel_);
+    params->addWidget(manualPanel_);
+    column->addWidget(sourceParameters_, 1);
     column->addWidget(BuildResultPanel());
     return TSControl;
 }
@@ -162,23 +162,23 @@ QWidget* TFTest::BuildResultPanel() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
 
-    GroupBox6_ = named(new QGroupBox(QStringLiteral("Результат ")), "GroupBox6");
-    auto* box = new QVBoxLayout(GroupBox6_);
+    resultGroup_ = named(new QGroupBox(QStringLiteral("Результат ")), "GroupBox6");
+    auto* box = new QVBoxLayout(resultGroup_);
     box->setContentsMargins(2, 0, 2, 2);
-    GridTest_ = new ColourCellGrid(c_.Session().GridTest);
+    liveResultGrid_ = new ColourCellGrid(c_.Session().GridTest);
     // A display: no focus, no clicks, no scrolling.
-    GridTest_->setFocusPolicy(Qt::NoFocus);
-    GridTest_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    GridTest_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    GridTest_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    liveResultGrid_->setFocusPolicy(Qt::NoFocus);
+    liveResultGrid_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    liveResultGrid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    liveResultGrid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont headers(QStringLiteral("Arial"));
     headers.setPointSize(14);
     headers.setBold(true);
-    fixedLooks(GridTest_, headers);
+    fixedLooks(liveResultGrid_, headers);
     // Both layouts are 92 pixels of cells: two rows of 46 or one of 92, with their lines.
-    GridTest_->setFixedHeight(94 + 2 * GridTest_->frameWidth());
-    box->addWidget(GridTest_);
-    column->addWidget(GroupBox6_, 1);
+    liveResultGrid_->setFixedHeight(94 + 2 * liveResultGrid_->frameWidth());
+    box->addWidget(liveResultGrid_);
+    column->addWidget(resultGroup_, 1);
 
     auto* PError = named(new QFrame, "PError");
     PError->setFixedHeight(22);
@@ -187,29 +187,29 @@ QWidget* TFTest::BuildResultPanel() {
     auto* text = named(new QLabel, "PErrorText");
     text->setStyleSheet(QStringLiteral("color: #800000; font-weight: bold;"));
     BindText(text, c_.Session().PError);
-    Lmode_ = named(new QLabel, "Lmode");
-    Lmode_->setFrameShape(QFrame::Panel);
-    Lmode_->setFrameShadow(QFrame::Sunken);
-    Lmode_->installEventFilter(this);
+    modeLabel_ = named(new QLabel, "Lmode");
+    modeLabel_->setFrameShape(QFrame::Panel);
+    modeLabel_->setFrameShadow(QFrame::Sunken);
+    modeLabel_->installEventFilter(this);
     auto* row = new QHBoxLayout(PError);
     row->setContentsMargins(4, 1, 1, 1);
     row->addWidget(text, 1);
-    row->addWidget(Lmode_);
+    row->addWidget(modeLabel_);
     column->addWidget(PError);
     return Panel1;
 }
 
 QWidget* TFTest::BuildGraphicPage() {
-    PCResult_ = named(new QTabWidget, "PCResult");
-    PCResult_->addTab(page("TSResult", nullptr), QStringLiteral("Результат"));
-    PCResult_->addTab(page("TabSheet2", nullptr), QStringLiteral("Диаграма"));
-    return page("TSGraphic", PCResult_);
+    resultTabs_ = named(new QTabWidget, "PCResult");
+    resultTabs_->addTab(page("TSResult", nullptr), QStringLiteral("Результат"));
+    resultTabs_->addTab(page("TabSheet2", nullptr), QStringLiteral("Диаграма"));
+    return page("TSGraphic", resultTabs_);
 }
 
 void TFTest::SetResultPages(QWidget* results, QWidget* chart) {
     int index = 0;
     for (QWidget* content : {results, chart}) {
-        QWidget* p = PCResult_->widget(index++);
+        QWidget* p = resultTabs_->widget(index++);
         if (!content)
             continue;
         while (QLayoutItem* item = p->layout()->takeAt(0)) {
@@ -223,11 +223,11 @@ void TFTest::SetResultPages(QWidget* results, QWidget* chart) {
 void TFTest::ShowState() {
     const execution::TestWindowState& w = c_.Window();
     toolBar_->ShowState();
-    PRegim_->ShowState();
-    PMistake_->setVisible(w.PMistakeVisible);
-    PHand_->setVisible(w.PHandVisible);
-    GridTest_->setVisible(w.GridTestVisible);
-    PControl_->setCurrentIndex(w.Page);
+    regimePanel_->ShowState();
+    programPanel_->setVisible(w.PMistakeVisible);
+    manualPanel_->setVisible(w.PHandVisible);
+    liveResultGrid_->setVisible(w.GridTestVisible);
+    pages_->setCurrentIndex(w.Page);
 }
 
 void TFTest::ShowForMode(session::WorkingMode mode) {
@@ -254,9 +254,9 @@ void TFTest::ShowForMode(session::WorkingMode mode) {
         // The design size, or wider where the mode's panels need it (the whole program grid);
         // maximised as in automatic verification when the screen has no room for that.
         const QSize wanted = QSize(DesignWidth, DesignHeight)
-                                 .expandedTo(QSize(TSControl_->sizeHint().width(),
+                                 .expandedTo(QSize(controlPage_->sizeHint().width(),
                                                    toolBar_->sizeHint().height() +
-                                                       TSControl_->minimumSizeHint().height()));
+                                                       controlPage_->minimumSizeHint().height()));
         const QSize room = ScreenFit::Room(this);
         if (wanted.width() > room.width() || wanted.height() > room.height()) {
             showMaximized();
@@ -288,7 +288,7 @@ void TFTest::ToggleTrafficLog() {
 
 bool TFTest::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick &&
-        (watched == toolBar_->LTime() || watched == Lmode_)) {
+        (watched == toolBar_->testTimeLabel() || watched == modeLabel_)) {
         ToggleTrafficLog();
         return true;
     }

@@ -43,8 +43,8 @@ public:
     // The result tables and the chart go into the pages "Результат" and "Диаграма".
     void SetResultPages(QWidget* results, QWidget* chart);
 
-    ColourCellGrid* GridTest() const { return GridTest_; }
-    ColourCellGrid* GridView() const { return GridView_; }
+    ColourCellGrid* GridTest() const { return liveResultGrid_; }
+    ColourCellGrid* GridView() const { return pointTable_; }
     QCheckBox* ShowUncertainty() const { return showU_; }
     TestToolBar* ToolBar() const { return toolBar_; }
 
@@ -75,18 +75,18 @@ private:
     execution::StandController& c_;
     TestToolBar* toolBar_ = nullptr;
     // The panels of the control page "TSControl", inside its scroll area.
-    QWidget* TSControl_ = nullptr;
-    QStackedWidget* PControl_ = nullptr;
-    RegimePanel* PRegim_ = nullptr;
-    QGroupBox* GBParam_ = nullptr;
-    ProgramPanel* PMistake_ = nullptr;
-    ManualPanel* PHand_ = nullptr;
-    QGroupBox* GroupBox6_ = nullptr;
-    ColourCellGrid* GridTest_ = nullptr;
-    ColourCellGrid* GridView_ = nullptr;
+    QWidget* controlPage_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    RegimePanel* regimePanel_ = nullptr;
+    QGroupBox* sourceParameters_ = nullptr;
+    ProgramPanel* programPanel_ = nullptr;
+    ManualPanel* manualPanel_ = nullptr;
+    QGroupBox* resultGroup_ = nullptr;
+    ColourCellGrid* liveResultGrid_ = nullptr;
+    ColourCellGrid* pointTable_ = nullptr;
     QCheckBox* showU_ = nullptr;
-    QLabel* Lmode_ = nullptr;
-    QTabWidget* PCResult_ = nullptr;
+    QLabel* modeLabel_ = nullptr;
+    QTabWidget* resultTabs_ = nullptr;
 };
 
 } // namespace provixm::gui
