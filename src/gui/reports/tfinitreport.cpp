@@ -51,9 +51,9 @@ TFInitReport::TFInitReport(execution::StandController& c, const QString& working
     layout->addWidget(BuildToolBar());
     layout->addWidget(BuildNumbers());
     layout->addWidget(BuildTemplates());
-    LStatus_ = named(new QLabel(this), "LStatus");
-    LStatus_->setContentsMargins(8, 2, 8, 2);
-    layout->addWidget(LStatus_);
+    statusLabel_ = named(new QLabel(this), "LStatus");
+    statusLabel_->setContentsMargins(8, 2, 8, 2);
+    layout->addWidget(statusLabel_);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(&control_, &reports::ReportControl::stateChanged, this, &TFInitReport::Mirror);
@@ -76,41 +76,44 @@ QWidget* TFInitReport::BuildToolBar() {
         addAction(a);
         return a;
     };
-    APrint_ = action("APrint", ReportIcons::Print(), QStringLiteral("Печать"));
-    APreeView_ =
+    printAction_ = action("APrint", ReportIcons::Print(), QStringLiteral("Печать"));
+    previewAction_ =
         action("APreeView", ReportIcons::Preview(), QStringLiteral("Предварительный просмотр"));
-    ADesign_ = action("ADesign", ReportIcons::Design(), QStringLiteral("Дезайнер отчетов"));
-    ADateInBase_ =
+    designAction_ = action("ADesign", ReportIcons::Design(), QStringLiteral("Дезайнер отчетов"));
+    archiveAction_ =
         action("ADateInBase", ReportIcons::Save(), QStringLiteral("Сохранить в базу данных"));
-    ASelectAll_ = action("ASelectAll", ReportIcons::SelectAll(), QStringLiteral("Отметить все"));
-    ADeSelectAll_ = action("ADeSelectAll", ReportIcons::DeSelectAll(), QString());
-    BindEnabled(ADateInBase_, c_.Session().ADateInBase);
-    ASign_ = action("ASign", ReportIcons::Sign(), QStringLiteral("Подписать"));
-    connect(ASign_, &QAction::triggered, this, [this] { control_.sign(); });
+    selectAllAction_ =
+        action("ASelectAll", ReportIcons::SelectAll(), QStringLiteral("Отметить все"));
+    deselectAllAction_ = action("ADeSelectAll", ReportIcons::DeSelectAll(), QString());
+    BindEnabled(archiveAction_, c_.Session().ADateInBase);
+    signAction_ = action("ASign", ReportIcons::Sign(), QStringLiteral("Подписать"));
+    connect(signAction_, &QAction::triggered, this, [this] { control_.sign(); });
 
-    connect(APrint_, &QAction::triggered, this, [this] { control_.Print(); });
-    connect(APreeView_, &QAction::triggered, this, [this] { control_.Preview(); });
-    connect(ADesign_, &QAction::triggered, this, &TFInitReport::OpenDesigner);
-    connect(ADateInBase_, &QAction::triggered, this, [this] { control_.DateInBase(); });
-    connect(ASelectAll_, &QAction::triggered, this, [this] { control_.SelectAll(); });
-    connect(ADeSelectAll_, &QAction::triggered, this, [this] { control_.DeSelectAll(); });
+    connect(printAction_, &QAction::triggered, this, [this] { control_.Print(); });
+    connect(previewAction_, &QAction::triggered, this, [this] { control_.Preview(); });
+    connect(designAction_, &QAction::triggered, this, &TFInitReport::OpenDesigner);
+    connect(archiveAction_, &QAction::triggered, this, [this] { control_.DateInBase(); });
+    connect(selectAllAction_, &QAction::triggered, this, [this] { control_.SelectAll(); });
+    connect(deselectAllAction_, &QAction::triggered, this, [this] { control_.DeSelectAll(); });
 
     QFrame* bar = panel("Panel2", this);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(2);
-    row->addWidget(button("SpeedButton2", APrint_, QStringLiteral("Печать")));
-    row->addWidget(button("SpeedButton3", APreeView_, QStringLiteral("Предварительный просмотр")));
-    row->addWidget(button("SpeedButton4", ADesign_, QStringLiteral("Дизайнер отчетов")));
-    SpeedButton7_ = button("SpeedButton7", ADateInBase_, QStringLiteral("Сохранить в базу данных"));
-    row->addWidget(SpeedButton7_);
-    SignButton_ = button("BSign", ASign_, QStringLiteral("Подписать"));
-    row->addWidget(SignButton_);
+    row->addWidget(button("SpeedButton2", printAction_, QStringLiteral("Печать")));
+    row->addWidget(
+        button("SpeedButton3", previewAction_, QStringLiteral("Предварительный просмотр")));
+    row->addWidget(button("SpeedButton4", designAction_, QStringLiteral("Дизайнер отчетов")));
+    archiveButton_ =
+        button("SpeedButton7", archiveAction_, QStringLiteral("Сохранить в базу данных"));
+    row->addWidget(archiveButton_);
+    signButton_ = button("BSign", signAction_, QStringLiteral("Подписать"));
+    row->addWidget(signButton_);
     row->addStretch(1);
-    SpeedButton6_ = button("SpeedButton6", ASelectAll_, QStringLiteral("Отметить все"));
-    SpeedButton5_ = button("SpeedButton5", ADeSelectAll_, QString());
-    row->addWidget(SpeedButton6_);
-    row->addWidget(SpeedButton5_);
+    selectAllButton_ = button("SpeedButton6", selectAllAction_, QStringLiteral("Отметить все"));
+    deselectAllButton_ = button("SpeedButton5", deselectAllAction_, QString());
+    row->addWidget(selectAllButton_);
+    row->addWidget(deselectAllButton_);
     auto* setup =
         new QAction(ReportIcons::ProtocolData(), QStringLiteral("Данные для протокола"), this);
     connect(setup, &QAction::triggered, this, &TFInitReport::OpenProtocolSetup);
@@ -133,8 +136,8 @@ QWidget* TFInitReport::BuildNumbers() {
         box->setObjectName(QStringLiteral("CBnum%1").arg(n));
         connect(box, &QCheckBox::clicked, this,
                 [this, n](bool on) { control_.setChannelChecked(n, on); });
-        ENUM_[n - 1] = edit;
-        ChannelBoxes_[n - 1] = box;
+        meterNumberEdits_[n - 1] = edit;
+        channelBoxes_[n - 1] = box;
         grid->addWidget(edit, n, 0);
         grid->addWidget(box, n, 1);
     }
@@ -147,18 +150,18 @@ QWidget* TFInitReport::BuildTemplates() {
     auto* grid = new QGridLayout(p);
     grid->setContentsMargins(8, 6, 8, 6);
     grid->addWidget(named(new QLabel(QStringLiteral("Шаблон отчета"), p), "Label1"), 0, 0, 1, 2);
-    CBReport_ = named(new QComboBox(p), "CBReport");
-    CBReport_->setEditable(false);
-    CBReport_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    CBReport_->setMinimumContentsLength(20);
-    connect(CBReport_, &QComboBox::activated, this,
+    templateBox_ = named(new QComboBox(p), "CBReport");
+    templateBox_->setEditable(false);
+    templateBox_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    templateBox_->setMinimumContentsLength(20);
+    connect(templateBox_, &QComboBox::activated, this,
             [this](int index) { control_.setSelectedIndex(index); });
     auto* refresh = named(new QToolButton(p), "SpeedButton1");
     refresh->setIcon(ReportIcons::Refresh());
     refresh->setToolTip(QStringLiteral("Обновить список"));
     refresh->setAutoRaise(true);
     connect(refresh, &QToolButton::clicked, this, [this] { control_.Refresh(); });
-    grid->addWidget(CBReport_, 1, 0);
+    grid->addWidget(templateBox_, 1, 0);
     grid->addWidget(refresh, 1, 1);
     grid->setColumnStretch(0, 1);
     return p;
@@ -166,14 +169,14 @@ QWidget* TFInitReport::BuildTemplates() {
 
 void TFInitReport::Mirror() {
     const bool boxes = control_.boxesVisible();
-    SpeedButton5_->setVisible(boxes);
-    SpeedButton6_->setVisible(boxes);
-    SpeedButton7_->setVisible(boxes);
-    SignButton_->setVisible(boxes);
-    ASign_->setEnabled(control_.signEnabled());
+    deselectAllButton_->setVisible(boxes);
+    selectAllButton_->setVisible(boxes);
+    archiveButton_->setVisible(boxes);
+    signButton_->setVisible(boxes);
+    signAction_->setEnabled(control_.signEnabled());
     for (int n = 1; n <= 3; ++n) {
-        QLineEdit* edit = ENUM_[n - 1];
-        QCheckBox* box = ChannelBoxes_[n - 1];
+        QLineEdit* edit = meterNumberEdits_[n - 1];
+        QCheckBox* box = channelBoxes_[n - 1];
         edit->setEnabled(control_.channelEnabled(n));
         if (edit->text() != control_.meterNumber(n))
             edit->setText(control_.meterNumber(n));
@@ -182,15 +185,15 @@ void TFInitReport::Mirror() {
         box->setChecked(control_.channelChecked(n));
     }
     QStringList shown;
-    for (int i = 0; i < CBReport_->count(); ++i)
-        shown << CBReport_->itemText(i);
-    const QSignalBlocker block(CBReport_);
+    for (int i = 0; i < templateBox_->count(); ++i)
+        shown << templateBox_->itemText(i);
+    const QSignalBlocker block(templateBox_);
     if (shown != control_.templates()) {
-        CBReport_->clear();
-        CBReport_->addItems(control_.templates());
+        templateBox_->clear();
+        templateBox_->addItems(control_.templates());
     }
-    CBReport_->setCurrentIndex(control_.selectedIndex());
-    LStatus_->setText(control_.statusText());
+    templateBox_->setCurrentIndex(control_.selectedIndex());
+    statusLabel_->setText(control_.statusText());
 }
 
 void TFInitReport::showEvent(QShowEvent* event) {

@@ -60,21 +60,21 @@ private:
     reports::ReportControl control_;
     reports::ReportAssembly assembly_;
 
-    QAction* APrint_ = nullptr;
-    QAction* APreeView_ = nullptr;
-    QAction* ADesign_ = nullptr;
-    QAction* ADateInBase_ = nullptr;
-    QAction* ASign_ = nullptr;
-    QAction* ASelectAll_ = nullptr;
-    QAction* ADeSelectAll_ = nullptr;
-    QToolButton* SpeedButton5_ = nullptr;
-    QToolButton* SpeedButton6_ = nullptr;
-    QToolButton* SpeedButton7_ = nullptr;
-    QToolButton* SignButton_ = nullptr;
-    std::array<QLineEdit*, 3> ENUM_{};
-    std::array<QCheckBox*, 3> ChannelBoxes_{};
-    QComboBox* CBReport_ = nullptr;
-    QLabel* LStatus_ = nullptr;
+    QAction* printAction_ = nullptr;
+    QAction* previewAction_ = nullptr;
+    QAction* designAction_ = nullptr;
+    QAction* archiveAction_ = nullptr;
+    QAction* signAction_ = nullptr;
+    QAction* selectAllAction_ = nullptr;
+    QAction* deselectAllAction_ = nullptr;
+    QToolButton* deselectAllButton_ = nullptr;
+    QToolButton* selectAllButton_ = nullptr;
+    QToolButton* archiveButton_ = nullptr;
+    QToolButton* signButton_ = nullptr;
+    std::array<QLineEdit*, 3> meterNumberEdits_{};
+    std::array<QCheckBox*, 3> channelBoxes_{};
+    QComboBox* templateBox_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
 };
 
 } // namespace provixm::gui

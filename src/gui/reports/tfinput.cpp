@@ -26,12 +26,12 @@ TFInput::TFInput(session::OperatorInterface& ui, QWidget* parent)
     QFont bold = Label1->font();
     bold.setBold(true);
     Label1->setFont(bold);
-    Label5_ = new QLabel(this);
-    Label5_->setObjectName(QStringLiteral("Label5"));
-    Label5_->setAlignment(Qt::AlignCenter);
-    Label6_ = new QLabel(session::TariffCaption(QString()), this);
-    Label6_->setObjectName(QStringLiteral("Label6"));
-    Label6_->setAlignment(Qt::AlignCenter);
+    momentLabel_ = new QLabel(this);
+    momentLabel_->setObjectName(QStringLiteral("Label5"));
+    momentLabel_->setAlignment(Qt::AlignCenter);
+    tariffLabel_ = new QLabel(session::TariffCaption(QString()), this);
+    tariffLabel_->setObjectName(QStringLiteral("Label6"));
+    tariffLabel_->setAlignment(Qt::AlignCenter);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
@@ -65,9 +65,9 @@ TFInput::TFInput(session::OperatorInterface& ui, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
-    layout->addWidget(Label5_);
+    layout->addWidget(momentLabel_);
     layout->addSpacing(4);
-    layout->addWidget(Label6_);
+    layout->addWidget(tariffLabel_);
     layout->addSpacing(8);
     layout->addLayout(grid);
     layout->addSpacing(8);
@@ -79,8 +79,8 @@ TFInput::TFInput(session::OperatorInterface& ui, QWidget* parent)
 
 void TFInput::Prepare(const session::ReadingsRequest& request) {
     request_ = request;
-    Label5_->setText(request.Moment);
-    Label6_->setText(request.Tariff);
+    momentLabel_->setText(request.Moment);
+    tariffLabel_->setText(request.Tariff);
     for (int c = 0; c < 3; ++c)
         num_[c]->setText(request.Shown ? session::ReadingText((*request.Shown)[c]) : QString());
     readings_ = request.Previous;

@@ -40,8 +40,8 @@ private:
     void Button1Click();
 
     session::OperatorInterface& ui_;
-    QLabel* Label5_ = nullptr;
-    QLabel* Label6_ = nullptr;
+    QLabel* momentLabel_ = nullptr;
+    QLabel* tariffLabel_ = nullptr;
     std::array<QLineEdit*, 3> num_{};
     session::ReadingsRequest request_;
     std::array<double, 3> readings_{};

@@ -34,25 +34,27 @@ TFProtocolSetup::TFProtocolSetup(data::TDM& dm, QWidget* parent)
 
     auto* protocol = new QGroupBox(QStringLiteral("Протокол"), this);
     protocol->setObjectName(QStringLiteral("GBProtocol"));
-    DBCheckBox1_ = new QCheckBox(QStringLiteral("Автоинкремент номера протокола"), protocol);
-    DBCheckBox1_->setObjectName(QStringLiteral("DBCheckBox1"));
-    connect(DBCheckBox1_, &QCheckBox::clicked, this, [this](bool on) { setup_.SetAutoInc(on); });
+    autoIncrementBox_ = new QCheckBox(QStringLiteral("Автоинкремент номера протокола"), protocol);
+    autoIncrementBox_->setObjectName(QStringLiteral("DBCheckBox1"));
+    connect(autoIncrementBox_, &QCheckBox::clicked, this,
+            [this](bool on) { setup_.SetAutoInc(on); });
 
-    DBEdit1_ = new QLineEdit(protocol);
-    DBEdit1_->setObjectName(QStringLiteral("DBEdit1"));
+    protocolNumberEdit_ = new QLineEdit(protocol);
+    protocolNumberEdit_->setObjectName(QStringLiteral("DBEdit1"));
     // Digits only: no sign, no group separator of any locale, at most nine of them.
-    DBEdit1_->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,9}")), DBEdit1_));
-    DBEdit1_->setMaximumWidth(120);
-    connect(DBEdit1_, &QLineEdit::textEdited, this,
+    protocolNumberEdit_->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,9}")), protocolNumberEdit_));
+    protocolNumberEdit_->setMaximumWidth(120);
+    connect(protocolNumberEdit_, &QLineEdit::textEdited, this,
             [this](const QString& text) { setup_.SetNumProtocol(text); });
 
     QLineEdit* organisation = textEdit(QStringLiteral("DBEdit2"), QStringLiteral("PrPoveritel"));
     QLineEdit* verifier = textEdit(QStringLiteral("DBEdit3"), QStringLiteral("PovProizvel"));
     auto* protocolGrid = new QGridLayout(protocol);
-    protocolGrid->addWidget(DBCheckBox1_, 0, 0, 1, 2);
-    protocolGrid->addWidget(label(QStringLiteral("Номер протокола"), DBEdit1_, protocol), 1, 0);
-    protocolGrid->addWidget(DBEdit1_, 1, 1);
+    protocolGrid->addWidget(autoIncrementBox_, 0, 0, 1, 2);
+    protocolGrid->addWidget(label(QStringLiteral("Номер протокола"), protocolNumberEdit_, protocol),
+                            1, 0);
+    protocolGrid->addWidget(protocolNumberEdit_, 1, 1);
     protocolGrid->addWidget(label(QStringLiteral("Предприятие поверитель"), organisation, protocol),
                             2, 0);
     protocolGrid->addWidget(organisation, 2, 1);
@@ -119,8 +121,8 @@ QLineEdit* TFProtocolSetup::textEdit(const QString& objectName, const QString& c
 }
 
 void TFProtocolSetup::load() {
-    DBCheckBox1_->setChecked(setup_.AutoInc());
-    DBEdit1_->setText(setup_.NumProtocolText());
+    autoIncrementBox_->setChecked(setup_.AutoInc());
+    protocolNumberEdit_->setText(setup_.NumProtocolText());
     for (auto it = texts_.cbegin(); it != texts_.cend(); ++it)
         it.value()->setText(setup_.Text(it.key()));
 }

@@ -35,8 +35,8 @@ private:
 
     data::TDM& dm_;
     data::ProtocolSetup setup_;
-    QCheckBox* DBCheckBox1_ = nullptr;
-    QLineEdit* DBEdit1_ = nullptr;
+    QCheckBox* autoIncrementBox_ = nullptr;
+    QLineEdit* protocolNumberEdit_ = nullptr;
     QMap<QString, QLineEdit*> texts_;
 };
 
