@@ -36,24 +36,24 @@ void TFPort::build() {
 
     auto* group = new QGroupBox(QStringLiteral("Доступные порты"), this);
     group->setObjectName(QStringLiteral("RGPort"));
-    RGPort_ = new QButtonGroup(this);
+    portChoice_ = new QButtonGroup(this);
     itemGrid_ = new QGridLayout;
     itemGrid_->setHorizontalSpacing(24);
 
-    RBPortPath_ = new QRadioButton(QStringLiteral("Другое устройство:"), group);
-    RBPortPath_->setObjectName(QStringLiteral("RBPortPath"));
+    otherDeviceButton_ = new QRadioButton(QStringLiteral("Другое устройство:"), group);
+    otherDeviceButton_->setObjectName(QStringLiteral("RBPortPath"));
     // The path's id stays clear of the items' ids, however many ports are listed later.
-    RGPort_->addButton(RBPortPath_, -2);
-    EPortPath_ = new QLineEdit(group);
-    EPortPath_->setObjectName(QStringLiteral("EPortPath"));
-    EPortPath_->setPlaceholderText(link::PortList::DevicePathExample());
-    EPortPath_->setClearButtonEnabled(true);
+    portChoice_->addButton(otherDeviceButton_, -2);
+    devicePathEdit_ = new QLineEdit(group);
+    devicePathEdit_->setObjectName(QStringLiteral("EPortPath"));
+    devicePathEdit_->setPlaceholderText(link::PortList::DevicePathExample());
+    devicePathEdit_->setClearButtonEnabled(true);
     // Typing a path makes it the choice.
-    connect(EPortPath_, &QLineEdit::textEdited, RBPortPath_,
-            [this] { RBPortPath_->setChecked(true); });
+    connect(devicePathEdit_, &QLineEdit::textEdited, otherDeviceButton_,
+            [this] { otherDeviceButton_->setChecked(true); });
     auto* pathRow = new QHBoxLayout;
-    pathRow->addWidget(RBPortPath_);
-    pathRow->addWidget(EPortPath_, 1);
+    pathRow->addWidget(otherDeviceButton_);
+    pathRow->addWidget(devicePathEdit_, 1);
 
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addLayout(itemGrid_);
@@ -77,18 +77,18 @@ void TFPort::build() {
 }
 
 void TFPort::buildItems() {
-    for (QAbstractButton* button : RGPort_->buttons())
-        if (button != RBPortPath_) {
-            RGPort_->removeButton(button);
+    for (QAbstractButton* button : portChoice_->buttons())
+        if (button != otherDeviceButton_) {
+            portChoice_->removeButton(button);
             delete button;
         }
-    auto* group = static_cast<QWidget*>(RBPortPath_->parent());
+    auto* group = static_cast<QWidget*>(otherDeviceButton_->parent());
     const QStringList& items = selection_.Items();
     const int perColumn = std::max(1, int((items.size() + 1) / 2));
     for (int i = 0; i < items.size(); ++i) {
         auto* button = new QRadioButton(items.at(i), group);
         button->setObjectName(QStringLiteral("RGPortItem%1").arg(i));
-        RGPort_->addButton(button, i);
+        portChoice_->addButton(button, i);
         itemGrid_->addWidget(button, i % perColumn, i / perColumn);
     }
     itemGrid_->setColumnStretch(2, 1);
@@ -99,14 +99,14 @@ void TFPort::buildItems() {
 void TFPort::showChoice() {
     const link::PortList::Choice choice = selection_.Current();
     // An exclusive group unchecks its buttons only when it is not exclusive for a moment.
-    RGPort_->setExclusive(false);
-    for (QAbstractButton* button : RGPort_->buttons())
+    portChoice_->setExclusive(false);
+    for (QAbstractButton* button : portChoice_->buttons())
         button->setChecked(false);
-    RGPort_->setExclusive(true);
+    portChoice_->setExclusive(true);
     if (choice.index >= 0)
-        RGPort_->button(choice.index)->setChecked(true);
-    EPortPath_->setText(choice.path);
-    RBPortPath_->setChecked(choice.pathChosen);
+        portChoice_->button(choice.index)->setChecked(true);
+    devicePathEdit_->setText(choice.path);
+    otherDeviceButton_->setChecked(choice.pathChosen);
 }
 
 void TFPort::showEvent(QShowEvent* event) {
@@ -118,9 +118,9 @@ void TFPort::showEvent(QShowEvent* event) {
 }
 
 void TFPort::BitBtnOKClick() {
-    const int checked = RGPort_->checkedId();
-    const QString port = link::PortList::Chosen(selection_.Items(), checked,
-                                                RBPortPath_->isChecked(), EPortPath_->text());
+    const int checked = portChoice_->checkedId();
+    const QString port = link::PortList::Chosen(
+        selection_.Items(), checked, otherDeviceButton_->isChecked(), devicePathEdit_->text());
     if (!selection_.Apply(port))
         return;
     accept();

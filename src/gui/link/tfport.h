@@ -42,10 +42,10 @@ private:
     void BitBtnOKClick();
 
     execution::PortSelection selection_;
-    QButtonGroup* RGPort_ = nullptr;
+    QButtonGroup* portChoice_ = nullptr;
     QGridLayout* itemGrid_ = nullptr;
-    QRadioButton* RBPortPath_ = nullptr;
-    QLineEdit* EPortPath_ = nullptr;
+    QRadioButton* otherDeviceButton_ = nullptr;
+    QLineEdit* devicePathEdit_ = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
