@@ -90,29 +90,28 @@ ResultChart::ResultChart(session::Session& session, data::SettingsAccessor& sett
     layout->setSpacing(4);
     layout->addWidget(BuildPanel());
     layout->addWidget(views_, 1);
-    connect(CBErrorCurve_, &QCheckBox::toggled, views_, [this](bool curve) {
+    connect(errorCurveBox_, &QCheckBox::toggled, views_, [this](bool curve) {
         views_->setCurrentWidget(curve ? static_cast<QWidget*>(curveView_) : view_);
     });
 
     session::Chart& chart = session_.Chart1;
     for (int c = 1; c <= 3; ++c) {
         session::ControlState& state = chart.CBChan(c);
-        QCheckBox* box = CBChan_[c - 1];
+        QCheckBox* box = channelBoxes_[c - 1];
         connect(box, &QCheckBox::clicked, this, [&chart, &state](bool checked) {
             state.SetChecked(checked);
             chart.ApplyChartMode();
         });
         connect(&state, &session::ControlState::checkedChanged, box, &QCheckBox::setChecked);
     }
-    connect(CBDopusk_, &QCheckBox::clicked, this, [&chart](bool checked) {
+    connect(toleranceBox_, &QCheckBox::clicked, this, [&chart](bool checked) {
         chart.CBDopusk.SetChecked(checked);
         chart.CBDopuskClick();
     });
-    connect(&chart.CBDopusk, &session::ControlState::checkedChanged, CBDopusk_,
+    connect(&chart.CBDopusk, &session::ControlState::checkedChanged, toleranceBox_,
             &QCheckBox::setChecked);
-    connect(RGChartMode_, &QButtonGroup::idClicked, this, [&chart](int id) {
-        chart.ChooseChartMode(id);
-    });
+    connect(chartModeChoice_, &QButtonGroup::idClicked, this,
+            [&chart](int id) { chart.ChooseChartMode(id); });
     connect(&chart, &session::Chart::modeApplied, this, &ResultChart::ShowChoices);
 
     for (int n = 1; n <= 11; ++n) {
@@ -147,31 +146,31 @@ QWidget* ResultChart::BuildPanel() {
         palette.setColor(QPalette::ButtonText, ToColor(session::ChannelColour(c)));
         box->setPalette(palette);
         channelLayout->addWidget(box);
-        CBChan_[c - 1] = box;
+        channelBoxes_[c - 1] = box;
     }
     layout->addWidget(channels);
 
     auto* data = new QGroupBox(QStringLiteral("Данные"), panel);
     data->setObjectName(QStringLiteral("RGChartMode"));
     auto* dataLayout = new QVBoxLayout(data);
-    RGChartMode_ = new QButtonGroup(data);
+    chartModeChoice_ = new QButtonGroup(data);
     const QString items[] = {QStringLiteral("Результат"), QStringLiteral("Среднее"),
                              QStringLiteral("СКО")};
     for (int i = 0; i < 3; ++i) {
         auto* item = new QRadioButton(items[i], data);
         item->setObjectName(QStringLiteral("RGChartMode%1").arg(i));
-        RGChartMode_->addButton(item, i);
+        chartModeChoice_->addButton(item, i);
         dataLayout->addWidget(item);
     }
     layout->addWidget(data);
 
-    CBDopusk_ = new QCheckBox(QStringLiteral("Допуск"), panel);
-    CBDopusk_->setObjectName(QStringLiteral("CBDopusk"));
-    layout->addWidget(CBDopusk_);
+    toleranceBox_ = new QCheckBox(QStringLiteral("Допуск"), panel);
+    toleranceBox_->setObjectName(QStringLiteral("CBDopusk"));
+    layout->addWidget(toleranceBox_);
 
-    CBErrorCurve_ = new QCheckBox(QStringLiteral("Кривая погрешности"), panel);
-    CBErrorCurve_->setObjectName(QStringLiteral("CBErrorCurve"));
-    layout->addWidget(CBErrorCurve_);
+    errorCurveBox_ = new QCheckBox(QStringLiteral("Кривая погрешности"), panel);
+    errorCurveBox_->setObjectName(QStringLiteral("CBErrorCurve"));
+    layout->addWidget(errorCurveBox_);
 
     auto* save = new QPushButton(QStringLiteral("Сохранить"), panel);
     save->setObjectName(QStringLiteral("SpeedButton1"));
@@ -236,9 +235,9 @@ void ResultChart::BuildChart() {
 void ResultChart::ShowChoices() {
     session::Chart& chart = session_.Chart1;
     for (int c = 1; c <= 3; ++c)
-        CBChan_[c - 1]->setChecked(chart.CBChan(c).Checked());
-    CBDopusk_->setChecked(chart.CBDopusk.Checked());
-    if (QAbstractButton* item = RGChartMode_->button(chart.RGChartMode))
+        channelBoxes_[c - 1]->setChecked(chart.CBChan(c).Checked());
+    toleranceBox_->setChecked(chart.CBDopusk.Checked());
+    if (QAbstractButton* item = chartModeChoice_->button(chart.RGChartMode))
         item->setChecked(true);
 }
 

@@ -80,12 +80,12 @@ private:
     QChartView* view_ = nullptr;
     ErrorCurveView* curveView_ = nullptr;
     QStackedWidget* views_ = nullptr;
-    QCheckBox* CBErrorCurve_ = nullptr;
+    QCheckBox* errorCurveBox_ = nullptr;
     QValueAxis* axisX_ = nullptr;
     QValueAxis* axisY_ = nullptr;
-    std::array<QCheckBox*, 3> CBChan_{};
-    QCheckBox* CBDopusk_ = nullptr;
-    QButtonGroup* RGChartMode_ = nullptr;
+    std::array<QCheckBox*, 3> channelBoxes_{};
+    QCheckBox* toleranceBox_ = nullptr;
+    QButtonGroup* chartModeChoice_ = nullptr;
     // Extent of the shown points; empty while no shown series has a point.
     bool haveBounds_ = false;
     double minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0;
