@@ -42,18 +42,18 @@ TEST(ProgramTable, CodesAndCalculatedColumnsReadAsTheMainProgramShowsThem) {
     t.Points[0].PLC = 1;
     m.setProgram(t);
     m.setTip(Tip(5, 10));
-    EXPECT_EQ(m.Text(0, C::PNumPoint1), "1");
-    EXPECT_EQ(m.Text(0, C::PLC), "L");
-    EXPECT_EQ(m.Text(0, C::PMode), "п");
-    EXPECT_EQ(m.Text(0, C::PU), "57.70");
-    EXPECT_EQ(m.Text(0, C::PI), "6.000");
-    EXPECT_EQ(m.Text(0, C::PAngle), "60.0");
+    EXPECT_EQ(m.text(0, C::PNumPoint1), "1");
+    EXPECT_EQ(m.text(0, C::PLC), "L");
+    EXPECT_EQ(m.text(0, C::PMode), "п");
+    EXPECT_EQ(m.text(0, C::PU), "57.70");
+    EXPECT_EQ(m.text(0, C::PI), "6.000");
+    EXPECT_EQ(m.text(0, C::PAngle), "60.0");
     EXPECT_EQ(m.headerData(int(C::PPersentI), Qt::Horizontal).toString(), "%I");
     EXPECT_EQ(m.headerData(int(C::PTimeS), Qt::Horizontal).toString(), "Т,сек(мин)");
     EXPECT_EQ(m.data(Cell(m, 0, C::PPhaseUA), Qt::CheckStateRole).toInt(), Qt::Checked);
     // Without a type the calculated values are empty and the current is not judged.
     m.setTip(std::nullopt);
-    EXPECT_EQ(m.Text(0, C::PI), QString());
+    EXPECT_EQ(m.text(0, C::PI), QString());
 }
 
 TEST(ProgramTable, TheCurrentCellIsColouredByTheTypesMaximumAndTenAmperes) {
@@ -71,8 +71,8 @@ TEST(ProgramTable, TheCurrentCellIsColouredByTheTypesMaximumAndTenAmperes) {
         ProgramTable m;
         m.setProgram(ErrorPoints({c.percent}));
         m.setTip(Tip(c.inom, c.imax));
-        EXPECT_EQ(m.Background(0, C::PPersentI), c.colour);
-        EXPECT_FALSE(m.Background(0, C::PKM));
+        EXPECT_EQ(m.background(0, C::PPersentI), c.colour);
+        EXPECT_FALSE(m.background(0, C::PKM));
     }
 }
 
@@ -94,8 +94,8 @@ TEST(ProgramTable, OnlyTheFieldsAPointKindUsesAreShownAndEditable) {
         SCOPED_TRACE(c.kind);
         ASSERT_TRUE(m.setData(mode, QString::fromUtf8(c.kind)));
         for (C h : c.hidden) {
-            EXPECT_TRUE(m.Concealed(0, h)) << int(h);
-            EXPECT_EQ(m.Text(0, h), QString());
+            EXPECT_TRUE(m.concealed(0, h)) << int(h);
+            EXPECT_EQ(m.text(0, h), QString());
             EXPECT_FALSE(m.flags(Cell(m, 0, h)) & Qt::ItemIsEditable);
         }
         for (C s : c.shown)
@@ -152,5 +152,5 @@ TEST(ProgramTable, AddInsertDeleteAndMoveKeepThePointNumbersInOrder) {
     EXPECT_EQ(m.addPoint(), 3);
     EXPECT_EQ(currents(), (QVector<double>{1, 3, 2, 2}));
     EXPECT_EQ(numbers(), (QVector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(m.Text(3, C::PNumPoint1), "4");
+    EXPECT_EQ(m.text(3, C::PNumPoint1), "4");
 }

@@ -383,7 +383,7 @@ private slots:
         QCOMPARE(ui_.messages.size(), 2);
         QCOMPARE(ui_.messages[1], QStringLiteral("Программа соответствует правилам испытаний."));
         auto& table = window_->programPage().table();
-        QCOMPARE(table.Text(0, PointColumn::PI), QStringLiteral("0.250"));
+        QCOMPARE(table.text(0, PointColumn::PI), QStringLiteral("0.250"));
     }
 
     void aProgramFileIsImportedUnsavedAndStoredOnSave() {

@@ -110,7 +110,7 @@ bool ProgramTable::movePoint(int row, int delta) {
     return true;
 }
 
-QString ProgramTable::Title(PointColumn column) {
+QString ProgramTable::title(PointColumn column) {
     if (int(column) < execution::ProgramColumnCount)
         return execution::ProgramGrid::title(execution::ProgramColumn(int(column)));
     switch (column) {
@@ -127,7 +127,7 @@ QString ProgramTable::Title(PointColumn column) {
     }
 }
 
-bool ProgramTable::Concealed(int row, PointColumn column) const {
+bool ProgramTable::concealed(int row, PointColumn column) const {
     if (row < 0 || row >= rowCount())
         return false;
     const data::TestPoint& p = program_.Points[row];
@@ -139,8 +139,8 @@ bool ProgramTable::Concealed(int row, PointColumn column) const {
     return false;
 }
 
-QString ProgramTable::Text(int row, PointColumn column) const {
-    if (row < 0 || row >= rowCount() || Concealed(row, column) || isPhase(column))
+QString ProgramTable::text(int row, PointColumn column) const {
+    if (row < 0 || row >= rowCount() || concealed(row, column) || isPhase(column))
         return {};
     const data::TestPoint& p = program_.Points[row];
     if (int(column) < execution::ProgramColumnCount)
@@ -163,7 +163,7 @@ QString ProgramTable::Text(int row, PointColumn column) const {
     }
 }
 
-std::optional<session::Rgb> ProgramTable::Background(int row, PointColumn column) const {
+std::optional<session::Rgb> ProgramTable::background(int row, PointColumn column) const {
     if (column != C::PPersentI || row < 0 || row >= rowCount())
         return std::nullopt;
     const data::TestPoint& p = program_.Points[row];
@@ -172,7 +172,7 @@ std::optional<session::Rgb> ProgramTable::Background(int row, PointColumn column
     return execution::ProgramCurrentColour(current, tip_ ? tip_->PImax : 0);
 }
 
-QStringList ProgramTable::Choices(PointColumn column) {
+QStringList ProgramTable::choices(PointColumn column) {
     QStringList list;
     if (column == C::PLC)
         for (int lc = 0; lc <= 2; ++lc)
@@ -215,14 +215,14 @@ bool ProgramTable::setText(data::TestPoint& p, PointColumn column, const QString
     case C::PEnergy:
         return numeric(Field::PointEnergy, p.PEnergy);
     case C::PLC: {
-        const int lc = Choices(C::PLC).indexOf(text.toUpper());
+        const int lc = choices(C::PLC).indexOf(text.toUpper());
         if (lc < 0)
             return false;
         p.PLC = lc;
         return true;
     }
     case C::PMode: {
-        const int k = Choices(C::PMode).indexOf(text.toLower());
+        const int k = choices(C::PMode).indexOf(text.toLower());
         if (k < 0)
             return false;
         p.PMode = kKinds[k];
@@ -252,7 +252,7 @@ QVariant ProgramTable::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return Text(row, column);
+        return text(row, column);
     case Qt::CheckStateRole:
         if (const bool* on = phaseFlag(program_.Points[row], column))
             return *on ? Qt::Checked : Qt::Unchecked;
@@ -260,11 +260,11 @@ QVariant ProgramTable::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
         return column == C::PTarif ? QVariant() : QVariant(Qt::AlignCenter);
     case BackgroundRgbRole:
-        if (const std::optional<session::Rgb> rgb = Background(row, column))
+        if (const std::optional<session::Rgb> rgb = background(row, column))
             return (quint32(rgb->r) << 16) | (quint32(rgb->g) << 8) | quint32(rgb->b);
         return {};
     case ChoicesRole:
-        return Choices(column);
+        return choices(column);
     default:
         return {};
     }
@@ -273,7 +273,7 @@ QVariant ProgramTable::data(const QModelIndex& index, int role) const {
 QVariant ProgramTable::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
         section < PointColumnCount)
-        return Title(C(section));
+        return title(C(section));
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
@@ -282,7 +282,7 @@ Qt::ItemFlags ProgramTable::flags(const QModelIndex& index) const {
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const C column = C(index.column());
-    if (calculated(column) || Concealed(index.row(), column))
+    if (calculated(column) || concealed(index.row(), column))
         return f;
     if (isPhase(column))
         return f | Qt::ItemIsUserCheckable;

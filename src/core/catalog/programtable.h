@@ -71,12 +71,12 @@ public:
     // Moves the point one place up (-1) or down (+1); false at an end.
     bool movePoint(int row, int delta);
 
-    static QString Title(PointColumn column);
-    QString Text(int row, PointColumn column) const;
+    static QString title(PointColumn column);
+    QString text(int row, PointColumn column) const;
     // The value is not used by the point's kind: shown empty and not editable.
-    bool Concealed(int row, PointColumn column) const;
-    std::optional<session::Rgb> Background(int row, PointColumn column) const;
-    static QStringList Choices(PointColumn column);
+    bool concealed(int row, PointColumn column) const;
+    std::optional<session::Rgb> background(int row, PointColumn column) const;
+    static QStringList choices(PointColumn column);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
