@@ -11,18 +11,18 @@ TEST_F(DataTest, ProtocolEditsReachTheFileOnlyWhenPosted) {
     openModule();
     ProtocolSetup setup(dm_->ADOProtocolSetup());
     EXPECT_TRUE(setup.AutoInc());
-    EXPECT_EQ(setup.NumProtocolText(), "1");
-    EXPECT_EQ(setup.Text("PrPoveritel"), "Лаборатория поверки");
+    EXPECT_EQ(setup.numProtocolText(), "1");
+    EXPECT_EQ(setup.text("PrPoveritel"), "Лаборатория поверки");
 
-    ASSERT_TRUE(setup.SetText("PovProizvel", "Иванов И. И."));
-    ASSERT_TRUE(setup.SetNumProtocol("125"));
-    ASSERT_TRUE(setup.SetAutoInc(false));
-    EXPECT_TRUE(setup.Edited());
+    ASSERT_TRUE(setup.setText("PovProizvel", "Иванов И. И."));
+    ASSERT_TRUE(setup.setNumProtocol("125"));
+    ASSERT_TRUE(setup.setAutoInc(false));
+    EXPECT_TRUE(setup.edited());
     SideConnection side(file_);
     EXPECT_EQ(side.scalar("select PovProizvel from TProtocol").toString(), "Поверитель");
 
     ASSERT_TRUE(setup.Post());
-    EXPECT_FALSE(setup.Edited());
+    EXPECT_FALSE(setup.edited());
     EXPECT_EQ(side.scalar("select PovProizvel from TProtocol").toString(), "Иванов И. И.");
     EXPECT_EQ(side.scalar("select NumProtocol from TProtocol").toInt(), 125);
     EXPECT_EQ(side.scalar("select AutoInc from TProtocol").toInt(), 0);
@@ -47,13 +47,13 @@ TEST_F(DataTest, ProtocolEditorRefusesWhatTheColumnsCannotHold) {
     openModule();
     ProtocolSetup setup(dm_->ADOProtocolSetup());
     const QString fifty(ProtocolSetup::MaxTextLength, QChar(u'Щ'));
-    EXPECT_TRUE(setup.SetText("SvidOPoverke", fifty));
-    EXPECT_FALSE(setup.SetText("SvidOPoverke", fifty + "Щ"));
-    EXPECT_EQ(setup.Text("SvidOPoverke"), fifty);
-    EXPECT_FALSE(setup.SetText("PIndex", "7")); // not a text column of the dialog
-    EXPECT_FALSE(setup.SetNumProtocol("12a"));
+    EXPECT_TRUE(setup.setText("SvidOPoverke", fifty));
+    EXPECT_FALSE(setup.setText("SvidOPoverke", fifty + "Щ"));
+    EXPECT_EQ(setup.text("SvidOPoverke"), fifty);
+    EXPECT_FALSE(setup.setText("PIndex", "7")); // not a text column of the dialog
+    EXPECT_FALSE(setup.setNumProtocol("12a"));
     EXPECT_EQ(setup.NumProtocol(), 1);
-    EXPECT_TRUE(setup.SetNumProtocol("")); // an emptied number editor stands for 0
+    EXPECT_TRUE(setup.setNumProtocol("")); // an emptied number editor stands for 0
     EXPECT_EQ(setup.NumProtocol(), 0);
 }
 
@@ -67,7 +67,7 @@ TEST_F(DataTest, ProtocolRowIsCreatedWhenTheTableHasNone) {
     {
         // OK on the empty table gives the reports a row even without an edit.
         ProtocolSetup setup(dm_->ADOProtocolSetup());
-        EXPECT_EQ(setup.Text("PrPoveritel"), "");
+        EXPECT_EQ(setup.text("PrPoveritel"), "");
         ASSERT_TRUE(setup.Post());
         ASSERT_TRUE(setup.Post()); // a second OK adds nothing
     }

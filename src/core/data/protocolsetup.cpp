@@ -13,7 +13,7 @@ const QString kNumProtocol = QStringLiteral("NumProtocol");
 
 } // namespace
 
-const QStringList& ProtocolSetup::TextColumns() {
+const QStringList& ProtocolSetup::textColumns() {
     static const QStringList columns = {
         QStringLiteral("PrPoveritel"),  QStringLiteral("PovProizvel"),
         QStringLiteral("NumUstanovki"), QStringLiteral("SvidOPoverke"),
@@ -36,11 +36,11 @@ int ProtocolSetup::NumProtocol() const {
     return value(kNumProtocol).toInt();
 }
 
-QString ProtocolSetup::Text(const QString& column) const {
+QString ProtocolSetup::text(const QString& column) const {
     return value(column).toString();
 }
 
-QString ProtocolSetup::NumProtocolText() const {
+QString ProtocolSetup::numProtocolText() const {
     const QVariant v = value(kNumProtocol);
     return v.isNull() ? QString() : QLocale::c().toString(v.toInt());
 }
@@ -53,7 +53,7 @@ bool ProtocolSetup::ensureRow() {
     // A new row: no advance by itself, the first protocol number, empty texts.
     protocol_.setValue(kAutoInc, 0);
     protocol_.setValue(kNumProtocol, 1);
-    for (const QString& column : TextColumns())
+    for (const QString& column : textColumns())
         protocol_.setValue(column, QString());
     return true;
 }
@@ -62,11 +62,11 @@ bool ProtocolSetup::set(const QString& column, const QVariant& value) {
     return ensureRow() && protocol_.setValue(column, value);
 }
 
-bool ProtocolSetup::SetAutoInc(bool on) {
+bool ProtocolSetup::setAutoInc(bool on) {
     return set(kAutoInc, on ? 1 : 0);
 }
 
-bool ProtocolSetup::SetNumProtocol(const QString& text) {
+bool ProtocolSetup::setNumProtocol(const QString& text) {
     if (text.trimmed().isEmpty())
         return set(kNumProtocol, 0);
     bool ok = false;
@@ -74,13 +74,13 @@ bool ProtocolSetup::SetNumProtocol(const QString& text) {
     return ok && set(kNumProtocol, number);
 }
 
-bool ProtocolSetup::SetText(const QString& column, const QString& text) {
-    if (!TextColumns().contains(column) || text.size() > MaxTextLength)
+bool ProtocolSetup::setText(const QString& column, const QString& text) {
+    if (!textColumns().contains(column) || text.size() > MaxTextLength)
         return false;
     return set(column, text);
 }
 
-bool ProtocolSetup::Edited() const {
+bool ProtocolSetup::edited() const {
     return protocol_.isEditing();
 }
 

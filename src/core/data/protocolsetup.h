@@ -15,25 +15,25 @@ public:
     // The text columns' length in the table; longer text is not taken.
     static constexpr int MaxTextLength = 50;
     // The free-text columns, in the dialog's order.
-    static const QStringList& TextColumns();
+    static const QStringList& textColumns();
 
     explicit ProtocolSetup(Dataset& protocol);
 
     bool AutoInc() const;
     int NumProtocol() const;
     // A text column of the current row; empty when the table has no row.
-    QString Text(const QString& column) const;
+    QString text(const QString& column) const;
     // The protocol number as the editor shows it.
-    QString NumProtocolText() const;
+    QString numProtocolText() const;
 
     // Each change puts the row into editing, appending it first when the table has none.
-    bool SetAutoInc(bool on);
+    bool setAutoInc(bool on);
     // An empty editor stands for 0; text that is not a whole number is refused.
-    bool SetNumProtocol(const QString& text);
+    bool setNumProtocol(const QString& text);
     // Text over MaxTextLength characters is refused.
-    bool SetText(const QString& column, const QString& text);
+    bool setText(const QString& column, const QString& text);
 
-    bool Edited() const;
+    bool edited() const;
     // OK: posts the row when it was changed; an empty table gets its row even unchanged. True
     // when nothing failed.
     bool Post();

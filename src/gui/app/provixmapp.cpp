@@ -96,7 +96,7 @@ bool ProvixmApp::Create() {
     };
     connect(main, &TFMain::portDialogRequested, this, [this] { port_->exec(); });
     connect(main, &TFMain::protocolSetupRequested, this, [this] {
-        if (!TFProtocolSetup::Permitted(controller_->Data(), main_.get()))
+        if (!TFProtocolSetup::permitted(controller_->Data(), main_.get()))
             return;
         TFProtocolSetup dialog(controller_->Data(), main_.get());
         dialog.exec();

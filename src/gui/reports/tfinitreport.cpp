@@ -225,7 +225,7 @@ void TFInitReport::OpenDesigner() {
 }
 
 void TFInitReport::OpenProtocolSetup() {
-    if (!TFProtocolSetup::Permitted(c_.Data(), this))
+    if (!TFProtocolSetup::permitted(c_.Data(), this))
         return;
     TFProtocolSetup dialog(c_.Data(), this);
     dialog.exec();

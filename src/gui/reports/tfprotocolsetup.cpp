@@ -37,7 +37,7 @@ TFProtocolSetup::TFProtocolSetup(data::TDM& dm, QWidget* parent)
     autoIncrementBox_ = new QCheckBox(QStringLiteral("Автоинкремент номера протокола"), protocol);
     autoIncrementBox_->setObjectName(QStringLiteral("DBCheckBox1"));
     connect(autoIncrementBox_, &QCheckBox::clicked, this,
-            [this](bool on) { setup_.SetAutoInc(on); });
+            [this](bool on) { setup_.setAutoInc(on); });
 
     protocolNumberEdit_ = new QLineEdit(protocol);
     protocolNumberEdit_->setObjectName(QStringLiteral("DBEdit1"));
@@ -46,7 +46,7 @@ TFProtocolSetup::TFProtocolSetup(data::TDM& dm, QWidget* parent)
         QRegularExpression(QStringLiteral("[0-9]{0,9}")), protocolNumberEdit_));
     protocolNumberEdit_->setMaximumWidth(120);
     connect(protocolNumberEdit_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { setup_.SetNumProtocol(text); });
+            [this](const QString& text) { setup_.setNumProtocol(text); });
 
     QLineEdit* organisation = textEdit(QStringLiteral("DBEdit2"), QStringLiteral("PrPoveritel"));
     QLineEdit* verifier = textEdit(QStringLiteral("DBEdit3"), QStringLiteral("PovProizvel"));
@@ -115,16 +115,16 @@ QLineEdit* TFProtocolSetup::textEdit(const QString& objectName, const QString& c
     edit->setMaxLength(data::ProtocolSetup::MaxTextLength);
     edit->setMinimumWidth(260);
     connect(edit, &QLineEdit::textEdited, this,
-            [this, column](const QString& text) { setup_.SetText(column, text); });
+            [this, column](const QString& text) { setup_.setText(column, text); });
     texts_.insert(column, edit);
     return edit;
 }
 
 void TFProtocolSetup::load() {
     autoIncrementBox_->setChecked(setup_.AutoInc());
-    protocolNumberEdit_->setText(setup_.NumProtocolText());
+    protocolNumberEdit_->setText(setup_.numProtocolText());
     for (auto it = texts_.cbegin(); it != texts_.cend(); ++it)
-        it.value()->setText(setup_.Text(it.key()));
+        it.value()->setText(setup_.text(it.key()));
 }
 
 void TFProtocolSetup::showEvent(QShowEvent* event) {
@@ -132,7 +132,7 @@ void TFProtocolSetup::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-bool TFProtocolSetup::Permitted(const data::TDM& dm, QWidget* parent) {
+bool TFProtocolSetup::permitted(const data::TDM& dm, QWidget* parent) {
     const QString refusal = dm.User().Refusal(data::Action::EditProtocolData);
     if (refusal.isEmpty())
         return true;

@@ -21,7 +21,7 @@ class TFProtocolSetup : public QDialog {
 public:
     explicit TFProtocolSetup(data::TDM& dm, QWidget* parent = nullptr);
     // Whether the current user may edit the protocol data; if not, says which role may.
-    static bool Permitted(const data::TDM& dm, QWidget* parent);
+    static bool permitted(const data::TDM& dm, QWidget* parent);
 
 protected:
     void showEvent(QShowEvent* event) override;
