@@ -159,7 +159,7 @@ void TFInitReportTest::finishedTestToArchiveAndProtocol() {
     QCOMPARE(report->findChild<QToolButton*>("SpeedButton1")->toolTip(),
              QStringLiteral("Обновить список"));
     // The meter error regime offers the automatic and the group protocol; nothing stored yet.
-    QCOMPARE(report->Control().templates(),
+    QCOMPARE(report->control().templates(),
              QStringList({QStringLiteral("group_protocol.html"), QStringLiteral("protocol.html")}));
     QCOMPARE(list->count(), 2);
     QCOMPARE(list->currentIndex(), -1);
@@ -195,7 +195,7 @@ void TFInitReportTest::finishedTestToArchiveAndProtocol() {
     QTRY_VERIFY(!report->findChild<QAction*>("ADateInBase")->isEnabled());
     QVERIFY(!report->findChild<QToolButton*>("SpeedButton7")->isEnabled());
     QVERIFY(t.S().ArchiveSaved());
-    const reports::ReportDataset* results = report->Control().reportData().find("Результаты");
+    const reports::ReportDataset* results = report->control().reportData().find("Результаты");
     QVERIFY(results && results->rowCount() > 0);
     QCOMPARE(Scalar(t.f.Db(), "select count(*) from TMeasure").toInt(), 1);
     QCOMPARE(Scalar(t.f.Db(), "select group_concat(PPositionCh || '=' || PNumber, ';') from "
@@ -220,13 +220,13 @@ void TFInitReportTest::finishedTestToArchiveAndProtocol() {
     const int number = Scalar(t.f.Db(), "select NumProtocol from TProtocol").toInt();
     list->setCurrentIndex(list->findText(QStringLiteral("protocol.html")));
     emit list->activated(list->currentIndex());
-    QCOMPARE(report->Control().selectedTemplate(), QStringLiteral("protocol.html"));
+    QCOMPARE(report->control().selectedTemplate(), QStringLiteral("protocol.html"));
     const QString pdf = work.dir.filePath(QStringLiteral("preview.pdf"));
-    report->Output().setExportPath([&pdf](DialogProtocolOutput::Format f) {
+    report->output().setExportPath([&pdf](DialogProtocolOutput::Format f) {
         return f == DialogProtocolOutput::Format::Pdf ? pdf : QString();
     });
     int previewPages = 0;
-    report->Output().setPreviewShown([&previewPages](QPrintPreviewDialog& dialog) {
+    report->output().setPreviewShown([&previewPages](QPrintPreviewDialog& dialog) {
         QTimer::singleShot(0, &dialog, [&previewPages, &dialog] {
             auto* widget = dialog.findChild<QPrintPreviewWidget*>();
             if (widget && QTest::qWaitFor([widget] { return widget->pageCount() > 0; }, 10000))
@@ -295,7 +295,7 @@ void TFInitReportTest::finishedTestToArchiveAndProtocol() {
     report->findChild<QToolButton*>("SpeedButton4")->click();
     QVERIFY(QFile::exists(work.dir.filePath(QStringLiteral("Report/laboratory.html"))));
     report->findChild<QToolButton*>("SpeedButton1")->click();
-    QCOMPARE(report->Control().templates(),
+    QCOMPARE(report->control().templates(),
              QStringList({QStringLiteral("group_protocol.html"), QStringLiteral("laboratory.html"),
                           QStringLiteral("protocol.html")}));
     QCOMPARE(list->currentText(), QStringLiteral("protocol.html"));
@@ -334,7 +334,7 @@ void TFInitReportTest::manualTestProtocol() {
          {"CBnum1", "CBnum2", "CBnum3", "SpeedButton5", "SpeedButton6", "SpeedButton7"})
         QVERIFY2(!report->findChild<QWidget*>(hidden)->isVisible(), hidden);
     QVERIFY(report->findChild<QLineEdit*>("ENUM2")->isVisible());
-    QCOMPARE(report->Control().templates(), QStringList{QStringLiteral("manual_protocol.html")});
+    QCOMPARE(report->control().templates(), QStringList{QStringLiteral("manual_protocol.html")});
     // The only template is selected when the stored name is not listed.
     report->close();
     t.f.settings->Sync();
@@ -344,8 +344,8 @@ void TFInitReportTest::manualTestProtocol() {
     QCOMPARE(report->findChild<QComboBox*>("CBReport")->currentIndex(), 0);
 
     const QString pdf = work.dir.filePath(QStringLiteral("manual.pdf"));
-    report->Output().setExportPath([&pdf](DialogProtocolOutput::Format) { return pdf; });
-    report->Output().setPreviewShown([](QPrintPreviewDialog& dialog) {
+    report->output().setExportPath([&pdf](DialogProtocolOutput::Format) { return pdf; });
+    report->output().setPreviewShown([](QPrintPreviewDialog& dialog) {
         QTimer::singleShot(0, &dialog, [&dialog] {
             if (auto* a = dialog.findChild<QAction*>("AExportPdf"))
                 a->trigger();

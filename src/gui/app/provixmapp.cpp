@@ -91,7 +91,7 @@ bool ProvixmApp::Create() {
     // The template folder is the one below the working directory at start.
     report_ = new TFInitReport(*controller_, QDir::currentPath(), main);
     controller_->TestWindow().OpenReportWindow = [this] {
-        report_->Control().setArchiveRequested(controller_->TestWindow().ArchiveRequested());
+        report_->control().setArchiveRequested(controller_->TestWindow().ArchiveRequested());
         report_->exec();
     };
     connect(main, &TFMain::portDialogRequested, this, [this] { port_->exec(); });

@@ -48,16 +48,16 @@ TFInitReport::TFInitReport(execution::StandController& c, const QString& working
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(BuildToolBar());
-    layout->addWidget(BuildNumbers());
-    layout->addWidget(BuildTemplates());
+    layout->addWidget(buildToolBar());
+    layout->addWidget(buildNumbers());
+    layout->addWidget(buildTemplates());
     statusLabel_ = named(new QLabel(this), "LStatus");
     statusLabel_->setContentsMargins(8, 2, 8, 2);
     layout->addWidget(statusLabel_);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(&control_, &reports::ReportControl::stateChanged, this, &TFInitReport::Mirror);
-    Mirror();
+    connect(&control_, &reports::ReportControl::stateChanged, this, &TFInitReport::mirror);
+    mirror();
 }
 
 QToolButton* TFInitReport::button(const char* name, QAction* action, const QString& hint) {
@@ -69,7 +69,7 @@ QToolButton* TFInitReport::button(const char* name, QAction* action, const QStri
     return b;
 }
 
-QWidget* TFInitReport::BuildToolBar() {
+QWidget* TFInitReport::buildToolBar() {
     const auto action = [this](const char* name, const QIcon& icon, const QString& hint) {
         auto* a = named(new QAction(icon, hint, this), name);
         a->setToolTip(hint);
@@ -91,7 +91,7 @@ QWidget* TFInitReport::BuildToolBar() {
 
     connect(printAction_, &QAction::triggered, this, [this] { control_.Print(); });
     connect(previewAction_, &QAction::triggered, this, [this] { control_.Preview(); });
-    connect(designAction_, &QAction::triggered, this, &TFInitReport::OpenDesigner);
+    connect(designAction_, &QAction::triggered, this, &TFInitReport::openDesigner);
     connect(archiveAction_, &QAction::triggered, this, [this] { control_.DateInBase(); });
     connect(selectAllAction_, &QAction::triggered, this, [this] { control_.SelectAll(); });
     connect(deselectAllAction_, &QAction::triggered, this, [this] { control_.DeSelectAll(); });
@@ -116,12 +116,12 @@ QWidget* TFInitReport::BuildToolBar() {
     row->addWidget(deselectAllButton_);
     auto* setup =
         new QAction(ReportIcons::ProtocolData(), QStringLiteral("Данные для протокола"), this);
-    connect(setup, &QAction::triggered, this, &TFInitReport::OpenProtocolSetup);
+    connect(setup, &QAction::triggered, this, &TFInitReport::openProtocolSetup);
     row->addWidget(button("SpeedButton8", setup, QStringLiteral("Данные для протокола")));
     return bar;
 }
 
-QWidget* TFInitReport::BuildNumbers() {
+QWidget* TFInitReport::buildNumbers() {
     QFrame* p = panel("Panel3", this);
     auto* grid = new QGridLayout(p);
     grid->setContentsMargins(8, 6, 8, 6);
@@ -145,7 +145,7 @@ QWidget* TFInitReport::BuildNumbers() {
     return p;
 }
 
-QWidget* TFInitReport::BuildTemplates() {
+QWidget* TFInitReport::buildTemplates() {
     QFrame* p = panel("Panel1", this);
     auto* grid = new QGridLayout(p);
     grid->setContentsMargins(8, 6, 8, 6);
@@ -167,7 +167,7 @@ QWidget* TFInitReport::BuildTemplates() {
     return p;
 }
 
-void TFInitReport::Mirror() {
+void TFInitReport::mirror() {
     const bool boxes = control_.boxesVisible();
     deselectAllButton_->setVisible(boxes);
     selectAllButton_->setVisible(boxes);
@@ -212,7 +212,7 @@ void TFInitReport::done(int result) {
     QDialog::done(result);
 }
 
-void TFInitReport::OpenDesigner() {
+void TFInitReport::openDesigner() {
     TemplateDesigner designer(
         folder_,
         [this] {
@@ -224,7 +224,7 @@ void TFInitReport::OpenDesigner() {
     designer.exec();
 }
 
-void TFInitReport::OpenProtocolSetup() {
+void TFInitReport::openProtocolSetup() {
     if (!TFProtocolSetup::permitted(c_.Data(), this))
         return;
     TFProtocolSetup dialog(c_.Data(), this);

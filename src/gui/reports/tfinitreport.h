@@ -31,9 +31,9 @@ public:
     TFInitReport(execution::StandController& c, const QString& workingDir,
                  QWidget* parent = nullptr);
 
-    reports::ReportControl& Control() { return control_; }
-    DialogProtocolOutput& Output() { return output_; }
-    const reports::TemplateFolder& Folder() const { return folder_; }
+    reports::ReportControl& control() { return control_; }
+    DialogProtocolOutput& output() { return output_; }
+    const reports::TemplateFolder& folder() const { return folder_; }
 
     void done(int result) override;
 
@@ -45,14 +45,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* BuildToolBar();
-    QWidget* BuildNumbers();
-    QWidget* BuildTemplates();
+    QWidget* buildToolBar();
+    QWidget* buildNumbers();
+    QWidget* buildTemplates();
     QToolButton* button(const char* name, QAction* action, const QString& hint);
     // The widgets show the control's state.
-    void Mirror();
-    void OpenDesigner();
-    void OpenProtocolSetup();
+    void mirror();
+    void openDesigner();
+    void openProtocolSetup();
 
     execution::StandController& c_;
     reports::TemplateFolder folder_;
