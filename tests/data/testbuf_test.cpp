@@ -33,7 +33,7 @@ TEST(PAngle, FromPowerFactorAndLoadCharacter) {
         {0.5, 3, std::nullopt},
     };
     for (const auto& c : cases) {
-        const auto a = TestBuf::AngleFor(c.km, c.lc);
+        const auto a = TestBuf::angleFor(c.km, c.lc);
         ASSERT_EQ(a.has_value(), c.angle.has_value()) << c.km << " " << c.lc;
         if (a) {
             EXPECT_NEAR(*a, *c.angle, 1e-6) << c.km << " " << c.lc;
@@ -59,9 +59,9 @@ protected:
 
 TEST_F(TestBufTest, CalculatedColumnsFollowTheMeterType) {
     TestBuf& buf = dm_->ADOTestBuf();
-    const int cu = TestBuf::ColumnNames().indexOf("PU");
-    const int ci = TestBuf::ColumnNames().indexOf("PI");
-    const int ca = TestBuf::ColumnNames().indexOf("PAngle");
+    const int cu = TestBuf::columnNames().indexOf("PU");
+    const int ci = TestBuf::columnNames().indexOf("PI");
+    const int ca = TestBuf::columnNames().indexOf("PAngle");
     ASSERT_TRUE(selectTip("Альфа-1")); // 100 V, 5 A
     ASSERT_EQ(buf.count(), 2);
     EXPECT_DOUBLE_EQ(buf.data(buf.index(0, cu)).toDouble(), 100.0);
@@ -91,7 +91,7 @@ TEST_F(TestBufTest, CalculatedColumnsFollowTheMeterType) {
 
 TEST_F(TestBufTest, CountMeasureIsWrittenToTheFileAndCurrentRowMoves) {
     TestBuf& buf = dm_->ADOTestBuf();
-    const int cc = TestBuf::ColumnNames().indexOf("PCountMeasure");
+    const int cc = TestBuf::columnNames().indexOf("PCountMeasure");
     EXPECT_FALSE(buf.setData(buf.index(0, 0), 7)); // only the count is editable
     ASSERT_TRUE(buf.setData(buf.index(1, cc), 7));
     EXPECT_EQ(buf.rows()[1].PCountMeasure, 7);

@@ -151,7 +151,7 @@ QString ProgramTable::text(int row, PointColumn column) const {
     case C::PI:
         return tip_ ? QLocale::c().toString(tip_->PInom * p.PPersentI / 100.0, 'f', 3) : QString();
     case C::PAngle: {
-        const std::optional<double> a = data::TestBuf::AngleFor(p.PKM, p.PLC);
+        const std::optional<double> a = data::TestBuf::angleFor(p.PKM, p.PLC);
         return a ? QLocale::c().toString(*a, 'f', 1) : QString();
     }
     case C::PEnergy:

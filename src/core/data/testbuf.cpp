@@ -42,7 +42,7 @@ enum Col {
 };
 } // namespace
 
-const QStringList& TestBuf::ColumnNames() {
+const QStringList& TestBuf::columnNames() {
     static const QStringList names = {
         "PIndex",        "PNumPointBuf", "PNumPoint",  "PNumPoint1", "PPersentU",   "PPhaseUA",
         "PPhaseUB",      "PPhaseUC",     "PPersentI",  "PPhaseIA",   "PPhaseIB",    "PPhaseIC",
@@ -69,7 +69,7 @@ bool TestBuf::open() {
     const QSqlRecord rec = q.record();
     int at[StoredColumns];
     for (int c = 0; c < StoredColumns; ++c)
-        at[c] = rec.indexOf(ColumnNames()[c]);
+        at[c] = rec.indexOf(columnNames()[c]);
     auto get = [&](int c) { return at[c] < 0 ? QVariant() : q.value(at[c]); };
     beginResetModel();
     rows_.clear();
@@ -171,7 +171,7 @@ bool TestBuf::setEnergy(int row, std::optional<double> energy) {
     return true;
 }
 
-std::optional<double> TestBuf::AngleFor(double km, int lc) {
+std::optional<double> TestBuf::angleFor(double km, int lc) {
     if (km == 1)
         return 0.0;
     if (km == -1)
@@ -199,7 +199,7 @@ std::optional<double> TestBuf::PI(int row) const {
 std::optional<double> TestBuf::PAngle(int row) const {
     if (row < 0 || row >= rows_.size())
         return std::nullopt;
-    return AngleFor(rows_[row].PKM, rows_[row].PLC);
+    return angleFor(rows_[row].PKM, rows_[row].PLC);
 }
 
 void TestBuf::typeChanged() {
@@ -273,7 +273,7 @@ int TestBuf::rowCount(const QModelIndex& parent) const {
 }
 
 int TestBuf::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(ColumnNames().size());
+    return parent.isValid() ? 0 : int(columnNames().size());
 }
 
 QVariant TestBuf::data(const QModelIndex& index, int role) const {
@@ -286,7 +286,7 @@ QVariant TestBuf::headerData(int section, Qt::Orientation orientation, int role)
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)
-        return ColumnNames().value(section);
+        return columnNames().value(section);
     return section + 1;
 }
 

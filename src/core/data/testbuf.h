@@ -22,7 +22,7 @@ public:
     TestBuf(const QString& connection, const Dataset& tip, QObject* parent = nullptr);
 
     // The stored columns of TTestBuf followed by the calculated PU, PI, PAngle.
-    static const QStringList& ColumnNames();
+    static const QStringList& columnNames();
     static constexpr int StoredColumns = 22;
 
     bool open();
@@ -52,7 +52,7 @@ public:
     std::optional<double> PI(int row) const;
     std::optional<double> PAngle(int row) const;
     // Phase angle in degrees from the power factor and the load character (0 none, 1 L, 2 C).
-    static std::optional<double> AngleFor(double km, int lc);
+    static std::optional<double> angleFor(double km, int lc);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

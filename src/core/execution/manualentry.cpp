@@ -15,7 +15,7 @@ std::optional<LoadAngle> AngleFromPowerFactor(std::optional<double> km, int lc) 
     if (*km == -1)
         return LoadAngle{0, 180};
     const int character = lc == 0 ? 1 : lc;
-    const std::optional<double> angle = data::TestBuf::AngleFor(*km, character);
+    const std::optional<double> angle = data::TestBuf::angleFor(*km, character);
     if (!angle)
         return std::nullopt;
     return LoadAngle{character, *angle};

@@ -64,7 +64,7 @@ GroupRowBuilder::Row GroupRowBuilder::programPoint(const data::TestPoint& p, int
     v["PersentI"] = p.PPersentI;
     setVoltsAndAmperes(v, p.PPersentU, p.PPersentI, tip);
     v["KM"] = PowerFactorText(p.PKM, p.PLC).left(6);
-    if (const auto angle = data::TestBuf::AngleFor(p.PKM, p.PLC))
+    if (const auto angle = data::TestBuf::angleFor(p.PKM, p.PLC))
         v["Angle"] = *angle;
     v["TimeS"] = QString::number(p.PTimeS).left(10);
     v["MeasureMax"] = p.PMeasureMax;
@@ -87,7 +87,7 @@ GroupRowBuilder::archivedErrorPoint(const QSqlRecord& e,
     v["PersentI"] = e.value("PPersentI").toDouble();
     setVoltsAndAmperes(v, e.value("PPersentU").toDouble(), e.value("PPersentI").toDouble(), tip);
     v["KM"] = e.value("PKM").toString().left(6);
-    if (const auto angle = data::TestBuf::AngleFor(km, lc))
+    if (const auto angle = data::TestBuf::angleFor(km, lc))
         v["Angle"] = *angle;
     v["TimeS"] = e.value("PTimeS").toString().left(10);
     v["MeasureMax"] = e.value("PMeasureMax").toDouble();

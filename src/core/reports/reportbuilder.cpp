@@ -107,7 +107,7 @@ ReportDataset ReportBuilder::ProtocolData(const std::optional<data::ProtocolRow>
 }
 
 std::optional<int> ReportBuilder::RoundedAngle(double km, int lc) {
-    const std::optional<double> angle = data::TestBuf::AngleFor(km, lc);
+    const std::optional<double> angle = data::TestBuf::angleFor(km, lc);
     if (!angle)
         return std::nullopt;
     double whole = std::floor(*angle);
