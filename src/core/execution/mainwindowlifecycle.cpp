@@ -55,7 +55,7 @@ void MainWindowLifecycle::FormClose() {
     settings_.Sync();
     data::HandRow::NormaliseWarmup(tdm_.ADOHand());
     tdm_.PostHand();
-    link_.StopWatchdog();
+    link_.stopWatchdog();
 }
 
 void MainWindowLifecycle::DBTipFCloseUp() {

@@ -62,7 +62,7 @@ MessageRules::MessageRules(session::Session& session, link::StandLink& link, QOb
     connect(&link, &StandLink::sourceSilent, this,
             [this] { session_.ui().showMessage(QStringLiteral("Источник не отвечает !")); });
     // In a counting device test the operator reads the registers: "=" is not asked again.
-    link.SetRerequestHeld(
+    link.setRerequestHeld(
         [this] { return session_.CurrentRowMode() == PointKind::CountingDevice; });
 }
 
@@ -84,7 +84,7 @@ void MessageRules::PassResult(const QByteArray& payload) {
     // steps are still going out: such a value belongs to no point. Only an idle link (every step
     // sent and answered, no pause running) lets results through, or the message that answers
     // the last step.
-    if (!link_.isIdle() && !link_.AnswersLastCommand(payload))
+    if (!link_.isIdle() && !link_.answersLastCommand(payload))
         return;
     emit resultReceived(payload);
 }

@@ -101,7 +101,7 @@ bool StandLink::isIdle() const {
     return queue_.CurrentCommand().isEmpty() && queue_.isEmpty() && !blocked();
 }
 
-bool StandLink::AnswersLastCommand(const QByteArray& payload) const {
+bool StandLink::answersLastCommand(const QByteArray& payload) const {
     const QByteArray& key = queue_.AwaitedKey();
     return queue_.isEmpty() && !blocked() && !key.isEmpty() && payload.contains(key);
 }

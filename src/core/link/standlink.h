@@ -44,16 +44,16 @@ public:
     // Flush, 100 ms, then: not busy and linkStateReset.
     void ResetState();
     // The main window closes: the watchdog stays quiet.
-    void StopWatchdog() { TDog.stop(); }
+    void stopWatchdog() { TDog.stop(); }
     // While it holds, a re-requested "=" awaiting "T" waits for the operator, not the stand.
-    void SetRerequestHeld(std::function<bool()> held) { rerequestHeld_ = std::move(held); }
+    void setRerequestHeld(std::function<bool()> held) { rerequestHeld_ = std::move(held); }
 
     bool isBusy() const { return busy_; }
     // Nothing current, the queue empty, nothing being written and no pause running.
     bool isIdle() const;
     bool isErrorPending() const { return errorPending_; }
     // The message answers the only command still outstanding: the link is idle after it.
-    bool AnswersLastCommand(const QByteArray& payload) const;
+    bool answersLastCommand(const QByteArray& payload) const;
     StandPort& port() const { return port_; }
 
 signals:
