@@ -25,23 +25,23 @@ CellGridModel::CellGridModel(session::CellGrid& grid, QObject* parent)
     connect(&grid_, &session::CellGrid::layoutChanged, this, &CellGridModel::layoutChanged);
 }
 
-QPoint CellGridModel::CellOf(const QModelIndex& index) const {
+QPoint CellGridModel::cellOf(const QModelIndex& index) const {
     return {index.column() + fixedCols(grid_), index.row() + fixedRows(grid_)};
 }
 
-QModelIndex CellGridModel::IndexOf(int col, int row) const {
+QModelIndex CellGridModel::indexOf(int col, int row) const {
     return index(row - fixedRows(grid_), col - fixedCols(grid_));
 }
 
-QColor CellGridModel::TextColour(int col, int row) const {
-    return textColours_.value(Key(col, row),
+QColor CellGridModel::textColour(int col, int row) const {
+    return textColours_.value(key(col, row),
                               QGuiApplication::palette().color(QPalette::WindowText));
 }
 
-void CellGridModel::SetTextColour(int col, int row, const QColor& colour) {
-    if (!grid_.Contains(col, row) || TextColour(col, row) == colour)
+void CellGridModel::setTextColour(int col, int row, const QColor& colour) {
+    if (!grid_.Contains(col, row) || textColour(col, row) == colour)
         return;
-    textColours_.insert(Key(col, row), colour);
+    textColours_.insert(key(col, row), colour);
     cellChanged(col, row);
 }
 
@@ -92,9 +92,9 @@ QVariant CellGridModel::cellData(int col, int row, int role) const {
     case Qt::DisplayRole:
         return grid_.Text(col, row);
     case Qt::BackgroundRole:
-        return ToColor(grid_.Colour(col, row));
+        return toColor(grid_.Colour(col, row));
     case Qt::ForegroundRole:
-        return TextColour(col, row);
+        return textColour(col, row);
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
     default:
@@ -105,7 +105,7 @@ QVariant CellGridModel::cellData(int col, int row, int role) const {
 QVariant CellGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
-    const QPoint cell = CellOf(index);
+    const QPoint cell = cellOf(index);
     return cellData(cell.x(), cell.y(), role);
 }
 

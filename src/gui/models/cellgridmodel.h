@@ -18,16 +18,16 @@ class CellGridModel : public QAbstractTableModel {
 public:
     explicit CellGridModel(session::CellGrid& grid, QObject* parent = nullptr);
 
-    session::CellGrid& Grid() const { return grid_; }
+    session::CellGrid& grid() const { return grid_; }
     // Grid coordinates of an item, and the item of a non-fixed cell.
-    QPoint CellOf(const QModelIndex& index) const;
-    QModelIndex IndexOf(int col, int row) const;
+    QPoint cellOf(const QModelIndex& index) const;
+    QModelIndex indexOf(int col, int row) const;
 
     // Text colour of one cell; the window-text colour unless set. Kept until the layout changes.
-    QColor TextColour(int col, int row) const;
-    void SetTextColour(int col, int row, const QColor& colour);
+    QColor textColour(int col, int row) const;
+    void setTextColour(int col, int row, const QColor& colour);
 
-    static QColor ToColor(const session::Rgb& rgb) { return QColor(rgb.r, rgb.g, rgb.b); }
+    static QColor toColor(const session::Rgb& rgb) { return QColor(rgb.r, rgb.g, rgb.b); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -44,7 +44,7 @@ private:
     void cellChanged(int col, int row);
     void layoutChanged();
     QVariant cellData(int col, int row, int role) const;
-    static quint64 Key(int col, int row) { return (quint64(quint32(row)) << 32) | quint32(col); }
+    static quint64 key(int col, int row) { return (quint64(quint32(row)) << 32) | quint32(col); }
 
     session::CellGrid& grid_;
     int rows_ = 0;

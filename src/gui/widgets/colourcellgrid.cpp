@@ -116,7 +116,7 @@ ColourCellGrid::ColourCellGrid(session::CellGrid& grid, QWidget* parent)
 }
 
 session::CellGrid& ColourCellGrid::Grid() const {
-    return model_->Grid();
+    return model_->grid();
 }
 
 const ColourCellGrid::Look& ColourCellGrid::LookFor(session::CellLook look) const {
@@ -136,7 +136,7 @@ void ColourCellGrid::SetCellFontFamily(const QString& family) {
 }
 
 void ColourCellGrid::SetTextColour(int col, int row, const QColor& colour) {
-    model_->SetTextColour(col, row, colour);
+    model_->setTextColour(col, row, colour);
 }
 
 void ColourCellGrid::ApplyLayout() {
@@ -190,7 +190,7 @@ ColourCellGrid::Look ColourCellGrid::LookOfCell(int col, int row) const {
     const CellLook look = Grid().LookOf(col, row);
     if (look != CellLook::Ordinary)
         return looks_[int(look)];
-    return {model_->ToColor(Grid().Colour(col, row)), font(), model_->TextColour(col, row)};
+    return {model_->toColor(Grid().Colour(col, row)), font(), model_->textColour(col, row)};
 }
 
 QRect ColourCellGrid::CellRect(int col, int row) const {
@@ -202,7 +202,7 @@ QRect ColourCellGrid::CellRect(int col, int row) const {
     QHeaderView* top = horizontalHeader();
     QHeaderView* left = verticalHeader();
     if (row >= fixedRows && col >= fixedCols) {
-        const QRect r = visualRect(model_->IndexOf(col, row));
+        const QRect r = visualRect(model_->indexOf(col, row));
         return QRect(viewport()->mapTo(this, r.topLeft()), r.size());
     }
     if (row < fixedRows && col >= fixedCols) {
@@ -232,7 +232,7 @@ QString ColourCellGrid::CellText(int col, int row) const {
 
 QPoint ColourCellGrid::CurrentCell() const {
     const QModelIndex i = currentIndex();
-    return i.isValid() ? model_->CellOf(i) : QPoint(-1, -1);
+    return i.isValid() ? model_->cellOf(i) : QPoint(-1, -1);
 }
 
 void ColourCellGrid::PaintCell(QPainter& painter, const QRect& rect, const QString& text,
