@@ -60,7 +60,7 @@ private slots:
             // The typed password does not stay in the field.
             QVERIFY(password->text().isEmpty());
         }
-        QCOMPARE(message->text(), gui::LoginDialog::WaitText(2));
+        QCOMPARE(message->text(), gui::LoginDialog::waitText(2));
         QVERIFY(!login->isEnabled() && !password->isEnabled());
         gui::test::SaveShot(dialog, QStringLiteral("login-wait"));
         // The window stays responsive while it waits; then the fields come back.

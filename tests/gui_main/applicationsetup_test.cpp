@@ -38,7 +38,7 @@ void ApplicationSetupTest::titlesAreTheWindowsOwnCaptions() {
     // The title the window manager shows, not only the widget's caption.
     QCOMPARE(f.Main()->windowHandle()->title(), QStringLiteral("ProvixM"));
 
-    QMessageBox box(DialogOperator::BoxIcon(session::MessageIcon::Question),
+    QMessageBox box(DialogOperator::boxIcon(session::MessageIcon::Question),
                     QStringLiteral("Подтверждение"), QStringLiteral("Сохранить данные в архив?"),
                     QMessageBox::Yes | QMessageBox::No, f.Main());
     box.setModal(false);

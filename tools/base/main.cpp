@@ -39,7 +39,7 @@ int main(int argc, char* argv[]) {
     int status = 0;
     {
         base::BaseWindow window(connection, QDir::currentPath(), ui);
-        ui.SetOwner(&window);
+        ui.setOwner(&window);
         // Once the file holds accounts, the editor opens only after a login.
         bool in = true;
         if (window.user().LoginRequired()) {

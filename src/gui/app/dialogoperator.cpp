@@ -17,7 +17,7 @@ void ToErrorOutput(const QString& text) {
 
 DialogOperator::DialogOperator(ReadingsDialog readings) : readings_(std::move(readings)) {}
 
-QMessageBox::Icon DialogOperator::BoxIcon(session::MessageIcon icon) {
+QMessageBox::Icon DialogOperator::boxIcon(session::MessageIcon icon) {
     switch (icon) {
     case session::MessageIcon::Information:
         return QMessageBox::Information;
@@ -37,7 +37,7 @@ void DialogOperator::showMessage(const QString& text, const QString& caption,
                                  session::MessageIcon icon) {
     if (unattended_)
         return ToErrorOutput(text);
-    QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok, owner_);
+    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok, owner_);
     box.setObjectName(QStringLiteral("OperatorMessage"));
     box.exec();
 }
@@ -46,7 +46,7 @@ bool DialogOperator::askYesNo(const QString& text, const QString& caption,
                               session::MessageIcon icon) {
     if (unattended_)
         return false;
-    QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Yes | QMessageBox::No, owner_);
+    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Yes | QMessageBox::No, owner_);
     box.setObjectName(QStringLiteral("OperatorQuestion"));
     // The operator's desktop speaks Russian, whatever translations Qt finds.
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));

@@ -19,13 +19,13 @@ public:
     explicit DialogOperator(ReadingsDialog readings = {});
 
     // The window the boxes are centred on; none: the boxes have no owner.
-    void SetOwner(QWidget* owner) { owner_ = owner; }
-    QWidget* Owner() const { return owner_; }
-    void SetReadingsDialog(ReadingsDialog readings) { readings_ = std::move(readings); }
+    void setOwner(QWidget* owner) { owner_ = owner; }
+    QWidget* owner() const { return owner_; }
+    void setReadingsDialog(ReadingsDialog readings) { readings_ = std::move(readings); }
     // The program is ending on a request from outside: nobody is there to answer, so no box is
     // shown any more; messages go to the error output and every question is answered no.
-    void SetUnattended() { unattended_ = true; }
-    bool Unattended() const { return unattended_; }
+    void setUnattended() { unattended_ = true; }
+    bool unattended() const { return unattended_; }
 
     using session::OperatorInterface::showMessage;
     void showMessage(const QString& text, const QString& caption,
@@ -35,7 +35,7 @@ public:
     askReadings(const session::ReadingsRequest& request) override;
     std::optional<QString> askText(const QString& text, const QString& caption) override;
 
-    static QMessageBox::Icon BoxIcon(session::MessageIcon icon);
+    static QMessageBox::Icon boxIcon(session::MessageIcon icon);
 
 private:
     QPointer<QWidget> owner_;

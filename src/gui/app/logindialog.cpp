@@ -46,7 +46,7 @@ LoginDialog::LoginDialog(const QSqlDatabase& db, data::CurrentUser& user, QWidge
     name_->setFocus();
 }
 
-QString LoginDialog::WaitText(int seconds) {
+QString LoginDialog::waitText(int seconds) {
     return QStringLiteral("Повторите вход через %1 с").arg(seconds);
 }
 
@@ -80,7 +80,7 @@ void LoginDialog::tick() {
         password_->setFocus();
         return;
     }
-    message_->setText(WaitText(static_cast<int>((left + 999) / 1000)));
+    message_->setText(waitText(static_cast<int>((left + 999) / 1000)));
     wait_->start(static_cast<int>(std::min<qint64>(left, 1000)));
 }
 

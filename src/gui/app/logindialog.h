@@ -29,7 +29,7 @@ public:
     static inline const QString Title = QStringLiteral("Вход");
     static inline const QString WrongText = QStringLiteral("Неверное имя пользователя или пароль");
     // "Повторите вход через N с" while the wait after three wrong tries runs.
-    static QString WaitText(int seconds);
+    static QString waitText(int seconds);
 
 private:
     void tryLogin();

@@ -71,10 +71,10 @@ bool ProvixmApp::Create() {
     main_->setWindowIcon(ProgramIcons::Program());
     port_ = std::make_unique<TFPort>(*controller_, main_.get());
     main_->SetPortName([this] { return port_->PortName(); });
-    operator_.SetOwner(main_.get());
-    operator_.SetReadingsDialog([this](const session::ReadingsRequest& request) {
+    operator_.setOwner(main_.get());
+    operator_.setReadingsDialog([this](const session::ReadingsRequest& request) {
         // Over the window of the running test: the main window stays where it is.
-        TFInput dialog(operator_, operator_.Owner() ? operator_.Owner() : main_.get());
+        TFInput dialog(operator_, operator_.owner() ? operator_.owner() : main_.get());
         return dialog.Ask(request);
     });
     TFMain* main = main_.get();
@@ -83,7 +83,7 @@ bool ProvixmApp::Create() {
                           new ResultChart(controller_->Session(), controller_->Settings(), test_));
     connect(main, &TFMain::testWindowRequested, test_, &TFTest::ShowForMode);
     connect(test_, &TFTest::dialogOwnerChanged, this,
-            [this](QWidget* owner) { operator_.SetOwner(owner); });
+            [this](QWidget* owner) { operator_.setOwner(owner); });
     connect(test_, &TFTest::trafficLogToggled, main, &TFMain::ToggleMemo);
     offer_ = new execution::UnfinishedTestOffer(
         *controller_, [main](session::WorkingMode mode) { return main->StartMode(mode); }, this);
@@ -131,7 +131,7 @@ bool ProvixmApp::EndOnRequest(std::function<void(int)> exit) {
         },
         this);
     return execution::WatchStopSignals(this, [this] {
-        operator_.SetUnattended();
+        operator_.setUnattended();
         end_->Request();
     });
 }
