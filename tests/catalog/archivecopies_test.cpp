@@ -47,9 +47,9 @@ protected:
     void SetUp() override {
         CatalogTest::SetUp();
         QString error;
-        tip = TipStore(db()).Save(Meter(QStringLiteral("СЭТ-4")), &error);
+        tip = TipStore(db()).save(Meter(QStringLiteral("СЭТ-4")), &error);
         ASSERT_GT(tip, 0) << error.toStdString();
-        test = ProgramStore(db()).Save(TwoPoints(QStringLiteral("Архивная")), &error);
+        test = ProgramStore(db()).save(TwoPoints(QStringLiteral("Архивная")), &error);
         ASSERT_GT(test, 0) << error.toStdString();
         measure = Exec("insert into TMeasure (PDate, PPointerTip, PPointerTest) values "
                        "('2026-02-03T10:00:00', ?, ?)",
@@ -75,12 +75,12 @@ protected:
 
 TEST_F(ArchiveCopiesTest, DeletedTypeAndProgramAreStillReadSearchedAndListed) {
     QString error;
-    const data::TipRecord liveTip = *TipStore(db()).Find(tip, &error);
-    const TestProgram liveProgram = *ProgramStore(db()).Load(test, &error);
-    ASSERT_TRUE(TipStore(db()).Remove(tip, &error)) << error.toStdString();
-    ASSERT_TRUE(ProgramStore(db()).Remove(test, &error)) << error.toStdString();
-    EXPECT_FALSE(TipStore(db()).Find(tip, &error));
-    EXPECT_FALSE(ProgramStore(db()).Load(test, &error));
+    const data::TipRecord liveTip = *TipStore(db()).find(tip, &error);
+    const TestProgram liveProgram = *ProgramStore(db()).load(test, &error);
+    ASSERT_TRUE(TipStore(db()).remove(tip, &error)) << error.toStdString();
+    ASSERT_TRUE(ProgramStore(db()).remove(test, &error)) << error.toStdString();
+    EXPECT_FALSE(TipStore(db()).find(tip, &error));
+    EXPECT_FALSE(ProgramStore(db()).load(test, &error));
 
     const ArchiveCopies copies(db());
     const auto keptTip = copies.Tip(tip, &error);
@@ -132,17 +132,17 @@ TEST_F(ArchiveCopiesTest, LiveRowsAreReadBeforeCopiesAndKeptCopiesStay) {
     EXPECT_FALSE(Entry({})->TipKept);
     EXPECT_TRUE(ArchiveCopies(db()).DeletedTips(&error)->isEmpty());
 
-    ASSERT_TRUE(TipStore(db()).Remove(tip, &error)) << error.toStdString();
+    ASSERT_TRUE(TipStore(db()).remove(tip, &error)) << error.toStdString();
     EXPECT_EQ(ArchiveCopies(db()).Tip(tip, &error)->PTip, QStringLiteral("Старый"));
     EXPECT_EQ(Entry({})->TipName, QStringLiteral("Старый X"));
 }
 
 TEST_F(ArchiveCopiesTest, TypesAndProgramsNoTestNamesLeaveNoCopy) {
     QString error;
-    const int other = TipStore(db()).Save(Meter(QStringLiteral("Другой")), &error);
-    const int unused = ProgramStore(db()).Save(TwoPoints(QStringLiteral("Пустая")), &error);
-    ASSERT_TRUE(TipStore(db()).Remove(other, &error)) << error.toStdString();
-    ASSERT_TRUE(ProgramStore(db()).Remove(unused, &error)) << error.toStdString();
+    const int other = TipStore(db()).save(Meter(QStringLiteral("Другой")), &error);
+    const int unused = ProgramStore(db()).save(TwoPoints(QStringLiteral("Пустая")), &error);
+    ASSERT_TRUE(TipStore(db()).remove(other, &error)) << error.toStdString();
+    ASSERT_TRUE(ProgramStore(db()).remove(unused, &error)) << error.toStdString();
     const ArchiveCopies copies(db());
     EXPECT_FALSE(copies.Holds(QStringLiteral("TArchiveTip")));
     EXPECT_FALSE(copies.Holds(QStringLiteral("TArchiveTest")));
@@ -162,14 +162,14 @@ TEST_F(ArchiveCopiesTest, AFailingCopyLeavesTheTypeAndTheProgramInPlace) {
                  .arg(QLatin1String(table)));
 
     error.clear();
-    EXPECT_FALSE(TipStore(db()).Remove(tip, &error));
+    EXPECT_FALSE(TipStore(db()).remove(tip, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("disk full"))) << error.toStdString();
-    EXPECT_TRUE(TipStore(db()).Find(tip, &error));
+    EXPECT_TRUE(TipStore(db()).find(tip, &error));
 
     error.clear();
-    EXPECT_FALSE(ProgramStore(db()).Remove(test, &error));
+    EXPECT_FALSE(ProgramStore(db()).remove(test, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("disk full"))) << error.toStdString();
-    const auto program = ProgramStore(db()).Load(test, &error);
+    const auto program = ProgramStore(db()).load(test, &error);
     ASSERT_TRUE(program);
     EXPECT_EQ(program->Points.size(), 2);
     EXPECT_EQ(Count("TArchiveTest"), 0);

@@ -157,8 +157,8 @@ TEST_F(ArchiveTest, AReprintAfterTheTypeAndTheProgramWereDeletedPrintsAsBefore) 
     QString error;
     ASSERT_TRUE(catalog::ArchiveReprint::Build(dm->database(), measure, before, &error));
 
-    ASSERT_TRUE(catalog::TipStore(dm->database()).Remove(tip, &error)) << error.toStdString();
-    ASSERT_TRUE(catalog::ProgramStore(dm->database()).Remove(test, &error)) << error.toStdString();
+    ASSERT_TRUE(catalog::TipStore(dm->database()).remove(tip, &error)) << error.toStdString();
+    ASSERT_TRUE(catalog::ProgramStore(dm->database()).remove(test, &error)) << error.toStdString();
     ASSERT_EQ(Scalar("select count(*) from TTip where PIndex = ?", {tip}).toInt(), 0);
     ASSERT_EQ(Scalar("select count(*) from TTestPoint where PSecIndex = ?", {test}).toInt(), 0);
 

@@ -10,30 +10,30 @@ using provixm::catalog::test::CatalogTest;
 TEST_F(CatalogTest, TheProtocolRowIsWrittenBackOrAddedToAnEmptyTable) {
     HeaderStore store(db());
     QString error;
-    std::optional<data::ProtocolRow> row = store.Protocol(&error);
+    std::optional<data::ProtocolRow> row = store.protocol(&error);
     ASSERT_TRUE(row);
     row->PrPoveritel = QStringLiteral("Лаборатория");
     row->NumProtocol = 42;
-    ASSERT_TRUE(store.SaveProtocol(*row, &error)) << error.toStdString();
+    ASSERT_TRUE(store.saveProtocol(*row, &error)) << error.toStdString();
     EXPECT_EQ(Count("TProtocol"), 1);
-    EXPECT_EQ(store.Protocol(&error)->NumProtocol, 42);
+    EXPECT_EQ(store.protocol(&error)->NumProtocol, 42);
 
     Exec("delete from TProtocol");
-    EXPECT_FALSE(store.Protocol(&error));
+    EXPECT_FALSE(store.protocol(&error));
     EXPECT_TRUE(error.isEmpty());
-    ASSERT_TRUE(store.SaveProtocol(*row, &error));
+    ASSERT_TRUE(store.saveProtocol(*row, &error));
     EXPECT_EQ(Count("TProtocol"), 1);
-    EXPECT_EQ(store.Protocol(&error)->PrPoveritel, QStringLiteral("Лаборатория"));
+    EXPECT_EQ(store.protocol(&error)->PrPoveritel, QStringLiteral("Лаборатория"));
 
     row->SvidTo = QString(51, QLatin1Char('x'));
-    EXPECT_FALSE(store.SaveProtocol(*row, &error));
+    EXPECT_FALSE(store.saveProtocol(*row, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("\"Действительно по\"")));
 }
 
 TEST_F(CatalogTest, ManualParametersAreCheckedAgainstTheirRangesBeforeTheyAreStored) {
     HeaderStore store(db());
     QString error;
-    const data::HandRow stored = *store.Hand(&error);
+    const data::HandRow stored = *store.hand(&error);
     const struct {
         const char* what;
         std::function<void(data::HandRow&)> change;
@@ -64,12 +64,12 @@ TEST_F(CatalogTest, ManualParametersAreCheckedAgainstTheirRangesBeforeTheyAreSto
         h.PFreq = 50;
         h.PKM = 1;
         c.change(h);
-        const bool ok = store.SaveHand(h, &error);
+        const bool ok = store.saveHand(h, &error);
         EXPECT_EQ(ok, *c.field == '\0') << error.toStdString();
         if (!ok) {
             EXPECT_TRUE(error.contains(QString::fromUtf8(c.field))) << error.toStdString();
         }
     }
-    EXPECT_DOUBLE_EQ(store.Hand(&error)->PVoltage, 100);
+    EXPECT_DOUBLE_EQ(store.hand(&error)->PVoltage, 100);
     EXPECT_EQ(Count("THand"), 1);
 }

@@ -45,11 +45,11 @@ void ExpectSamePoints(const TestProgram& a, const TestProgram& b) {
 TEST_F(CatalogTest, EverySampleProgramSurvivesExportAndImportIntoAnotherFile) {
     ProgramStore store(db());
     QString error;
-    const auto list = store.List(&error);
+    const auto list = store.list(&error);
     ASSERT_TRUE(list && !list->isEmpty());
     for (const TestProgram& entry : *list) {
         SCOPED_TRACE(entry.PNameTable.toStdString());
-        const TestProgram original = *store.Load(entry.PIndex, &error);
+        const TestProgram original = *store.load(entry.PIndex, &error);
         const QString path = dir.filePath(QStringLiteral("program-%1.json").arg(entry.PIndex));
         ASSERT_TRUE(ProgramExchange::Export(original, path, &error)) << error.toStdString();
         std::optional<TestProgram> imported = ProgramExchange::Import(path, &error);
@@ -63,9 +63,9 @@ TEST_F(CatalogTest, EverySampleProgramSurvivesExportAndImportIntoAnotherFile) {
         ExpectSamePoints(*imported, renumbered);
 
         imported->PNameTable += QStringLiteral("*");
-        const int key = store.Save(*imported, &error);
+        const int key = store.save(*imported, &error);
         ASSERT_GT(key, 0) << error.toStdString();
-        ExpectSamePoints(*store.Load(key, &error), renumbered);
+        ExpectSamePoints(*store.load(key, &error), renumbered);
     }
 }
 

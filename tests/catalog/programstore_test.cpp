@@ -35,9 +35,9 @@ TEST_F(CatalogTest, AProgramIsStoredWithItsPointsNumberedInOrderAndEditedInPlace
     ProgramStore store(db());
     QString error;
     TestProgram t = ThreePoints();
-    const int key = store.Save(t, &error);
+    const int key = store.save(t, &error);
     ASSERT_GT(key, 0) << error.toStdString();
-    std::optional<TestProgram> back = store.Load(key, &error);
+    std::optional<TestProgram> back = store.load(key, &error);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->PNameTable, QStringLiteral("Новая"));
     EXPECT_EQ(back->PDescription, QStringLiteral("Три точки"));
@@ -53,8 +53,8 @@ TEST_F(CatalogTest, AProgramIsStoredWithItsPointsNumberedInOrderAndEditedInPlace
     counter.PEnergy = 0.02;
     counter.PTarif = QStringLiteral("Т2");
     back->Points.append(counter);
-    ASSERT_EQ(store.Save(*back, &error), key) << error.toStdString();
-    const std::optional<TestProgram> again = store.Load(key, &error);
+    ASSERT_EQ(store.save(*back, &error), key) << error.toStdString();
+    const std::optional<TestProgram> again = store.load(key, &error);
     ASSERT_TRUE(again);
     EXPECT_EQ(Currents(*again), (QVector<double>{10, 50, 100}));
     EXPECT_EQ(again->Points[2].PNumPoint1, 3);
@@ -67,31 +67,31 @@ TEST_F(CatalogTest, AProgramIsStoredWithItsPointsNumberedInOrderAndEditedInPlace
 TEST_F(CatalogTest, AProgramThatBreaksARuleIsNotStoredAndItsOldPointsStay) {
     ProgramStore store(db());
     QString error;
-    const int key = store.Save(ThreePoints(), &error);
+    const int key = store.save(ThreePoints(), &error);
     ASSERT_GT(key, 0);
-    TestProgram t = *store.Load(key, &error);
+    TestProgram t = *store.load(key, &error);
     t.Points[1].PFrequency = 70;
     t.Points[2].PMode = PointKind::Sensitivity;
-    EXPECT_EQ(store.Save(t, &error, 2), 0);
+    EXPECT_EQ(store.save(t, &error, 2), 0);
     EXPECT_TRUE(error.contains(QStringLiteral("Точка 2: PFrequency"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("дополнительных тестов"))) << error.toStdString();
-    EXPECT_EQ(Currents(*store.Load(key, &error)), (QVector<double>{100, 50, 10}));
+    EXPECT_EQ(Currents(*store.load(key, &error)), (QVector<double>{100, 50, 10}));
 }
 
 TEST_F(CatalogTest, AFailedPointWriteLeavesTheProgramAsItWas) {
     ProgramStore store(db());
     QString error;
-    const int key = store.Save(ThreePoints(), &error);
+    const int key = store.save(ThreePoints(), &error);
     ASSERT_GT(key, 0);
     // A trigger makes the engine refuse the third point of the next write.
     Exec("create trigger refuse before insert on TTestPoint when new.PNumPoint1 = 3 "
          "begin select raise(abort, 'refused by trigger'); end");
-    TestProgram t = *store.Load(key, &error);
+    TestProgram t = *store.load(key, &error);
     t.PNameTable = QStringLiteral("Переименованная");
     t.Points[0].PPersentI = 77;
-    EXPECT_EQ(store.Save(t, &error), 0);
+    EXPECT_EQ(store.save(t, &error), 0);
     EXPECT_TRUE(error.contains(QStringLiteral("refused by trigger"))) << error.toStdString();
-    const TestProgram kept = *store.Load(key, &error);
+    const TestProgram kept = *store.load(key, &error);
     EXPECT_EQ(kept.PNameTable, QStringLiteral("Новая"));
     EXPECT_EQ(Currents(kept), (QVector<double>{100, 50, 10}));
 }
@@ -99,21 +99,21 @@ TEST_F(CatalogTest, AFailedPointWriteLeavesTheProgramAsItWas) {
 TEST_F(CatalogTest, CopyAndRemoveOfAProgram) {
     ProgramStore store(db());
     QString error;
-    const int key = store.Save(ThreePoints(), &error);
-    const int copy = store.Copy(key, QStringLiteral("Копия"), &error);
+    const int key = store.save(ThreePoints(), &error);
+    const int copy = store.copy(key, QStringLiteral("Копия"), &error);
     ASSERT_GT(copy, 0) << error.toStdString();
     EXPECT_NE(copy, key);
-    EXPECT_EQ(Currents(*store.Load(copy, &error)), (QVector<double>{100, 50, 10}));
+    EXPECT_EQ(Currents(*store.load(copy, &error)), (QVector<double>{100, 50, 10}));
     Exec("insert into TMeasure (PDate, PPointerTip, PPointerTest) values ('2026-01-02T10:00:00', "
          "1, ?)",
          {key});
-    EXPECT_EQ(store.ArchiveReferences(key, &error), 1);
-    EXPECT_EQ(store.ArchiveReferences(copy, &error), 0);
-    ASSERT_TRUE(store.Remove(key, &error));
-    EXPECT_FALSE(store.Load(key, &error));
+    EXPECT_EQ(store.archiveReferences(key, &error), 1);
+    EXPECT_EQ(store.archiveReferences(copy, &error), 0);
+    ASSERT_TRUE(store.remove(key, &error));
+    EXPECT_FALSE(store.load(key, &error));
     EXPECT_EQ(Scalar("select count(*) from TTestPoint where PSecIndex = ?", {key}).toInt(), 0);
     EXPECT_EQ(Count("TMeasure"), 1);
-    EXPECT_TRUE(store.Load(copy, &error));
+    EXPECT_TRUE(store.load(copy, &error));
 }
 
 // Names are compared after trimming and without case: a second "Короткая" in any spelling is
@@ -126,19 +126,19 @@ TEST_F(CatalogTest, AProgramNameTakenByAnotherProgramIsRefused) {
     for (const char* name : {"Короткая", " Короткая", "короткая ", "КОРОТКАЯ"}) {
         SCOPED_TRACE(name);
         t.PNameTable = QString::fromUtf8(name);
-        EXPECT_EQ(store.Save(t, &error), 0);
+        EXPECT_EQ(store.save(t, &error), 0);
         EXPECT_EQ(error,
                   QStringLiteral("Программа с названием \"Короткая\" уже есть. Названия "
                                  "программ не должны повторяться (без учета регистра букв)."));
     }
     EXPECT_EQ(Count("TTest"), count);
     t.PNameTable = QStringLiteral("Короткая 2");
-    const int key = store.Save(t, &error);
+    const int key = store.save(t, &error);
     ASSERT_GT(key, 0) << error.toStdString();
     t.PIndex = key;
     t.PNameTable = QStringLiteral("КОРОТКАЯ 2 ");
-    EXPECT_EQ(store.Save(t, &error), key) << error.toStdString();
-    EXPECT_EQ(store.Load(key, &error)->PNameTable, QStringLiteral("КОРОТКАЯ 2"));
+    EXPECT_EQ(store.save(t, &error), key) << error.toStdString();
+    EXPECT_EQ(store.load(key, &error)->PNameTable, QStringLiteral("КОРОТКАЯ 2"));
 }
 
 // The name offered for an imported or copied program: the wanted one when free, else the first
@@ -149,7 +149,7 @@ TEST_F(CatalogTest, AFreeNameIsNumberedAndFitsTheColumn) {
     TestProgram t = ThreePoints();
     for (const char* name : {"Поверка (2)", "Двадцать символов ровно", "Новая копия"}) {
         t.PNameTable = QString::fromUtf8(name).left(20);
-        ASSERT_GT(store.Save(t, &error), 0) << error.toStdString();
+        ASSERT_GT(store.save(t, &error), 0) << error.toStdString();
     }
     const struct {
         const char* wanted;
@@ -161,7 +161,7 @@ TEST_F(CatalogTest, AFreeNameIsNumberedAndFitsTheColumn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.wanted);
-        const QString offered = store.FreeName(QString::fromUtf8(c.wanted), &error);
+        const QString offered = store.freeName(QString::fromUtf8(c.wanted), &error);
         EXPECT_EQ(offered, QString::fromUtf8(c.offered));
         EXPECT_LE(offered.size(), 20);
     }
@@ -175,7 +175,7 @@ TEST_F(CatalogTest, TheDataModuleLoadsASavedProgramAfterARefresh) {
     QString error;
     TestProgram t = ThreePoints();
     t.PNameTable = QStringLiteral("Из редактора");
-    const int key = store.Save(t, &error);
+    const int key = store.save(t, &error);
     ASSERT_GT(key, 0) << error.toStdString();
     ASSERT_TRUE(dm.Refresh(false).done);
     ASSERT_TRUE(dm.ADOTest1().locate(QStringLiteral("PIndex"), key));

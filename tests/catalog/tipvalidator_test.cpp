@@ -99,9 +99,9 @@ TEST(TipValidator, AConverterNeedsAnOutputRangeButNoConstant) {
 TEST_F(CatalogTest, TypesAreStoredReadBackAndKeptUniqueByNameAndIdentifier) {
     TipStore store(db());
     QString error;
-    const int key = store.Save(Meter(), &error);
+    const int key = store.save(Meter(), &error);
     ASSERT_GT(key, 0) << error.toStdString();
-    const std::optional<data::TipRecord> back = store.Find(key, &error);
+    const std::optional<data::TipRecord> back = store.find(key, &error);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->PTip, Meter().PTip);
     EXPECT_EQ(back->PIdentificator, Meter().PIdentificator);
@@ -110,22 +110,22 @@ TEST_F(CatalogTest, TypesAreStoredReadBackAndKeptUniqueByNameAndIdentifier) {
 
     // The same name and identifier again is refused and nothing is added.
     const int before = Count("TTip");
-    EXPECT_EQ(store.Save(Meter(), &error), 0);
+    EXPECT_EQ(store.save(Meter(), &error), 0);
     EXPECT_TRUE(error.contains(QStringLiteral("уже есть"))) << error.toStdString();
     EXPECT_EQ(Count("TTip"), before);
 
     // The row itself may be saved again; an invalid change is refused and leaves it as it was.
     data::TipRecord edited = *back;
     edited.PMaker = QStringLiteral("Другой завод");
-    EXPECT_EQ(store.Save(edited, &error), key) << error.toStdString();
+    EXPECT_EQ(store.save(edited, &error), key) << error.toStdString();
     edited.PUnom = 0;
-    EXPECT_EQ(store.Save(edited, &error), 0);
+    EXPECT_EQ(store.save(edited, &error), 0);
     EXPECT_TRUE(error.contains(QStringLiteral("Unom")));
-    EXPECT_EQ(store.Find(key, &error)->PMaker, QStringLiteral("Другой завод"));
-    EXPECT_DOUBLE_EQ(store.Find(key, &error)->PUnom, 100);
+    EXPECT_EQ(store.find(key, &error)->PMaker, QStringLiteral("Другой завод"));
+    EXPECT_DOUBLE_EQ(store.find(key, &error)->PUnom, 100);
 
     // The list is sorted by name.
-    const auto list = store.List(&error);
+    const auto list = store.list(&error);
     ASSERT_TRUE(list);
     for (int i = 1; i < list->size(); ++i)
         EXPECT_LE(QString::compare((*list)[i - 1].PTip, (*list)[i].PTip), 0);
@@ -134,15 +134,15 @@ TEST_F(CatalogTest, TypesAreStoredReadBackAndKeptUniqueByNameAndIdentifier) {
 TEST_F(CatalogTest, DeletingATypeTheArchiveNamesLeavesTheArchiveRows) {
     TipStore store(db());
     QString error;
-    const int key = store.Save(Meter(), &error);
+    const int key = store.save(Meter(), &error);
     ASSERT_GT(key, 0);
-    EXPECT_EQ(store.ArchiveReferences(key, &error), 0);
+    EXPECT_EQ(store.archiveReferences(key, &error), 0);
     Exec("insert into TMeasure (PDate, PPointerTip, PPointerTest) values ('2026-01-02T10:00:00', "
          "?, 1)",
          {key});
-    EXPECT_EQ(store.ArchiveReferences(key, &error), 1);
-    ASSERT_TRUE(store.Remove(key, &error)) << error.toStdString();
-    EXPECT_FALSE(store.Find(key, &error));
+    EXPECT_EQ(store.archiveReferences(key, &error), 1);
+    ASSERT_TRUE(store.remove(key, &error)) << error.toStdString();
+    EXPECT_FALSE(store.find(key, &error));
     EXPECT_EQ(Count("TMeasure"), 1);
 }
 
@@ -151,6 +151,6 @@ TEST_F(CatalogTest, SavingARowAnotherProgramDeletedFailsAndSaysWhy) {
     QString error;
     data::TipRecord t = Meter();
     t.PIndex = 9999;
-    EXPECT_EQ(store.Save(t, &error), 0);
+    EXPECT_EQ(store.save(t, &error), 0);
     EXPECT_FALSE(error.isEmpty());
 }

@@ -180,10 +180,10 @@ TEST_F(AuditTest, EventsWithoutATestGoWithTheNextRound) {
         ASSERT_TRUE(data::DbConnection::Open(file, name, &error)) << error.toStdString();
         catalog::TipStore tips(QSqlDatabase::database(name, false));
         tips.setActor(QStringLiteral("Петров"));
-        std::optional<data::TipRecord> tip = tips.Find(1, &error);
+        std::optional<data::TipRecord> tip = tips.find(1, &error);
         ASSERT_TRUE(tip) << error.toStdString();
         tip->PTip = QStringLiteral("СЕ 303 R33 746-JAZ");
-        EXPECT_EQ(tips.Save(*tip, &error), 1) << error.toStdString();
+        EXPECT_EQ(tips.save(*tip, &error), 1) << error.toStdString();
         data::DbConnection::Close(name);
     }
     spy.clear();

@@ -129,10 +129,10 @@ TEST(FieldCatalog, TheStandCheckAndTheStoreAgreeWithTheEditors) {
 
             data::HandRow row = data::HandRow::Defaults();
             row.*(f.row) = end;
-            EXPECT_TRUE(catalog::HeaderStore::CheckHand(row).isEmpty()) << rule.column;
+            EXPECT_TRUE(catalog::HeaderStore::checkHand(row).isEmpty()) << rule.column;
             row.*(f.row) = beyond;
             if (beyond != 0)
-                EXPECT_TRUE(catalog::HeaderStore::CheckHand(row).contains(rule.Caption()))
+                EXPECT_TRUE(catalog::HeaderStore::checkHand(row).contains(rule.Caption()))
                     << rule.column << " " << beyond;
         }
     }
@@ -141,7 +141,7 @@ TEST(FieldCatalog, TheStandCheckAndTheStoreAgreeWithTheEditors) {
     data::HandRow row = data::HandRow::Defaults();
     row.PFreq = 0;
     row.PTimeS = 0;
-    EXPECT_TRUE(catalog::HeaderStore::CheckHand(row).isEmpty());
+    EXPECT_TRUE(catalog::HeaderStore::checkHand(row).isEmpty());
 }
 
 // The editor writes what the rule made of the text into the current row of the dataset.

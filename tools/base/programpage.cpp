@@ -156,7 +156,7 @@ ProgramPage::ProgramPage(const QString& connection, session::OperatorInterface& 
 
 void ProgramPage::refreshTypes() {
     QString error;
-    const auto list = catalog::TipStore(QSqlDatabase::database(connection_)).List(&error);
+    const auto list = catalog::TipStore(QSqlDatabase::database(connection_)).list(&error);
     if (!list) {
         ui_.showError(error, kErrorCaption);
         return;
@@ -191,7 +191,7 @@ std::optional<int> ProgramPage::chosenInstrument() const {
 
 void ProgramPage::refresh() {
     QString error;
-    const auto list = catalog::ProgramStore(QSqlDatabase::database(connection_)).List(&error);
+    const auto list = catalog::ProgramStore(QSqlDatabase::database(connection_)).list(&error);
     if (!list) {
         ui_.showError(error, kErrorCaption);
         return;
@@ -247,7 +247,7 @@ void ProgramPage::listRowChanged(int row) {
     const int key = list_->item(row)->data(Qt::UserRole).toInt();
     QString error;
     const auto program =
-        catalog::ProgramStore(QSqlDatabase::database(connection_)).Load(key, &error);
+        catalog::ProgramStore(QSqlDatabase::database(connection_)).load(key, &error);
     if (!program) {
         ui_.showError(error, kErrorCaption);
         return;
@@ -304,7 +304,7 @@ bool ProgramPage::save() {
     const catalog::TestProgram t = formProgram();
     catalog::ProgramStore store(QSqlDatabase::database(connection_));
     store.setActor(actor());
-    const int key = store.Save(t, &error, chosenInstrument());
+    const int key = store.save(t, &error, chosenInstrument());
     if (key == 0) {
         ui_.showError(QStringLiteral("Программа не сохранена:\n") + error, kErrorCaption);
         return false;
@@ -342,8 +342,8 @@ bool ProgramPage::copyProgram() {
     catalog::ProgramStore store(QSqlDatabase::database(connection_));
     store.setActor(actor());
     const QString name =
-        store.FreeName(table_->program().PNameTable + QStringLiteral(" копия"), &error);
-    const int key = store.Copy(currentKey(), name, &error);
+        store.freeName(table_->program().PNameTable + QStringLiteral(" копия"), &error);
+    const int key = store.copy(currentKey(), name, &error);
     if (key == 0) {
         ui_.showError(error, kErrorCaption);
         return false;
@@ -363,7 +363,7 @@ bool ProgramPage::removeProgram() {
     catalog::ProgramStore store(QSqlDatabase::database(connection_));
     store.setActor(actor());
     QString error;
-    const int archived = store.ArchiveReferences(key, &error);
+    const int archived = store.archiveReferences(key, &error);
     QString question = QStringLiteral("Удалить программу \"%1\" со всеми точками?")
                            .arg(table_->program().PNameTable);
     if (archived > 0)
@@ -372,7 +372,7 @@ bool ProgramPage::removeProgram() {
                         .arg(archived);
     if (!ui_.askYesNo(question, kQuestionCaption, session::MessageIcon::Question))
         return false;
-    if (!store.Remove(key, &error)) {
+    if (!store.remove(key, &error)) {
         ui_.showError(error, kErrorCaption);
         return false;
     }
@@ -404,7 +404,7 @@ bool ProgramPage::importProgram(const QString& path) {
     // The imported program is shown unsaved: the operator checks it and saves it as a new one,
     // under a name no other program has.
     const QString name =
-        catalog::ProgramStore(QSqlDatabase::database(connection_)).FreeName(t->PNameTable, &error);
+        catalog::ProgramStore(QSqlDatabase::database(connection_)).freeName(t->PNameTable, &error);
     table_->setProgram(*t);
     table_->setModified(true);
     name_->setText(name);

@@ -118,7 +118,7 @@ ProtocolPage::ProtocolPage(const QString& connection, session::OperatorInterface
 void ProtocolPage::refresh() {
     catalog::HeaderStore store(QSqlDatabase::database(connection_));
     QString error;
-    const data::ProtocolRow p = store.Protocol(&error).value_or(data::ProtocolRow{});
+    const data::ProtocolRow p = store.protocol(&error).value_or(data::ProtocolRow{});
     if (!error.isEmpty())
         ui_.showError(error, kErrorCaption);
     autoInc_->setChecked(p.AutoInc);
@@ -131,7 +131,7 @@ void ProtocolPage::refresh() {
     svidTo_->setText(p.SvidTo);
 
     error.clear();
-    hand_ = store.Hand(&error).value_or(data::HandRow::Defaults());
+    hand_ = store.hand(&error).value_or(data::HandRow::Defaults());
     if (!error.isEmpty())
         ui_.showError(error, kErrorCaption);
     for (const NumberField& f : numbers_)
@@ -156,7 +156,7 @@ bool ProtocolPage::saveProtocol() {
     QString error;
     catalog::HeaderStore store(QSqlDatabase::database(connection_));
     store.setActor(user_ ? user_->ActorName() : data::AuditTrail::NoAccount);
-    if (!store.SaveProtocol(p, &error)) {
+    if (!store.saveProtocol(p, &error)) {
         ui_.showError(error, kErrorCaption);
         return false;
     }
@@ -205,7 +205,7 @@ bool ProtocolPage::saveHand() {
     QString error;
     catalog::HeaderStore store(QSqlDatabase::database(connection_));
     store.setActor(user_ ? user_->ActorName() : data::AuditTrail::NoAccount);
-    if (!store.SaveHand(*h, &error)) {
+    if (!store.saveHand(*h, &error)) {
         ui_.showError(error, kErrorCaption);
         return false;
     }

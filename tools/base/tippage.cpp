@@ -147,7 +147,7 @@ void TipPage::buildForm() {
 
 void TipPage::refresh() {
     QString error;
-    const auto list = catalog::TipStore(QSqlDatabase::database(connection_)).List(&error);
+    const auto list = catalog::TipStore(QSqlDatabase::database(connection_)).list(&error);
     if (!list) {
         ui_.showError(error, kErrorCaption);
         return;
@@ -274,7 +274,7 @@ bool TipPage::save() {
     QString error;
     catalog::TipStore store(QSqlDatabase::database(connection_));
     store.setActor(actor());
-    const int key = store.Save(*t, &error);
+    const int key = store.save(*t, &error);
     if (key == 0) {
         ui_.showError(error, kErrorCaption);
         return false;
@@ -317,7 +317,7 @@ bool TipPage::removeCurrent() {
     catalog::TipStore store(QSqlDatabase::database(connection_));
     store.setActor(actor());
     QString error;
-    const int archived = store.ArchiveReferences(current_.PIndex, &error);
+    const int archived = store.archiveReferences(current_.PIndex, &error);
     QString question = QStringLiteral("Удалить тип \"%1\"?").arg(current_.PTip);
     if (archived > 0)
         question += QStringLiteral("\nНа него ссылаются испытания архива: %1. Они останутся в "
@@ -325,7 +325,7 @@ bool TipPage::removeCurrent() {
                         .arg(archived);
     if (!ui_.askYesNo(question, QStringLiteral("Подтверждение"), session::MessageIcon::Question))
         return false;
-    if (!store.Remove(current_.PIndex, &error)) {
+    if (!store.remove(current_.PIndex, &error)) {
         ui_.showError(error, kErrorCaption);
         return false;
     }

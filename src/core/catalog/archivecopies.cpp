@@ -121,14 +121,14 @@ std::optional<data::TipRecord> ArchiveCopies::Tip(int key, QString* error) const
             continue;
         QSqlQuery q(db_);
         q.prepare(QStringLiteral("select PIndex, %1 from %2 where PIndex = ?")
-                      .arg(TipStore::Columns(), table));
+                      .arg(TipStore::columns(), table));
         q.addBindValue(key);
         if (!q.exec()) {
             fail(q, error);
             return std::nullopt;
         }
         if (q.next())
-            return TipStore::FromRow(q);
+            return TipStore::fromRow(q);
     }
     return std::nullopt;
 }
@@ -165,14 +165,14 @@ std::optional<TestProgram> ArchiveCopies::loadProgram(const QString& table, cons
     t.PDescription = q.value(2).toString();
     QSqlQuery p(db_);
     p.prepare(QStringLiteral("select %1 from %2 where PSecIndex = ? order by PNumPoint1, PIndex")
-                  .arg(ProgramStore::PointColumns(), points));
+                  .arg(ProgramStore::pointColumns(), points));
     p.addBindValue(key);
     if (!p.exec()) {
         fail(p, error);
         return std::nullopt;
     }
     while (p.next())
-        t.Points.append(ProgramStore::PointFromRow(p));
+        t.Points.append(ProgramStore::pointFromRow(p));
     return t;
 }
 
@@ -184,12 +184,12 @@ std::optional<QVector<data::TipRecord>> ArchiveCopies::DeletedTips(QString* erro
     if (!q.exec(QStringLiteral("select PIndex, %1 from TArchiveTip a where not exists "
                                "(select 1 from TTip t where t.PIndex = a.PIndex) "
                                "order by PTip, PIdentificator, PIndex")
-                    .arg(TipStore::Columns()))) {
+                    .arg(TipStore::columns()))) {
         fail(q, error);
         return std::nullopt;
     }
     while (q.next())
-        list.append(TipStore::FromRow(q));
+        list.append(TipStore::fromRow(q));
     return list;
 }
 

@@ -38,10 +38,10 @@ std::optional<QVector<ArchiveResult>> FileArchiveReader::results(qint64 place,
 
 ArchiveChoices FileArchiveReader::choices(QString* error) const {
     ArchiveChoices c;
-    if (const auto tips = TipStore(db_).List(error))
+    if (const auto tips = TipStore(db_).list(error))
         for (const data::TipRecord& t : *tips)
             c.tips.append({QStringLiteral("%1  %2").arg(t.PTip, t.PIdentificator), t.PIndex});
-    if (const auto tests = ProgramStore(db_).List(error))
+    if (const auto tests = ProgramStore(db_).list(error))
         for (const TestProgram& t : *tests)
             c.tests.append({t.PNameTable, t.PIndex});
     // Deleted types and programs the archive keeps copies of are still searched for.

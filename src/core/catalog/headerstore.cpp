@@ -75,7 +75,7 @@ bool writeFirstRow(QSqlDatabase& db, const QString& table, const QStringList& co
 
 } // namespace
 
-std::optional<data::ProtocolRow> HeaderStore::Protocol(QString* error) const {
+std::optional<data::ProtocolRow> HeaderStore::protocol(QString* error) const {
     QSqlQuery q(db_);
     if (!q.exec(QStringLiteral("select PIndex, %1 from TProtocol order by PIndex limit 1")
                     .arg(kProtocolColumns.join(',')))) {
@@ -97,7 +97,7 @@ std::optional<data::ProtocolRow> HeaderStore::Protocol(QString* error) const {
     return r;
 }
 
-bool HeaderStore::SaveProtocol(const data::ProtocolRow& r, QString* error) {
+bool HeaderStore::saveProtocol(const data::ProtocolRow& r, QString* error) {
     for (const auto& [text, caption] :
          {std::pair{r.PrPoveritel, "Поверитель"}, std::pair{r.PovProizvel, "Поверку произвел"},
           std::pair{r.NumUstanovki, "Номер установки"}, std::pair{r.SvidOPoverke, "Свидетельство"},
@@ -119,7 +119,7 @@ bool HeaderStore::SaveProtocol(const data::ProtocolRow& r, QString* error) {
                          actor_, error);
 }
 
-std::optional<data::HandRow> HeaderStore::Hand(QString* error) const {
+std::optional<data::HandRow> HeaderStore::hand(QString* error) const {
     QSqlQuery q(db_);
     if (!q.exec(QStringLiteral("select PIndex, %1 from THand order by PIndex limit 1")
                     .arg(kHandColumns.join(',')))) {
@@ -158,7 +158,7 @@ std::optional<data::HandRow> HeaderStore::Hand(QString* error) const {
     return h;
 }
 
-QString HeaderStore::CheckHand(const data::HandRow& h) {
+QString HeaderStore::checkHand(const data::HandRow& h) {
     using data::Field;
     // A field left empty is kept as 0, so 0 passes where the typed range starts above it.
     const std::pair<Field, double> values[] = {
@@ -176,8 +176,8 @@ QString HeaderStore::CheckHand(const data::HandRow& h) {
     return QString();
 }
 
-bool HeaderStore::SaveHand(const data::HandRow& h, QString* error) {
-    if (const QString why = CheckHand(h); !why.isEmpty()) {
+bool HeaderStore::saveHand(const data::HandRow& h, QString* error) {
+    if (const QString why = checkHand(h); !why.isEmpty()) {
         if (error)
             *error = why;
         return false;

@@ -19,14 +19,14 @@ public:
     void setActor(const QString& actor) { actor_ = actor; }
 
     // None without a row; `error` is set only when the file could not be read.
-    std::optional<data::ProtocolRow> Protocol(QString* error) const;
-    bool SaveProtocol(const data::ProtocolRow& row, QString* error);
+    std::optional<data::ProtocolRow> protocol(QString* error) const;
+    bool saveProtocol(const data::ProtocolRow& row, QString* error);
 
-    std::optional<data::HandRow> Hand(QString* error) const;
+    std::optional<data::HandRow> hand(QString* error) const;
     // Checks the values against the ranges of the manual panel and the warm-up group first.
-    bool SaveHand(const data::HandRow& row, QString* error);
+    bool saveHand(const data::HandRow& row, QString* error);
     // The first value of the row outside its range, named; empty when every value fits.
-    static QString CheckHand(const data::HandRow& row);
+    static QString checkHand(const data::HandRow& row);
 
 private:
     QSqlDatabase db_;

@@ -24,7 +24,7 @@ const char* const kPointColumns =
 
 } // namespace
 
-data::TestPoint ProgramStore::PointFromRow(const QSqlQuery& q) {
+data::TestPoint ProgramStore::pointFromRow(const QSqlQuery& q) {
     data::TestPoint p;
     p.PNumPoint = q.value(0).toInt();
     p.PNumPoint1 = q.value(1).toInt();
@@ -49,7 +49,7 @@ data::TestPoint ProgramStore::PointFromRow(const QSqlQuery& q) {
     return p;
 }
 
-QLatin1String ProgramStore::PointColumns() {
+QLatin1String ProgramStore::pointColumns() {
     return QLatin1String(kPointColumns);
 }
 
@@ -78,7 +78,7 @@ bool nameTaken(QSqlDatabase& db, int key, const QString& name, QString* taken, Q
 
 } // namespace
 
-std::optional<QVector<TestProgram>> ProgramStore::List(QString* error) const {
+std::optional<QVector<TestProgram>> ProgramStore::list(QString* error) const {
     QSqlQuery q(db_);
     if (!q.exec(QStringLiteral(
             "select PIndex, PNameTable, PDescription from TTest order by PNameTable, PIndex"))) {
@@ -96,7 +96,7 @@ std::optional<QVector<TestProgram>> ProgramStore::List(QString* error) const {
     return list;
 }
 
-std::optional<TestProgram> ProgramStore::Load(int key, QString* error) const {
+std::optional<TestProgram> ProgramStore::load(int key, QString* error) const {
     QSqlQuery q(db_);
     q.prepare(
         QStringLiteral("select PIndex, PNameTable, PDescription from TTest where PIndex = ?"));
@@ -124,11 +124,11 @@ std::optional<TestProgram> ProgramStore::Load(int key, QString* error) const {
         return std::nullopt;
     }
     while (p.next())
-        t.Points.append(PointFromRow(p));
+        t.Points.append(pointFromRow(p));
     return t;
 }
 
-int ProgramStore::Save(const TestProgram& input, QString* error, std::optional<int> instrument) {
+int ProgramStore::save(const TestProgram& input, QString* error, std::optional<int> instrument) {
     TestProgram t = input;
     t.PNameTable = t.PNameTable.trimmed();
     t.Renumber();
@@ -204,24 +204,24 @@ int ProgramStore::Save(const TestProgram& input, QString* error, std::optional<i
     return ok ? key : 0;
 }
 
-QString ProgramStore::FreeName(const QString& wanted, QString* error) const {
-    const std::optional<QVector<TestProgram>> list = List(error);
+QString ProgramStore::freeName(const QString& wanted, QString* error) const {
+    const std::optional<QVector<TestProgram>> programs = list(error);
     QStringList taken;
-    for (const TestProgram& t : list.value_or(QVector<TestProgram>()))
+    for (const TestProgram& t : programs.value_or(QVector<TestProgram>()))
         taken << t.PNameTable;
     return data::ProgramName::Free(wanted, taken);
 }
 
-int ProgramStore::Copy(int key, const QString& name, QString* error) {
-    std::optional<TestProgram> t = Load(key, error);
+int ProgramStore::copy(int key, const QString& name, QString* error) {
+    std::optional<TestProgram> t = load(key, error);
     if (!t)
         return 0;
     t->PIndex = 0;
     t->PNameTable = name;
-    return Save(*t, error);
+    return save(*t, error);
 }
 
-int ProgramStore::ArchiveReferences(int key, QString* error) const {
+int ProgramStore::archiveReferences(int key, QString* error) const {
     QSqlQuery q(db_);
     q.prepare(QStringLiteral("select count(*) from TMeasure where PPointerTest = ?"));
     q.addBindValue(key);
@@ -232,7 +232,7 @@ int ProgramStore::ArchiveReferences(int key, QString* error) const {
     return q.value(0).toInt();
 }
 
-bool ProgramStore::Remove(int key, QString* error) {
+bool ProgramStore::remove(int key, QString* error) {
     return data::DbConnection::InTransaction(
         db_,
         [&] {

@@ -22,26 +22,26 @@ public:
     void setActor(const QString& actor) { actor_ = actor; }
 
     // Every program (without points) sorted by name; none with the engine's message.
-    std::optional<QVector<TestProgram>> List(QString* error) const;
+    std::optional<QVector<TestProgram>> list(QString* error) const;
     // The program with its points in PNumPoint1 order; none when it is missing or on failure.
-    std::optional<TestProgram> Load(int key, QString* error) const;
+    std::optional<TestProgram> load(int key, QString* error) const;
 
     // Checks the program (ProgramValidator, `instrument` as there; its name used by no other
     // program, as ProgramName compares names) and stores it with its points renumbered: a new
     // TTest row when PIndex is 0. The key, or 0 with the reasons in `error`.
-    int Save(const TestProgram& program, QString* error, std::optional<int> instrument = {});
+    int save(const TestProgram& program, QString* error, std::optional<int> instrument = {});
     // `wanted`, or the first free name after it ("Поверка (2)") when another program has it.
-    QString FreeName(const QString& wanted, QString* error) const;
+    QString freeName(const QString& wanted, QString* error) const;
     // Stores a copy named `name`; its key, or 0.
-    int Copy(int key, const QString& name, QString* error);
-    int ArchiveReferences(int key, QString* error) const;
+    int copy(int key, const QString& name, QString* error);
+    int archiveReferences(int key, QString* error) const;
     // Deletes the program and its points in one transaction that first keeps a copy of them for
     // the archived tests naming the program (ArchiveCopies); when the copy fails nothing goes.
-    bool Remove(int key, QString* error);
+    bool remove(int key, QString* error);
 
     // The point columns after PIndex and PSecIndex, in the order PointFromRow reads them.
-    static QLatin1String PointColumns();
-    static data::TestPoint PointFromRow(const QSqlQuery& q);
+    static QLatin1String pointColumns();
+    static data::TestPoint pointFromRow(const QSqlQuery& q);
 
 private:
     // Records the change of program `key` from `before` (Snapshot read before the write).

@@ -20,7 +20,7 @@ const char* const kColumns = "PTip, PIdentificator, PMaker, PClassT, PUnom, PIno
 
 } // namespace
 
-data::TipRecord TipStore::FromRow(const QSqlQuery& q) {
+data::TipRecord TipStore::fromRow(const QSqlQuery& q) {
     data::TipRecord t;
     t.PIndex = q.value(0).toInt();
     t.PTip = q.value(1).toString();
@@ -40,7 +40,7 @@ data::TipRecord TipStore::FromRow(const QSqlQuery& q) {
     return t;
 }
 
-QLatin1String TipStore::Columns() {
+QLatin1String TipStore::columns() {
     return QLatin1String(kColumns);
 }
 
@@ -50,7 +50,7 @@ constexpr auto fail = &data::DbConnection::QueryFailed;
 
 } // namespace
 
-std::optional<QVector<data::TipRecord>> TipStore::List(QString* error) const {
+std::optional<QVector<data::TipRecord>> TipStore::list(QString* error) const {
     QSqlQuery q(db_);
     if (!q.exec(QStringLiteral("select PIndex, %1 from TTip order by PTip, PIdentificator, PIndex")
                     .arg(QLatin1String(kColumns)))) {
@@ -59,11 +59,11 @@ std::optional<QVector<data::TipRecord>> TipStore::List(QString* error) const {
     }
     QVector<data::TipRecord> rows;
     while (q.next())
-        rows.append(FromRow(q));
+        rows.append(fromRow(q));
     return rows;
 }
 
-std::optional<data::TipRecord> TipStore::Find(int key, QString* error) const {
+std::optional<data::TipRecord> TipStore::find(int key, QString* error) const {
     QSqlQuery q(db_);
     q.prepare(QStringLiteral("select PIndex, %1 from TTip where PIndex = ?")
                   .arg(QLatin1String(kColumns)));
@@ -74,10 +74,10 @@ std::optional<data::TipRecord> TipStore::Find(int key, QString* error) const {
     }
     if (!q.next())
         return std::nullopt;
-    return FromRow(q);
+    return fromRow(q);
 }
 
-int TipStore::Save(const data::TipRecord& input, QString* error) {
+int TipStore::save(const data::TipRecord& input, QString* error) {
     data::TipRecord t = input;
     t.PTip = t.PTip.trimmed();
     t.PIdentificator = t.PIdentificator.trimmed();
@@ -134,7 +134,7 @@ int TipStore::Save(const data::TipRecord& input, QString* error) {
     return ok ? key : 0;
 }
 
-int TipStore::ArchiveReferences(int key, QString* error) const {
+int TipStore::archiveReferences(int key, QString* error) const {
     QSqlQuery q(db_);
     q.prepare(QStringLiteral("select count(*) from TMeasure where PPointerTip = ?"));
     q.addBindValue(key);
@@ -145,7 +145,7 @@ int TipStore::ArchiveReferences(int key, QString* error) const {
     return q.value(0).toInt();
 }
 
-bool TipStore::Remove(int key, QString* error) {
+bool TipStore::remove(int key, QString* error) {
     return data::DbConnection::InTransaction(
         db_,
         [&] {

@@ -20,22 +20,22 @@ public:
     void setActor(const QString& actor) { actor_ = actor; }
 
     // Every type sorted by PTip, then PIdentificator; none with the engine's message on failure.
-    std::optional<QVector<data::TipRecord>> List(QString* error) const;
-    std::optional<data::TipRecord> Find(int key, QString* error) const;
+    std::optional<QVector<data::TipRecord>> list(QString* error) const;
+    std::optional<data::TipRecord> find(int key, QString* error) const;
 
     // Stores the type (a new row when PIndex is 0, else that row) after TipValidator's checks;
     // the key of the row, or 0 with the reason in `error`.
-    int Save(const data::TipRecord& tip, QString* error);
+    int save(const data::TipRecord& tip, QString* error);
     // How many archived tests name this type.
-    int ArchiveReferences(int key, QString* error) const;
+    int archiveReferences(int key, QString* error) const;
     // Deletes the row in one transaction that first keeps a copy of it for the archived tests
     // naming it (ArchiveCopies); when the copy fails the type stays.
-    bool Remove(int key, QString* error);
+    bool remove(int key, QString* error);
 
     // The columns after PIndex, in the order FromRow reads them after PIndex.
-    static QLatin1String Columns();
-    // A type from a row selected as "PIndex, Columns()".
-    static data::TipRecord FromRow(const QSqlQuery& q);
+    static QLatin1String columns();
+    // A type from a row selected as "PIndex, columns()".
+    static data::TipRecord fromRow(const QSqlQuery& q);
 
 private:
     QSqlDatabase db_;

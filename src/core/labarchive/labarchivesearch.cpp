@@ -34,7 +34,7 @@ QString containing(const QString& text) {
 // The type's columns quoted for the server, in the order TipStore::FromRow reads them.
 QString tipColumns() {
     QStringList quoted;
-    for (const QString& c : QString(catalog::TipStore::Columns()).split(QLatin1Char(',')))
+    for (const QString& c : QString(catalog::TipStore::columns()).split(QLatin1Char(',')))
         quoted << QLatin1Char('"') + c.trimmed() + QLatin1Char('"');
     return quoted.join(QStringLiteral(", "));
 }
@@ -288,7 +288,7 @@ bool LabArchiveSearch::Read(qint64 measure, QSqlDatabase local, catalog::Archive
         if (!t.exec())
             return fail(t.lastError(), error);
         if (t.next())
-            rows.Tip = catalog::TipStore::FromRow(t);
+            rows.Tip = catalog::TipStore::fromRow(t);
     }
 
     QSqlQuery places(db_);
