@@ -51,12 +51,12 @@ class DecisionRuleTable : public ::testing::TestWithParam<RuleCase> {};
 TEST_P(DecisionRuleTable, JudgesTheErrorUnderBothRules) {
     const RuleCase& c = GetParam();
     const data::TestPoint p = ErrorPoint(1);
-    EXPECT_EQ(Verdict::DecideError(c.error, c.expanded, p, DecisionRule::Simple), c.simple);
-    EXPECT_EQ(Verdict::DecideError(c.error, c.expanded, p, DecisionRule::GuardBand), c.guardBand);
+    EXPECT_EQ(Verdict::decideError(c.error, c.expanded, p, DecisionRule::Simple), c.simple);
+    EXPECT_EQ(Verdict::decideError(c.error, c.expanded, p, DecisionRule::GuardBand), c.guardBand);
     // The point's outcome says the same.
     const session::PointRecord r = Measured(c.error, c.expanded);
     for (DecisionRule rule : {DecisionRule::Simple, DecisionRule::GuardBand}) {
-        const PointOutcome o = Verdict::JudgePoint(p, &r, 1, VerdictRules::Individual, rule);
+        const PointOutcome o = Verdict::judgePoint(p, &r, 1, VerdictRules::Individual, rule);
         const ErrorDecision want = rule == DecisionRule::Simple ? c.simple : c.guardBand;
         EXPECT_TRUE(o.Judged);
         EXPECT_EQ(o.Passed, want == ErrorDecision::Pass);
@@ -93,29 +93,29 @@ PlaceVerdict Place(double first, double second, DecisionRule rule) {
     store.Resize(3);
     store[1] = Measured(first, 0.1);
     store[2] = Measured(second, 0.1);
-    return Verdict::JudgePlace(points, store, 1, VerdictRules::Individual, rule);
+    return Verdict::judgePlace(points, store, 1, VerdictRules::Individual, rule);
 }
 
 TEST(DecisionRulePlace, ConditionalPointMakesThePlaceConditionalUnlessAnotherFails) {
     // The simple rule keeps today's verdicts.
     PlaceVerdict v = Place(0.2, 0.95, DecisionRule::Simple);
-    EXPECT_EQ(Verdict::TotalText(v), "Годен");
+    EXPECT_EQ(Verdict::totalText(v), "Годен");
     EXPECT_EQ(Verdict::totalCode(v), results::TotalCode::Fit);
-    EXPECT_EQ(Verdict::ErrorsText(v), "Годен");
+    EXPECT_EQ(Verdict::errorsText(v), "Годен");
 
     v = Place(0.2, 0.95, DecisionRule::GuardBand);
     EXPECT_TRUE(v.Conditional);
     EXPECT_FALSE(v.Failed);
-    EXPECT_EQ(Verdict::TotalText(v), "Условно годен");
+    EXPECT_EQ(Verdict::totalText(v), "Условно годен");
     EXPECT_EQ(Verdict::totalCode(v), results::TotalCode::Conditional);
-    EXPECT_EQ(Verdict::ErrorsText(v), "Условно годен");
+    EXPECT_EQ(Verdict::errorsText(v), "Условно годен");
 
     // A failure outweighs a conditional point.
     v = Place(1.5, 0.95, DecisionRule::GuardBand);
     EXPECT_FALSE(v.Conditional);
-    EXPECT_EQ(Verdict::TotalText(v), "Не годен");
+    EXPECT_EQ(Verdict::totalText(v), "Не годен");
     EXPECT_EQ(Verdict::totalCode(v), results::TotalCode::Unfit);
-    EXPECT_EQ(Verdict::ErrorsText(v), "Не годен");
+    EXPECT_EQ(Verdict::errorsText(v), "Не годен");
 
     EXPECT_EQ(Verdict::codeText(results::TotalCode::Conditional), "Условно годен");
     EXPECT_EQ(Verdict::codeText(results::TotalCode::None), "");

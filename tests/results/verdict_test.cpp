@@ -45,8 +45,8 @@ class VerdictPoint : public ::testing::TestWithParam<PointCase> {};
 
 TEST_P(VerdictPoint, UnderBothRules) {
     const PointCase& c = GetParam();
-    const PointOutcome i = Verdict::JudgePoint(c.point, &c.record, 1, VerdictRules::Individual);
-    const PointOutcome g = Verdict::JudgePoint(c.point, &c.record, 1, VerdictRules::Group);
+    const PointOutcome i = Verdict::judgePoint(c.point, &c.record, 1, VerdictRules::Individual);
+    const PointOutcome g = Verdict::judgePoint(c.point, &c.record, 1, VerdictRules::Group);
     EXPECT_EQ(i.Judged, c.individualJudged);
     EXPECT_EQ(g.Judged, c.groupJudged);
     if (c.individualJudged) {
@@ -111,7 +111,7 @@ protected:
         results[5] = Record(-0.2);
     }
     PlaceVerdict Judge(VerdictRules rules) const {
-        return Verdict::JudgePlace(points, results, 1, rules);
+        return Verdict::judgePlace(points, results, 1, rules);
     }
 
     QVector<data::TestPoint> points;
@@ -211,7 +211,7 @@ TEST_P(VerdictStopped, NotPerformedIsNeitherFailedNorFit) {
             results[i + 1] = ran[i];
     for (VerdictRules rules : {VerdictRules::Individual, VerdictRules::Group}) {
         SCOPED_TRACE(rules == VerdictRules::Individual ? "individual" : "group");
-        const PlaceVerdict v = Verdict::JudgePlace(points, results, 1, rules);
+        const PlaceVerdict v = Verdict::judgePlace(points, results, 1, rules);
         EXPECT_EQ(v.Sensitivity.has_value(), c.sensitivity);
         EXPECT_EQ(v.Creep.has_value(), c.creep);
         EXPECT_EQ(v.CountingDevice.has_value(), c.countingDevice);

@@ -453,7 +453,7 @@ void ArchivePage::choosePlace(int row) {
                 e.PKM, number(e.PMeasure, 3), number(e.PSKOMeasure, 3), number(e.PMeasureMax),
                 number(e.PMeasureMin), QString::number(e.PCountMeasure), e.PTimeS});
         if (e.PMeasure &&
-            !results::Verdict::WithinLimits(*e.PMeasure, e.PMeasureMin, e.PMeasureMax))
+            !results::Verdict::withinLimits(*e.PMeasure, e.PMeasureMin, e.PMeasureMax))
             results_->item(r, 4)->setBackground(colour(session::kLightRed));
     }
 }

@@ -25,20 +25,20 @@ QVector<PlaceVerdict> RunSummary::Verdicts(const session::Session& s) {
         if (!s.Stend.inUse(c))
             continue;
         const results::PlaceVerdict judged =
-            Verdict::JudgePlace(s.Points.Rows(), s.PointResults, c, kRules, s.DecisionRule);
+            Verdict::judgePlace(s.Points.Rows(), s.PointResults, c, kRules, s.DecisionRule);
         PlaceVerdict v;
         v.Place = c;
-        v.Errors = Verdict::ErrorsText(judged);
-        v.Sensitivity = v.Creep = v.CountingDevice = Verdict::NotPerformedText();
+        v.Errors = Verdict::errorsText(judged);
+        v.Sensitivity = v.Creep = v.CountingDevice = Verdict::notPerformedText();
         if (judged.Sensitivity)
-            v.Sensitivity = Verdict::PulseText(judged.Sensitivity->Outcome.Pulsed, kRules);
+            v.Sensitivity = Verdict::pulseText(judged.Sensitivity->Outcome.Pulsed, kRules);
         if (judged.Creep)
-            v.Creep = Verdict::PulseText(judged.Creep->Outcome.Pulsed, kRules);
+            v.Creep = Verdict::pulseText(judged.Creep->Outcome.Pulsed, kRules);
         if (judged.CountingDevice) {
-            v.CountingDevice = Verdict::FitText(judged.CountingDevice->Outcome.Passed);
+            v.CountingDevice = Verdict::fitText(judged.CountingDevice->Outcome.Passed);
             v.CountingDeviceError = judged.CountingDevice->Outcome.Value;
         }
-        v.Total = Verdict::TotalText(judged);
+        v.Total = Verdict::totalText(judged);
         out << v;
     }
     return out;

@@ -53,8 +53,8 @@ QString ArchiveCsv::Field(const QString& text) {
 
 QString ArchiveCsv::PulseCodeText(int code) {
     return code == 1 || code == 2
-               ? results::Verdict::PulseText(code == 1, results::VerdictRules::Individual)
-               : results::Verdict::NotPerformedText();
+               ? results::Verdict::pulseText(code == 1, results::VerdictRules::Individual)
+               : results::Verdict::notPerformedText();
 }
 
 ArchiveCsv::Reader ArchiveCsv::FromFile(const ArchiveSearch& archive) {

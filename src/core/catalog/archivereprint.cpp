@@ -34,8 +34,8 @@ using results::VerdictRules;
 constexpr auto fail = &data::DbConnection::QueryFailed;
 
 QString pulseText(int code, VerdictRules rules) {
-    return code == 1 || code == 2 ? Verdict::PulseText(code == 1, rules)
-                                  : Verdict::NotPerformedText();
+    return code == 1 || code == 2 ? Verdict::pulseText(code == 1, rules)
+                                  : Verdict::notPerformedText();
 }
 
 // One error point of the group protocol, gathered over the places.

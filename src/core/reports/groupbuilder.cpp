@@ -23,14 +23,14 @@ void GroupBuilder::BuildGroupData(const ReportInput& input, ReportData& data) {
 
     for (const data::TestPoint& p : input.Points) {
         const session::PointRecord* record = input.Record(p.PNumPoint1);
-        if (!results::Verdict::Counts(p, record, kRules))
+        if (!results::Verdict::counts(p, record, kRules))
             continue;
         GroupRowBuilder::Row row = GroupRowBuilder::programPoint(p, p.PNumPoint1, input.Tip);
         for (int n = 1; n <= 3; ++n) {
             if (!input.Selected(n))
                 continue;
             const results::PointOutcome o =
-                results::Verdict::JudgePoint(p, record, n, kRules, input.DecisionRule);
+                results::Verdict::judgePoint(p, record, n, kRules, input.DecisionRule);
             if (!o.Judged)
                 continue;
             switch (p.PMode) {
@@ -56,12 +56,12 @@ void GroupBuilder::BuildGroupData(const ReportInput& input, ReportData& data) {
     for (int n = 1; n <= 3; ++n) {
         if (!input.Checked(n))
             continue;
-        const results::PlaceVerdict v = results::Verdict::JudgePlace(input.Points, input.Results, n,
+        const results::PlaceVerdict v = results::Verdict::judgePlace(input.Points, input.Results, n,
                                                                      kRules, input.DecisionRule);
         if (v.Total)
             GroupRowBuilder::setResult(numbers, n,
-                                       input.Selected(n) ? results::Verdict::TotalText(v)
-                                                         : results::Verdict::FitText(true));
+                                       input.Selected(n) ? results::Verdict::totalText(v)
+                                                         : results::Verdict::fitText(true));
     }
     data.add(numbers);
     data.add(group);

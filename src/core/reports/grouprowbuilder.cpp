@@ -124,11 +124,11 @@ void GroupRowBuilder::setError(Row& row, int place, double mean, double sko,
 }
 
 void GroupRowBuilder::setCountingDevice(Row& row, int place, bool passed) {
-    row[numbered("MeasureAverage", place)] = results::Verdict::FitText(passed);
+    row[numbered("MeasureAverage", place)] = results::Verdict::fitText(passed);
 }
 
 void GroupRowBuilder::setPulse(Row& row, int place, bool pulsed) {
-    const QString text = results::Verdict::PulseText(pulsed, results::VerdictRules::Group);
+    const QString text = results::Verdict::pulseText(pulsed, results::VerdictRules::Group);
     row[numbered("MeasureAverage", place)] = text;
     row[numbered("MeasureSKO", place)] = text;
 }

@@ -32,12 +32,12 @@ void ManualBuilder::Build(const ReportInput& input, ReportData& data) {
                 channel.setValue(cr, "max", *row.max);
             if (row.min)
                 channel.setValue(cr, "min", *row.min);
-            failed = failed || !results::Verdict::WithinLimits(row.Result, row.min, row.max);
+            failed = failed || !results::Verdict::withinLimits(row.Result, row.min, row.max);
         }
         ReportDataset position = ReportSchema::Position(n);
         const int pr = position.appendRow();
         position.setValue(pr, "PNumber", input.Number(n));
-        position.setValue(pr, "PTotalS", results::Verdict::FitText(!failed));
+        position.setValue(pr, "PTotalS", results::Verdict::fitText(!failed));
         data.add(position);
         data.add(channel);
     }

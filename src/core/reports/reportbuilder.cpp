@@ -36,7 +36,7 @@ QString Field(const SubTest& t, const char* suffix) {
 
 void ResetSubTest(ReportDataset& d, int row, const SubTest& t) {
     d.setValue(row, Field(t, ""), 0);
-    d.setValue(row, Field(t, "S"), results::Verdict::NotPerformedText());
+    d.setValue(row, Field(t, "S"), results::Verdict::notPerformedText());
     d.setValue(row, Field(t, "NumPoint"), 0);
     d.setValue(row, Field(t, "PersentU"), 0);
     if (t.hasCurrent)
@@ -167,25 +167,25 @@ void ReportBuilder::AddChannel(const ReportInput& input, int n, ReportDataset& p
 
     // The sub-tests show their last point; the total follows the individual protocol's rules.
     const results::PlaceVerdict v =
-        results::Verdict::JudgePlace(input.Points, input.Results, n, kRules, input.DecisionRule);
+        results::Verdict::judgePlace(input.Points, input.Results, n, kRules, input.DecisionRule);
     if (v.Sensitivity) {
         const bool pulsed = v.Sensitivity->Outcome.Pulsed;
         SetSubTest(par, row, kSensitivity, v.Sensitivity->Point, pulsed ? 1 : 2,
-                   results::Verdict::PulseText(pulsed, kRules));
+                   results::Verdict::pulseText(pulsed, kRules));
     }
     if (v.Creep) {
         const bool pulsed = v.Creep->Outcome.Pulsed;
         SetSubTest(par, row, kCreep, v.Creep->Point, pulsed ? 1 : 2,
-                   results::Verdict::PulseText(pulsed, kRules));
+                   results::Verdict::pulseText(pulsed, kRules));
     }
     if (v.CountingDevice) {
         const bool passed = v.CountingDevice->Outcome.Passed;
         SetSubTest(par, row, kCounter, v.CountingDevice->Point, passed ? 1 : 2,
-                   results::Verdict::FitText(passed));
+                   results::Verdict::fitText(passed));
     }
     if (v.Total) {
         par.setValue(row, "PTotal", int(results::Verdict::totalCode(v)));
-        par.setValue(row, "PTotalS", results::Verdict::TotalText(v));
+        par.setValue(row, "PTotalS", results::Verdict::totalText(v));
     }
 }
 

@@ -19,7 +19,7 @@ void ShowUncertainty(session::Session& s, const data::TestPoint& point, int chan
         return;
     }
     const PointOutcome o =
-        Verdict::JudgePoint(point, &r, channel, VerdictRules::Individual, s.DecisionRule);
+        Verdict::judgePoint(point, &r, channel, VerdictRules::Individual, s.DecisionRule);
     s.GridView.SetCell(column, p, ResultFormat(u->Expanded),
                        o.Conditional ? session::kLightYellow : session::kWhite);
 }

@@ -12,18 +12,18 @@ constexpr long double kNotMeasured = session::PointRecord::kNotMeasured;
 
 } // namespace
 
-bool Verdict::WithinLimits(double value, std::optional<double> min, std::optional<double> max) {
+bool Verdict::withinLimits(double value, std::optional<double> min, std::optional<double> max) {
     return !((max && value > *max) || (min && value < *min));
 }
 
-bool Verdict::ErrorFits(double error, const data::TestPoint& point) {
-    return WithinLimits(error, point.PMeasureMin, point.PMeasureMax);
+bool Verdict::errorFits(double error, const data::TestPoint& point) {
+    return withinLimits(error, point.PMeasureMin, point.PMeasureMax);
 }
 
-ErrorDecision Verdict::DecideError(double error, std::optional<double> expanded,
+ErrorDecision Verdict::decideError(double error, std::optional<double> expanded,
                                    const data::TestPoint& point, data::DecisionRule rule) {
     if (rule == data::DecisionRule::Simple || !expanded)
-        return ErrorFits(error, point) ? ErrorDecision::Pass : ErrorDecision::Fail;
+        return errorFits(error, point) ? ErrorDecision::Pass : ErrorDecision::Fail;
     // A sum that lands on a limit counts as on it, as a plain value on a limit passes.
     constexpr double kTouch = 1e-9;
     const double u = *expanded;
@@ -36,21 +36,21 @@ ErrorDecision Verdict::DecideError(double error, std::optional<double> expanded,
     return ErrorDecision::Conditional;
 }
 
-bool Verdict::SensitivityPulsed(int pulseState) {
+bool Verdict::sensitivityPulsed(int pulseState) {
     return pulseState == 3;
 }
 
-bool Verdict::CreepRegistered(int pulseState, VerdictRules rules) {
+bool Verdict::creepRegistered(int pulseState, VerdictRules rules) {
     return rules == VerdictRules::Group ? pulseState >= 2 : pulseState == 3;
 }
 
-bool Verdict::CountingDeviceFits(double error, const data::TestPoint& point, VerdictRules rules) {
+bool Verdict::countingDeviceFits(double error, const data::TestPoint& point, VerdictRules rules) {
     if (rules == VerdictRules::Group)
         return point.PMeasureMin <= error && error <= point.PMeasureMax;
     return point.PMeasureMin < error && error < point.PMeasureMax;
 }
 
-bool Verdict::Performed(const data::TestPoint& point, const session::PointRecord* record,
+bool Verdict::performed(const data::TestPoint& point, const session::PointRecord* record,
                         int channel) {
     if (!record)
         return false;
@@ -63,7 +63,7 @@ bool Verdict::Performed(const data::TestPoint& point, const session::PointRecord
     }
 }
 
-bool Verdict::IsSubTest(const data::TestPoint& point, VerdictRules rules) {
+bool Verdict::isSubTest(const data::TestPoint& point, VerdictRules rules) {
     switch (point.PMode) {
     case PointKind::Sensitivity:
     case PointKind::Creep:
@@ -75,7 +75,7 @@ bool Verdict::IsSubTest(const data::TestPoint& point, VerdictRules rules) {
     }
 }
 
-PointOutcome Verdict::JudgePoint(const data::TestPoint& point, const session::PointRecord* record,
+PointOutcome Verdict::judgePoint(const data::TestPoint& point, const session::PointRecord* record,
                                  int channel, VerdictRules rules, data::DecisionRule decision) {
     PointOutcome o;
     const int c = channel - 1;
@@ -83,13 +83,13 @@ PointOutcome Verdict::JudgePoint(const data::TestPoint& point, const session::Po
     const int state = record ? record->CountResult[c] : 0;
     // Judged as the protocol shows the value.
     o.Value = double(mean);
-    if (!Performed(point, record, channel))
+    if (!performed(point, record, channel))
         return o;
     switch (point.PMode) {
     case PointKind::Error: {
         o.Judged = true;
         const auto& u = record->Uncertainty[c];
-        const ErrorDecision d = DecideError(
+        const ErrorDecision d = decideError(
             o.Value, u ? std::optional<double>(u->Expanded) : std::nullopt, point, decision);
         o.Passed = d == ErrorDecision::Pass;
         o.Conditional = d == ErrorDecision::Conditional;
@@ -97,34 +97,34 @@ PointOutcome Verdict::JudgePoint(const data::TestPoint& point, const session::Po
     }
     case PointKind::Sensitivity:
         o.Judged = true;
-        o.Pulsed = SensitivityPulsed(state);
+        o.Pulsed = sensitivityPulsed(state);
         o.Passed = o.Pulsed;
         return o;
     case PointKind::Creep:
         o.Judged = true;
-        o.Pulsed = CreepRegistered(state, rules);
+        o.Pulsed = creepRegistered(state, rules);
         o.Passed = !o.Pulsed;
         return o;
     case PointKind::CountingDevice:
         // The individual protocol leaves out a point that takes no measurements.
-        if (!IsSubTest(point, rules))
+        if (!isSubTest(point, rules))
             return o;
         o.Judged = true;
-        o.Passed = CountingDeviceFits(o.Value, point, rules);
+        o.Passed = countingDeviceFits(o.Value, point, rules);
         return o;
     default:
         return o;
     }
 }
 
-bool Verdict::Counts(const data::TestPoint& point, const session::PointRecord* record,
+bool Verdict::counts(const data::TestPoint& point, const session::PointRecord* record,
                      VerdictRules rules) {
     if (rules == VerdictRules::Individual)
         return true;
     return point.PMode != PointKind::WarmUp && record && record->PointDone;
 }
 
-PlaceVerdict Verdict::JudgePlace(const QVector<data::TestPoint>& points,
+PlaceVerdict Verdict::judgePlace(const QVector<data::TestPoint>& points,
                                  const session::PointResultStore& results, int channel,
                                  VerdictRules rules, data::DecisionRule decision) {
     PlaceVerdict v;
@@ -135,11 +135,11 @@ PlaceVerdict Verdict::JudgePlace(const QVector<data::TestPoint>& points,
     };
     for (const data::TestPoint& p : points) {
         const session::PointRecord* record = recordOf(p);
-        if (IsSubTest(p, rules) && !Performed(p, record, channel))
+        if (isSubTest(p, rules) && !performed(p, record, channel))
             v.NotPerformed = true;
-        if (!Counts(p, record, rules))
+        if (!counts(p, record, rules))
             continue;
-        const PointOutcome o = JudgePoint(p, record, channel, rules, decision);
+        const PointOutcome o = judgePoint(p, record, channel, rules, decision);
         if (!o.Judged)
             continue;
         if (o.Conditional)
@@ -179,22 +179,22 @@ PlaceVerdict Verdict::JudgePlace(const QVector<data::TestPoint>& points,
     return v;
 }
 
-QString Verdict::FitText(bool passed) {
+QString Verdict::fitText(bool passed) {
     return passed ? QStringLiteral("Годен") : QStringLiteral("Не годен");
 }
 
-QString Verdict::ConditionalText() {
+QString Verdict::conditionalText() {
     return QStringLiteral("Условно годен");
 }
 
-QString Verdict::OutcomeText(const PointOutcome& outcome) {
-    return outcome.Conditional ? ConditionalText() : FitText(outcome.Passed);
+QString Verdict::outcomeText(const PointOutcome& outcome) {
+    return outcome.Conditional ? conditionalText() : fitText(outcome.Passed);
 }
 
-QString Verdict::ErrorsText(const PlaceVerdict& verdict) {
+QString Verdict::errorsText(const PlaceVerdict& verdict) {
     if (!verdict.ErrorsPassed)
         return {};
-    return verdict.ErrorsConditional ? ConditionalText() : FitText(*verdict.ErrorsPassed);
+    return verdict.ErrorsConditional ? conditionalText() : fitText(*verdict.ErrorsPassed);
 }
 
 TotalCode Verdict::totalCode(const PlaceVerdict& verdict) {
@@ -205,18 +205,18 @@ TotalCode Verdict::totalCode(const PlaceVerdict& verdict) {
     return *verdict.Total ? TotalCode::Fit : TotalCode::Unfit;
 }
 
-QString Verdict::TotalText(const PlaceVerdict& verdict) {
+QString Verdict::totalText(const PlaceVerdict& verdict) {
     return codeText(totalCode(verdict));
 }
 
 QString Verdict::codeText(TotalCode code) {
     switch (code) {
     case TotalCode::Fit:
-        return FitText(true);
+        return fitText(true);
     case TotalCode::Unfit:
-        return FitText(false);
+        return fitText(false);
     case TotalCode::Conditional:
-        return ConditionalText();
+        return conditionalText();
     case TotalCode::None:
         break;
     }
@@ -248,13 +248,13 @@ TotalCode Verdict::testTotal(const QVector<TotalCode>& places) {
     return TotalCode::None;
 }
 
-QString Verdict::PulseText(bool pulsed, VerdictRules rules) {
+QString Verdict::pulseText(bool pulsed, VerdictRules rules) {
     if (rules == VerdictRules::Group)
         return pulsed ? QStringLiteral("есть") : QStringLiteral("нет");
     return pulsed ? QStringLiteral("Есть") : QStringLiteral("Нет");
 }
 
-QString Verdict::NotPerformedText() {
+QString Verdict::notPerformedText() {
     return QStringLiteral("Не проводился");
 }
 

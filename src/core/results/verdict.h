@@ -73,51 +73,51 @@ struct PlaceVerdict {
 class Verdict {
 public:
     // A value on a limit passes; a missing limit has nothing to fail.
-    static bool WithinLimits(double value, std::optional<double> min, std::optional<double> max);
-    static bool ErrorFits(double error, const data::TestPoint& point);
+    static bool withinLimits(double value, std::optional<double> min, std::optional<double> max);
+    static bool errorFits(double error, const data::TestPoint& point);
     // The one place the decision rule applies. Simple: within the limits passes. Guard band:
     // passes only when error ± U lies within the limits, fails when error ∓ U lies beyond one,
     // conditional between; without an uncertainty the simple rule judges.
-    static ErrorDecision DecideError(double error, std::optional<double> expanded,
+    static ErrorDecision decideError(double error, std::optional<double> expanded,
                                      const data::TestPoint& point, data::DecisionRule rule);
-    static bool SensitivityPulsed(int pulseState);
-    static bool CreepRegistered(int pulseState, VerdictRules rules);
-    static bool CountingDeviceFits(double error, const data::TestPoint& point, VerdictRules rules);
+    static bool sensitivityPulsed(int pulseState);
+    static bool creepRegistered(int pulseState, VerdictRules rules);
+    static bool countingDeviceFits(double error, const data::TestPoint& point, VerdictRules rules);
 
     // The point ran for the place: an error or counting device point has a value, a
     // sensitivity or creep test reached its end. No record reads as nothing performed.
-    static bool Performed(const data::TestPoint& point, const session::PointRecord* record,
+    static bool performed(const data::TestPoint& point, const session::PointRecord* record,
                           int channel);
     // A sensitivity, creep or counting device point that the rules judge once performed (the
     // individual protocol leaves out a counting device point without measurements).
-    static bool IsSubTest(const data::TestPoint& point, VerdictRules rules);
+    static bool isSubTest(const data::TestPoint& point, VerdictRules rules);
 
     // The point for the place (channel 1..3); no record reads as nothing measured.
-    static PointOutcome JudgePoint(const data::TestPoint& point, const session::PointRecord* record,
+    static PointOutcome judgePoint(const data::TestPoint& point, const session::PointRecord* record,
                                    int channel, VerdictRules rules,
                                    data::DecisionRule decision = data::DecisionRule::Simple);
 
     // The points the rules judge, in program order: every row for the individual protocol, the
     // finished rows other than the warm-up for the group protocol.
-    static bool Counts(const data::TestPoint& point, const session::PointRecord* record,
+    static bool counts(const data::TestPoint& point, const session::PointRecord* record,
                        VerdictRules rules);
 
-    static PlaceVerdict JudgePlace(const QVector<data::TestPoint>& points,
+    static PlaceVerdict judgePlace(const QVector<data::TestPoint>& points,
                                    const session::PointResultStore& results, int channel,
                                    VerdictRules rules,
                                    data::DecisionRule decision = data::DecisionRule::Simple);
 
     // "Годен" or "Не годен".
-    static QString FitText(bool passed);
+    static QString fitText(bool passed);
     // "Условно годен".
-    static QString ConditionalText();
+    static QString conditionalText();
     // A point's verdict: "Годен", "Не годен" or "Условно годен".
-    static QString OutcomeText(const PointOutcome& outcome);
+    static QString outcomeText(const PointOutcome& outcome);
     // The errors' verdict of a place; empty when no error point has a value.
-    static QString ErrorsText(const PlaceVerdict& verdict);
+    static QString errorsText(const PlaceVerdict& verdict);
     // The overall verdict of a place and its code; empty text and TotalCode::None when there
     // is none.
-    static QString TotalText(const PlaceVerdict& verdict);
+    static QString totalText(const PlaceVerdict& verdict);
     static TotalCode totalCode(const PlaceVerdict& verdict);
     // "Годен", "Не годен", "Условно годен"; empty for no verdict.
     static QString codeText(TotalCode code);
@@ -128,9 +128,9 @@ public:
     // fit; no verdict otherwise and for a test without meters.
     static TotalCode testTotal(const QVector<TotalCode>& places);
     // Individual protocol: "Есть" or "Нет"; group protocol: "есть" or "нет".
-    static QString PulseText(bool pulsed, VerdictRules rules);
+    static QString pulseText(bool pulsed, VerdictRules rules);
     // The text of a sub-test that was not performed: "Не проводился".
-    static QString NotPerformedText();
+    static QString notPerformedText();
 };
 
 } // namespace provixm::results
