@@ -71,7 +71,7 @@ int main(int argc, char* argv[]) {
     s.Stend.ChannelInUse = {true, true, true};
     s.RBMeasureCH.SetChecked(true);
     gui::TFInitReport* window = app.ReportWindow();
-    reports::ReportControl& control = window->Control();
+    reports::ReportControl& control = window->control();
     const reports::ReportData data = reports::DemoReportData::Automatic(100);
     control.hooks().BuildReportData = [&data](reports::ReportData& d) {
         d = data;
@@ -103,7 +103,7 @@ int main(int argc, char* argv[]) {
         int pages = 0;
         for (int i = 0; i < std::max(3, runs / 2); ++i) {
             QElapsedTimer t;
-            window->Output().setPreviewShown([&](QPrintPreviewDialog& dialog) {
+            window->output().setPreviewShown([&](QPrintPreviewDialog& dialog) {
                 QTimer::singleShot(0, &dialog, [&] {
                     auto* w = dialog.findChild<QPrintPreviewWidget*>();
                     bench::WaitFor([w] { return w && w->pageCount() > 0; }, 20000);
