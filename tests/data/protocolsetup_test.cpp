@@ -82,7 +82,7 @@ TEST_F(DataTest, ProtocolRowIsCreatedWhenTheTableHasNone) {
     side.exec("delete from TProtocol");
     openModule();
     ProtocolSetup edited(dm_->ADOProtocolSetup());
-    ASSERT_TRUE(edited.SetText("NumUstanovki", "УП-3"));
+    ASSERT_TRUE(edited.setText("NumUstanovki", "УП-3"));
     ASSERT_TRUE(edited.Post());
     EXPECT_EQ(side.scalar("select count(*) from TProtocol").toInt(), 1);
     EXPECT_EQ(side.scalar("select NumUstanovki from TProtocol").toString(), "УП-3");
