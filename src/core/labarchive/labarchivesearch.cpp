@@ -4,6 +4,7 @@
 #include "core/catalog/tipstore.h"
 #include "core/data/referencestandards.h"
 #include "core/data/uncertaintystore.h"
+#include "core/results/verdict.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
