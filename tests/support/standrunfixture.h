@@ -29,7 +29,7 @@ struct ProgramPoint {
 };
 
 // A database in a temporary folder, a stand and the whole program around them: the simulator on a
-// pty (the line and the processes are part of the test), or the simulator's stand in the test's
+// pty (where the line and the processes are tested), or the simulator's stand in the test's
 // own process (the run itself is the point).
 class StandRunFixture : public ::testing::Test {
 protected:
