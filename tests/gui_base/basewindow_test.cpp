@@ -576,6 +576,15 @@ private slots:
         QFile pdfFile(pdf);
         QVERIFY(pdfFile.open(QIODevice::ReadOnly));
         QVERIFY(pdfFile.read(5) == "%PDF-");
+        // The reprint is in the audit trail, with where it went.
+        QStringList reprints;
+        for (const data::AuditEntry& e :
+             data::AuditTrail::Read(QSqlDatabase::database(connection_)))
+            if (e.What == data::AuditAction::Reprint)
+                reprints << e.Key + ' ' + e.After;
+        QCOMPARE(reprints.size(), 1);
+        QVERIFY2(reprints[0].contains(QStringLiteral("Архив стенда")) && reprints[0].contains(pdf),
+                 qPrintable(reprints[0]));
 
         const QString csv = dir_->filePath(QStringLiteral("r.csv"));
         QVERIFY(window_->archivePage().exportCsv(csv));

@@ -487,7 +487,16 @@ bool ArchivePage::exportPdf(const QString& path) {
         ui_.showError(QStringLiteral("Файл %1 не записан").arg(path), kErrorCaption);
         return false;
     }
-    return true;
+    return recordReprint(path);
+}
+
+bool ArchivePage::recordReprint(const QString& output) {
+    QString error;
+    if (reader_->recordReprint(QSqlDatabase::database(connection_), chosenTest(), output, &error))
+        return true;
+    ui_.showError(QStringLiteral("Повторная печать не записана в журнал изменений: ") + error,
+                  kErrorCaption);
+    return false;
 }
 
 void ArchivePage::preview() {
@@ -512,8 +521,12 @@ void ArchivePage::print() {
     if (dialog.exec() != QDialog::Accepted)
         return;
     const auto doc = reports_render::ProtocolRenderer::Layout(*html);
-    if (!reports_render::ProtocolRenderer::Paint(*doc, printer))
+    if (!reports_render::ProtocolRenderer::Paint(*doc, printer)) {
         ui_.showError(QStringLiteral("Протокол не напечатан"), kErrorCaption);
+        return;
+    }
+    recordReprint(printer.printerName().isEmpty() ? printer.outputFileName()
+                                                  : printer.printerName());
 }
 
 bool ArchivePage::exportCsv(const QString& path) {

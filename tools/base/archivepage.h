@@ -64,6 +64,9 @@ public:
     // The chosen test's protocol from the chosen template, as HTML; none after a message.
     std::optional<QString> protocolHtml();
     bool exportPdf(const QString& path);
+    // The chosen test's protocol printed again to `output` goes to the audit trail; false after
+    // a message when it could not be written.
+    bool recordReprint(const QString& output);
     bool exportCsv(const QString& path);
     void preview();
     void print();

@@ -1,7 +1,11 @@
 #include "core/catalog/archivereader.h"
 
+#include "core/data/audittrail.h"
+#include "core/data/dbconnection.h"
 #include "core/reports/protocolmetadata.h"
 #include "core/reports/protocoltemplate.h"
+
+#include <QJsonObject>
 
 namespace provixm::catalog {
 
@@ -42,6 +46,24 @@ std::optional<QString> ArchiveReader::protocolHtml(qint64 measure, const QString
         return std::nullopt;
     }
     return reports::ProtocolMetadata::Embed(*html, data);
+}
+
+bool ArchiveReader::recordReprint(QSqlDatabase file, qint64 measure, const QString& output,
+                                  QString* error) const {
+    const QString source = auditSource();
+    return data::DbConnection::InTransaction(
+        file,
+        [&] {
+            return data::AuditTrail::Record(
+                file,
+                {data::AuditTrail::Actor(), data::AuditAction::Reprint,
+                 QStringLiteral("TMeasure"), QString::number(measure),
+                 QStringLiteral("Испытание %1").arg(measure), QJsonObject(),
+                 QJsonObject{{QStringLiteral("source"), source},
+                             {QStringLiteral("output"), output}}},
+                error);
+        },
+        error);
 }
 
 } // namespace provixm::catalog

@@ -4,6 +4,7 @@
 #include "core/reports/reportdata.h"
 #include "core/reports/testsignoff.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -64,6 +65,14 @@ public:
     // metadata; none with the reason.
     std::optional<QString> protocolHtml(qint64 measure, const QString& templatePath,
                                         QString* error) const;
+    // Writes to the audit trail of the stand's file `file` that the protocol of listed test
+    // `measure` was printed again to `output` (a file's path, or the printer).
+    bool recordReprint(QSqlDatabase file, qint64 measure, const QString& output,
+                       QString* error) const;
+
+protected:
+    // The archive's name in the audit trail: "Архив стенда", "Архив лаборатории".
+    virtual QString auditSource() const { return QStringLiteral("Архив стенда"); }
 };
 
 } // namespace provixm::catalog

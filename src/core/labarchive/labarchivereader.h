@@ -33,6 +33,9 @@ public:
     bool reprintData(qint64 measure, reports::ReportData& data, QString* error) const override;
     bool hasStands() const override { return true; }
 
+protected:
+    QString auditSource() const override { return QStringLiteral("Архив лаборатории"); }
+
 private:
     LabArchiveReader(QString connection, QString local)
         : connection_(std::move(connection)), local_(std::move(local)) {}
