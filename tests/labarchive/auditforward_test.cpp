@@ -192,8 +192,9 @@ TEST_F(AuditTest, EventsWithoutATestGoWithTheNextRound) {
     const ForwardResult r = spy.at(0).at(0).value<ForwardResult>();
     EXPECT_EQ(r.eventsSent, 1) << r.error.toStdString();
     EXPECT_EQ(r.sent, 0);
+    // The stand's naming went with the first round; the meter type's change with this one.
     EXPECT_EQ(ServerScalar("SELECT \"PUser\" || ' ' || \"PAction\" || ' ' || \"PTable\" || ' ' "
-                           "|| \"PKey\" FROM \"TAuditEvent\"")
+                           "|| \"PKey\" FROM \"TAuditEvent\" WHERE \"PTable\" = 'TTip'")
                   .toString(),
               QStringLiteral("Петров change TTip 1"));
 

@@ -41,14 +41,16 @@ std::optional<int> RankOf(const QString& layer) {
     return i < 0 ? std::nullopt : std::optional<int>(i);
 }
 
-// The layer a project include names: "core/data/x.h" -> "core/data"; none for a file of the
-// including folder or a library's header.
+// The layer a project include names: "core/data/x.h" -> "core/data", "tools/runner/x.h" ->
+// "tools/runner"; none for a file of the including folder or a library's header.
 std::optional<QString> LayerNamed(const QString& include) {
     const QStringList parts = include.split('/');
     if (parts.size() >= 3 && (parts[0] == "core" || parts[0] == "gui"))
         return parts[0] + '/' + parts[1];
     if (parts.size() >= 2 && parts[0] == "reports_render")
         return parts[0];
+    if (parts.size() >= 3 && parts[0] == "tools")
+        return parts[0] + '/' + parts[1];
     return std::nullopt;
 }
 

@@ -24,6 +24,7 @@ using namespace provixm;
 using namespace provixm::reports;
 using provixm::reports::test::ArchiveTest;
 using provixm::reports_render::ProtocolRenderer;
+using provixm::reports_render::QrImage;
 
 namespace {
 

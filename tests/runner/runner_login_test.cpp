@@ -86,7 +86,7 @@ TEST_F(RunnerLogin, RunsOnlyAfterTheRightPassword) {
     r = Run(run +
             QStringList{"--user", "kozlov", "--password-file", PasswordFile("Пуск-7\n", owner)});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    r = Run(run + QStringList{"--user", "kozlov", "--archive"}, "Пуск-7\n");
+    r = Run(run + QStringList{"--user", "kozlov", "--archive", "--numbers", "101"}, "Пуск-7\n");
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains(QStringLiteral("Пуск-7")));
 

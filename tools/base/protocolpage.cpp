@@ -42,7 +42,8 @@ ProtocolPage::ProtocolPage(const QString& connection, session::OperatorInterface
     auto* protocol = new QGroupBox(QStringLiteral("Данные для протокола"));
     auto* pf = new QFormLayout(protocol);
     numProtocol_ = named(new QSpinBox, "DBNumProtocol");
-    numProtocol_->setRange(0, 999999999);
+    const data::FieldRule& number = data::FieldCatalog::Rule(data::Field::ProtocolNumber);
+    numProtocol_->setRange(int(number.minimum), int(number.maximum));
     autoInc_ =
         named(new QCheckBox(QStringLiteral("Увеличивать номер после просмотра")), "DBAutoInc");
     poveritel_ = textEdit("DBPrPoveritel");

@@ -20,7 +20,7 @@ struct Entry {
 // The manual fields take 0 for an empty text when the operator leaves the panel (0 stands for
 // "not set" where the range starts above it, as the frequency does); the editors bring a number
 // beyond the range to its nearer end. Programs, types and options refuse what does not fit.
-const std::array<Entry, 34> kEntries{{
+const std::array<Entry, 35> kEntries{{
     {Field::HandVoltage, {"THand", "PVoltage", "Uном, В", 0, 240, 1, kZero, kClamp}},
     {Field::HandPerU, {"THand", "PPerU", "U, %", 0, 120, 1, kZero, kClamp}},
     {Field::HandTok, {"THand", "PTok", "Iном, А", 0, 10, 3, kZero, kClamp}},
@@ -69,6 +69,8 @@ const std::array<Entry, 34> kEntries{{
      {"TTip", "PReductRate", "Постоянная счетчика", 0, 1e9, 3, kRefused, kRefuse, true}},
     {Field::DelaySeconds, {"", "EHCountSec", "Задержка, с", 1, 30, 0, kRefused, kClamp}},
     {Field::Reading, {"", "Num", "Показания счетчика", 0, 999999.99, 2, kRefused, kRefuse}},
+    {Field::ProtocolNumber,
+     {"TProtocol", "NumProtocol", "Номер протокола", 0, 999999999, 0, kZero, kRefuse}},
 }};
 
 } // namespace

@@ -50,6 +50,8 @@ enum class Field {
     DelaySeconds,
     // A meter's register reading typed before and after the counting device test.
     Reading,
+    // The number of the next protocol (TProtocol).
+    ProtocolNumber,
 };
 
 // The one table of the rules of those numbers.

@@ -1,5 +1,6 @@
 #include "gui/reports/tfinput.h"
 
+#include "core/data/fieldcatalog.h"
 #include "core/session/operatorinterface.h"
 
 #include <QCloseEvent>
@@ -42,7 +43,10 @@ TFInput::TFInput(session::OperatorInterface& ui, QWidget* parent)
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("Num%1").arg(c + 1));
         edit->setAlignment(Qt::AlignRight);
-        auto* range = new QDoubleValidator(0, 999999.99, 2, edit);
+        // The reading's range and decimals are the field catalogue's.
+        const data::FieldRule& reading = data::FieldCatalog::Rule(data::Field::Reading);
+        auto* range =
+            new QDoubleValidator(reading.minimum, reading.maximum, reading.decimals, edit);
         range->setNotation(QDoubleValidator::StandardNotation);
         range->setLocale(QLocale::c());
         edit->setValidator(range);
