@@ -19,6 +19,7 @@
 #include "core/reports/archiveverifier.h"
 #include "core/reports/testsignoff.h"
 #include "tippage.h"
+#include "screenshot.h"
 
 #include <QAction>
 #include <QApplication>
@@ -536,9 +537,7 @@ private slots:
             QCOMPARE(status->currentMessage(), QString::fromUtf8(save.said));
         }
         QVERIFY(status->isVisible());
-        const QString shots = qEnvironmentVariable("PROVIXM_SCREENSHOTS");
-        if (!shots.isEmpty())
-            window_->grab().save(shots + QStringLiteral("/base-saved-status.png"));
+        gui::test::Screenshot::save(*window_, QStringLiteral("base-saved-status"));
     }
 
     void archiveSearchReprintCsvAndDelete() {
@@ -680,9 +679,7 @@ private slots:
         QCOMPARE(reports::ArchiveSeal::TombstoneOf(db, second)->why,
                  QStringLiteral("повторная запись"));
         QVERIFY(reports::ArchiveVerifier::Check(db, &error).intact);
-        const QString shots = qEnvironmentVariable("PROVIXM_SCREENSHOTS");
-        if (!shots.isEmpty())
-            window_->grab().save(shots + QStringLiteral("/base-archive-sign.png"));
+        gui::test::Screenshot::save(*window_, QStringLiteral("base-archive-sign"));
     }
 
     void updateShowsWhatAnotherProgramWrote() {

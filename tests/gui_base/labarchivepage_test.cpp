@@ -9,7 +9,7 @@
 #include "basewindow.h"
 #include "core/data/dbconnection.h"
 #include "core/data/dbfile.h"
-#include "dialogshots.h"
+#include "screenshot.h"
 #include "core/labarchive/labforwarder.h"
 #include "core/outbox/laboutbox.h"
 #include "core/labarchive/serverschema.h"
@@ -217,7 +217,7 @@ private slots:
         }
         QCOMPARE(find<QLabel>("LOutboxCounts")->text(),
                  QStringLiteral("В очереди: 1   Отправлено: 1   Не принято: 1"));
-        gui::test::SaveShot(*window_, QStringLiteral("base-outbox"));
+        gui::test::Screenshot::save(*window_, QStringLiteral("base-outbox"));
         QCOMPARE(ui_.errors, QStringList());
     }
 
@@ -284,7 +284,7 @@ private slots:
         QCOMPARE(places->rowCount(), 1);
         QCOMPARE(places->item(0, 1)->text(), QStringLiteral("M1-1"));
         QCOMPARE(find<QTableWidget>("GridResults")->rowCount(), 2);
-        gui::test::SaveShot(*window_, QStringLiteral("base-labarchive"));
+        gui::test::Screenshot::save(*window_, QStringLiteral("base-labarchive"));
 
         QComboBox* templates = find<QComboBox>("CBTemplate");
         templates->setCurrentIndex(templates->findText(QStringLiteral("protocol.html")));

@@ -11,6 +11,7 @@
 #include "core/data/referencestandards.h"
 #include "referencedialog.h"
 #include "referencepage.h"
+#include "screenshot.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -252,8 +253,7 @@ private slots:
                                                      "фиктивной мощности № И-9"),
                                       "change" + meter, "change" + meter, "change" + meter}));
 
-        const QString shots = qEnvironmentVariable("PROVIXM_SCREENSHOTS");
-        if (!shots.isEmpty()) {
+        if (gui::test::Screenshot::wanted()) {
             // A calculator in use past its certificate, as the page marks it.
             ReferenceStandard calculator = stored("И-9");
             calculator.Name = QStringLiteral("Вычислитель погрешности");
@@ -267,11 +267,11 @@ private slots:
                                             QDateTime::currentDateTimeUtc(), &error));
             page().refresh();
             grid()->clearSelection();
-            window_->grab().save(shots + QStringLiteral("/base-references.png"));
+            gui::test::Screenshot::save(*window_, QStringLiteral("base-references"));
             clickRow(QStringLiteral("0451"));
             click(&page(), "BRefEdit");
             QVERIFY(QTest::qWaitForWindowExposed(page().dialog()));
-            page().dialog()->grab().save(shots + QStringLiteral("/base-reference-dialog.png"));
+            gui::test::Screenshot::save(*page().dialog(), QStringLiteral("base-reference-dialog"));
         }
     }
 };

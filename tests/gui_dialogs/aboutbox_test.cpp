@@ -1,6 +1,6 @@
 // The about box's texts and picture, and the program's own icons.
 
-#include "dialogshots.h"
+#include "screenshot.h"
 
 #include "gui/app/aboutbox.h"
 #include "gui/resources/programicons.h"
@@ -27,7 +27,7 @@ private slots:
             QStringLiteral("Программа поверки и регулировки \nсчетчиков электрической энергии."));
         auto* picture = about.findChild<QLabel*>(QStringLiteral("ProgramIcon"));
         QVERIFY(picture && !picture->pixmap().isNull());
-        gui::test::SaveShot(about, QStringLiteral("aboutbox"));
+        gui::test::Screenshot::save(about, QStringLiteral("aboutbox"));
         QTest::mouseClick(about.findChild<QPushButton*>(QStringLiteral("OKButton")),
                           Qt::LeftButton);
         QVERIFY(!about.isVisible());

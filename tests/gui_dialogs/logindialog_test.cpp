@@ -1,6 +1,6 @@
 // "Вход" on a real database file with an account: typed into as an operator types, three wrong
 // tries make it wait (a short wait here) with the fields off, then the right password logs in.
-#include "dialogshots.h"
+#include "screenshot.h"
 
 #include "gui/app/logindialog.h"
 #include "core/data/accounts.h"
@@ -62,7 +62,7 @@ private slots:
         }
         QCOMPARE(message->text(), gui::LoginDialog::waitText(2));
         QVERIFY(!login->isEnabled() && !password->isEnabled());
-        gui::test::SaveShot(dialog, QStringLiteral("login-wait"));
+        gui::test::Screenshot::save(dialog, QStringLiteral("login-wait"));
         // The window stays responsive while it waits; then the fields come back.
         QTRY_VERIFY_WITH_TIMEOUT(login->isEnabled(), 5000);
         QVERIFY(password->isEnabled());
@@ -88,7 +88,7 @@ private slots:
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("BLogin")), Qt::LeftButton);
         QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("LMessage"))->text(),
                  gui::LoginDialog::WrongText);
-        gui::test::SaveShot(dialog, QStringLiteral("login-wrong"));
+        gui::test::Screenshot::save(dialog, QStringLiteral("login-wrong"));
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("BCancel")),
                           Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));

@@ -1,7 +1,7 @@
 // "Выбор порта": the list offered, the remembered port's selection, OK with and without a choice,
 // a typed pty path that reaches the stand simulator, and a port that cannot be opened.
 
-#include "dialogshots.h"
+#include "screenshot.h"
 #include "scriptedoperator.h"
 #include "simulatorprocess.h"
 
@@ -96,7 +96,7 @@ private slots:
         QVERIFY(list[1]->y() > list[0]->y());
         QVERIFY(list[8]->x() > list[0]->x());
         QCOMPARE(list[8]->y(), list[0]->y());
-        gui::test::SaveShot(dialog, QStringLiteral("tfport"));
+        gui::test::Screenshot::save(dialog, QStringLiteral("tfport"));
     }
 
     // The system's ports are read as the dialog opens, not when the program starts, and read
@@ -264,7 +264,7 @@ private slots:
         QCOMPARE(p.stand.Port().ComNo(), sim.path());
         QCOMPARE(p.stand.Session().Lmode.Text(), mode);
         QVERIFY(p.stand.Session().AHand.Enabled());
-        gui::test::SaveShot(dialog, QStringLiteral("tfport-refused"));
+        gui::test::Screenshot::save(dialog, QStringLiteral("tfport-refused"));
     }
 };
 

@@ -1,7 +1,7 @@
 // "Данные для протокола": the editors show the TProtocol row, typing reaches the file on OK only,
 // over-long text cannot be typed, and a file without the row gets one.
 
-#include "dialogshots.h"
+#include "screenshot.h"
 #include "scriptedoperator.h"
 
 #include "core/data/dbconnection.h"
@@ -115,7 +115,7 @@ private slots:
         };
         for (const auto& [name, text] : shown)
             QCOMPARE(child<QLineEdit>(dialog, name)->text(), text);
-        gui::test::SaveShot(dialog, QStringLiteral("tfprotocolsetup"));
+        gui::test::Screenshot::save(dialog, QStringLiteral("tfprotocolsetup"));
     }
 
     void okPostsWhatWasTyped() {

@@ -1,7 +1,7 @@
 // "Ввод показаний": its texts, "Далее" as the only way out, editors that empty when entered and
 // the refusal of an editor left without a number.
 
-#include "dialogshots.h"
+#include "screenshot.h"
 #include "scriptedoperator.h"
 
 #include "gui/reports/tfinput.h"
@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(dialog.findChildren<QPushButton*>().size(), 1);
         QCOMPARE(dialog.findChild<QPushButton*>()->text(), QStringLiteral("Далее"));
         QVERIFY(!(dialog.windowFlags() & Qt::WindowCloseButtonHint));
-        gui::test::SaveShot(dialog, QStringLiteral("tfinput"));
+        gui::test::Screenshot::save(dialog, QStringLiteral("tfinput"));
 
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QVERIFY(dialog.isVisible());

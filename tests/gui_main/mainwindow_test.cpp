@@ -5,6 +5,7 @@
 #include "core/data/accounts.h"
 #include "guifixture.h"
 #include "simulatorprocess.h"
+#include "screenshot.h"
 
 #include <QAction>
 #include <QApplication>
@@ -201,9 +202,7 @@ void MainWindowTest::accountsAskForALoginAndGuardTheProtocolData() {
     f.Main()->SetPortName([] { return QStringLiteral("/nonexistent/provixm-port"); });
     f.app->Show();
     QVERIFY(f.WaitShown());
-    if (!qEnvironmentVariableIsEmpty("PROVIXM_SCREENSHOTS"))
-        f.Main()->grab().save(qEnvironmentVariable("PROVIXM_SCREENSHOTS") +
-                              QStringLiteral("/main-user.png"));
+    gui::test::Screenshot::save(*f.Main(), QStringLiteral("main-user"));
     actionNamed(f.Main(), "N2")->trigger();
     QVERIFY(f.boxes.Texts().contains(QStringLiteral("Недостаточно прав: нужна роль «поверитель»")));
 }

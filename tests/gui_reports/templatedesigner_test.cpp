@@ -6,6 +6,7 @@
 #include "gui/designer/templatedesigner.h"
 #include "core/reports/demoreportdata.h"
 #include "core/reports/templatefolder.h"
+#include "screenshot.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -140,12 +141,11 @@ void TemplateDesignerTest::onlyTheNewestTextIsPreviewed() {
     QCOMPARE(rendered.count(), 1);
     QVERIFY(d.PreviewHtml().endsWith(QStringLiteral("<p>Первая</p><p>Вторая</p>")));
     QVERIFY(d.PreviewText().endsWith(QStringLiteral("Первая\nВторая")));
-    const QString shots = qEnvironmentVariable("PROVIXM_SCREENSHOTS");
-    if (!shots.isEmpty()) {
+    if (gui::test::Screenshot::wanted()) {
         // The foot of the first page and the top of the next, for the eye.
         auto* pages = d.findChild<PreviewPages*>(QStringLiteral("Preview"));
         pages->verticalScrollBar()->setValue(900);
-        d.grab().save(shots + QStringLiteral("/designer-pages.png"));
+        gui::test::Screenshot::save(d, QStringLiteral("designer-pages"));
         pages->verticalScrollBar()->setValue(0);
     }
 
@@ -288,10 +288,10 @@ void TemplateDesignerTest::aSectionLeftOpenIsShownWhereItOpensAndSavingAsksFirst
             if (!box)
                 return;
             asked << box->text();
-            const QString shots = qEnvironmentVariable("PROVIXM_SCREENSHOTS");
-            if (!shots.isEmpty() && asked.size() == 1) {
-                box->grab().save(shots + QStringLiteral("/designer-broken-question.png"));
-                box->parentWidget()->grab().save(shots + QStringLiteral("/designer-broken.png"));
+            if (asked.size() == 1) {
+                gui::test::Screenshot::save(*box, QStringLiteral("designer-broken-question"));
+                gui::test::Screenshot::save(*box->parentWidget(),
+                                            QStringLiteral("designer-broken"));
             }
             for (QAbstractButton* b : box->buttons())
                 if (b->text() == button)

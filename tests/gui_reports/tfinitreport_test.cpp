@@ -6,6 +6,7 @@
 #include "gui/reports/dialogprotocoloutput.h"
 #include "gui/reports/tfinitreport.h"
 #include "testwindowfixture.h"
+#include "screenshot.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,27 +55,6 @@ QString Run(const QString& program, const QStringList& args) {
     p.start(program, args);
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// With PROVIXM_SCREENSHOTS naming a folder, the whole screen as it is now (under Xvfb).
-void RootShot(const QString& name) {
-    const QString folder = qEnvironmentVariable("PROVIXM_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    QTest::qWait(300);
-    QProcess::execute(QStringLiteral("import"),
-                      {QStringLiteral("-window"), QStringLiteral("root"),
-                       QDir(folder).filePath(name + QStringLiteral(".png"))});
-}
-
-// With PROVIXM_SCREENSHOTS naming a folder, the window as drawn now.
-void WindowShot(QWidget* window, const QString& name) {
-    const QString folder = qEnvironmentVariable("PROVIXM_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 void Type(QLineEdit* edit, const QString& text) {
@@ -187,7 +167,7 @@ void TFInitReportTest::finishedTestToArchiveAndProtocol() {
 
     // Saved to the archive once: the rows are in the file, with the numbers typed.
     Type(enum3, QStringLiteral("M-0003"));
-    RootShot(QStringLiteral("initreport"));
+    Screenshot::saveScreen(QStringLiteral("initreport"));
     QVERIFY(report->findChild<QAction*>("ADateInBase")->isEnabled());
     QAction* sign = report->findChild<QAction*>("ASign");
     QVERIFY(sign && !sign->isEnabled());
@@ -213,7 +193,7 @@ void TFInitReportTest::finishedTestToArchiveAndProtocol() {
                               "TArchiveSeal)")
                  .toInt(),
              1);
-    RootShot(QStringLiteral("initreport-signed"));
+    Screenshot::saveScreen(QStringLiteral("initreport-signed"));
 
     // The preview of the automatic protocol: its pages, exported to PDF from the preview, and
     // the protocol number advanced after it.
@@ -231,7 +211,7 @@ void TFInitReportTest::finishedTestToArchiveAndProtocol() {
             auto* widget = dialog.findChild<QPrintPreviewWidget*>();
             if (widget && QTest::qWaitFor([widget] { return widget->pageCount() > 0; }, 10000))
                 previewPages = widget->pageCount();
-            RootShot(QStringLiteral("preview"));
+            Screenshot::saveScreen(QStringLiteral("preview"));
             if (auto* a = dialog.findChild<QAction*>("AExportPdf"))
                 a->trigger();
             dialog.reject();
@@ -288,7 +268,7 @@ void TFInitReportTest::finishedTestToArchiveAndProtocol() {
         if (!designer)
             return;
         designer->NewFromSample(QStringLiteral("group_protocol.html"));
-        RootShot(QStringLiteral("designer"));
+        Screenshot::saveScreen(QStringLiteral("designer"));
         designer->SaveAs(QStringLiteral("laboratory"));
         designer->close();
     });
@@ -394,14 +374,14 @@ void TFInitReportTest::closingUnsavedAfterTheArchiveChoiceAsksAgain() {
             keptOpen = report->isVisible();
             statusBeforeSave = report->findChild<QLabel*>("LStatus")->text();
             askedWhenKept = int(t.f.boxes.Texts().count(unsaved));
-            WindowShot(report, QStringLiteral("initreport-kept-open"));
+            Screenshot::save(*report, QStringLiteral("initreport-kept-open"));
             // Saved now, the window closes from its close key without a question.
             Type(report->findChild<QLineEdit*>("ENUM1"), QStringLiteral("M-0101"));
             QTest::mouseClick(report->findChild<QToolButton*>("SpeedButton7"), Qt::LeftButton);
         } else if (step == 1 && t.S().ArchiveSaved()) {
             step = 2;
             statusAfterSave = report->findChild<QLabel*>("LStatus")->text();
-            WindowShot(report, QStringLiteral("initreport-saved"));
+            Screenshot::save(*report, QStringLiteral("initreport-saved"));
             QTest::keyClick(report, Qt::Key_Escape);
         }
     });

@@ -3,6 +3,7 @@
 // across a restart.
 #include "core/reports/errorcurvebuilder.h"
 #include "resultsfixture.h"
+#include "screenshot.h"
 #include "gui/widgets/errorcurveview.h"
 #include "gui/widgets/resultchart.h"
 
@@ -228,9 +229,9 @@ void ResultChartTest::pointsAreAppendedToTheirLines() {
         f.Result(message);
     QCOMPARE(page.chart.Series(7)->count(), 4);
     page.chart.resize(1000, 480);
-    SaveShot(page.chart, QStringLiteral("result_chart"));
+    Screenshot::save(page.chart, QStringLiteral("result_chart"));
     ClickBox(page.Find<QRadioButton>("RGChartMode1"));
-    SaveShot(page.chart, QStringLiteral("result_chart_mean"));
+    Screenshot::save(page.chart, QStringLiteral("result_chart_mean"));
 }
 
 void ResultChartTest::valuesWhileHiddenAreDrawnWhenShown() {
@@ -460,7 +461,7 @@ void ResultChartTest::manualStartTicksThePlacesInUseAndTheAxisStartsAtZero() {
     auto* x = qobject_cast<QValueAxis*>(page.chart.Chart()->axes(Qt::Horizontal).first());
     QCOMPARE(x->min(), 0.0);
     QVERIFY(x->max() >= 200);
-    SaveShot(page.chart, QStringLiteral("result_chart_first_use"));
+    Screenshot::save(page.chart, QStringLiteral("result_chart_first_use"));
 
     // A choice of the operator stays at the next start.
     ClickBox(page.Find<QCheckBox>("CBChan3"));
@@ -566,7 +567,7 @@ void ResultChartTest::errorCurveOfTheRunningTestShownByItsBox() {
     const QImage shot = page.chart.grab().toImage();
     QVERIFY(CountColour(shot, QColor(0x1F, 0x4E, 0xBF)) > 50);
     QVERIFY(CountColour(page.chart.Picture(), QColor(0x1F, 0x4E, 0xBF)) > 50);
-    SaveShot(page.chart, QStringLiteral("result_chart_error_curve"));
+    Screenshot::save(page.chart, QStringLiteral("result_chart_error_curve"));
 
     // Unticked, the chart is back as it was.
     ClickBox(box);

@@ -2,6 +2,7 @@
 // with the out-of-limits value marked unless the regime is never judged, and empty on a clear.
 #include "gui/models/resulttablemodel.h"
 #include "resultsfixture.h"
+#include "screenshot.h"
 #include "gui/widgets/resultpages.h"
 
 #include <QGroupBox>
@@ -131,7 +132,7 @@ void ResultPagesTest::rowsArriveOneByOneWithTheirColouring() {
     QTRY_VERIFY(pages.Table(1)
                     ->visualRect(pages.Model(1)->index(pages.Model(1)->rowCount() - 1, 0))
                     .intersects(pages.Table(1)->viewport()->rect()));
-    SaveShot(pages, QStringLiteral("result_tables"));
+    Screenshot::save(pages, QStringLiteral("result_tables"));
 }
 
 void ResultPagesTest::regimeDecidesWhetherOutOfLimitsIsMarked() {

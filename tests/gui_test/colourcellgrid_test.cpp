@@ -3,6 +3,7 @@
 // repaints.
 #include "gui/models/cellgridmodel.h"
 #include "gui/widgets/colourcellgrid.h"
+#include "screenshot.h"
 
 #include <QApplication>
 #include <QImage>
@@ -147,8 +148,7 @@ void ColourCellGridTest::textIsCentredInItsCell() {
     settle(grid);
     QCOMPARE(grid.font().pointSize(), 24);
     const QImage image = grid.grab().toImage();
-    if (!qEnvironmentVariableIsEmpty("PROVIXM_SCREENSHOTS"))
-        image.save(qEnvironmentVariable("PROVIXM_SCREENSHOTS") + QStringLiteral("/centred.png"));
+    gui::test::Screenshot::save(image, QStringLiteral("centred"));
     for (const auto& k : cases) {
         const QRect cell = grid.CellRect(k.col, k.row).adjusted(0, 0, -1, -1);
         const QColor background = drawn(image, cell);

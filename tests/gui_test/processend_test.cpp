@@ -2,6 +2,7 @@
 // stops, the stand's source goes off, no question waits for an answer, and the unarchived test
 // is named on the error output.
 #include "core/data/dbfile.h"
+#include "programprocess.h"
 #include "testwindowfixture.h"
 
 #include <QAction>
@@ -138,14 +139,12 @@ void ProcessEndTest::theProgramEndsOnASignal() {
     }
     QDir().mkpath(dir.filePath(QStringLiteral("runtime")));
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(dir.path());
-    program.start(QStringLiteral(PROVIXM_EXE), {});
-    QVERIFY(program.waitForStarted());
+    QVERIFY(ProgramProcess::start(
+        program, QStringLiteral(PROVIXM_EXE), {},
+        {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
+         {QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config"))},
+         {QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime"))}},
+        dir.path()));
     // Shown and connected: the stand was reset by the program.
     QTRY_VERIFY_WITH_TIMEOUT(sim.state()[QStringLiteral("resets")].toInt() > 0, 20000);
     for (int s : requests) {

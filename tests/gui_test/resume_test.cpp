@@ -5,8 +5,10 @@
 // archived with the means of an uninterrupted test and a note of the interruption.
 #include "gui/execution/tftest.h"
 #include "guifixture.h"
+#include "programprocess.h"
 #include "simulatorprocess.h"
 #include "gui/widgets/colourcellgrid.h"
+#include "screenshot.h"
 
 #include <QDialog>
 #include <QDir>
@@ -117,11 +119,9 @@ private:
 
 int ResumeTest::KilledRun(const testsupport::SimulatorProcess& sim) {
     QProcess first;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kPortVariable), sim.path());
-    first.setProcessEnvironment(env);
-    first.start(QCoreApplication::applicationFilePath(), {QStringLiteral("runUntilKilled")});
-    if (!first.waitForStarted())
+    if (!ProgramProcess::start(first, QCoreApplication::applicationFilePath(),
+                               {QStringLiteral("runUntilKilled")},
+                               {{QString::fromLatin1(kPortVariable), sim.path()}}))
         return -1;
     firstDb_.clear();
     const bool named = QTest::qWaitFor(
@@ -202,11 +202,11 @@ void ResumeTest::killedProgramContinuesItsTest() {
         QVERIFY(table->CellText(3 * c - 1, 2).isEmpty());
     }
 
-    if (const QString shots = qEnvironmentVariable("PROVIXM_SCREENSHOTS"); !shots.isEmpty()) {
+    if (Screenshot::wanted()) {
         window->findChild<QToolButton*>(QStringLiteral("BView"))->click();
         window->resize(1280, 1000);
         QTest::qWait(50);
-        window->grab().save(QDir(shots).filePath(QStringLiteral("resume-restored.png")));
+        Screenshot::save(*window, QStringLiteral("resume-restored"));
         window->findChild<QToolButton*>(QStringLiteral("BView"))->click();
     }
     ClickInTestWindow(f, "SpeedButton2");

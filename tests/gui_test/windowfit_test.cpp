@@ -5,6 +5,7 @@
 #include "gui/execution/programgridview.h"
 #include "gui/reports/tfinitreport.h"
 #include "testwindowfixture.h"
+#include "screenshot.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -117,8 +118,7 @@ void WindowFitTest::mainWindowFitsAndShowsItsTextsWhole() {
         QVERIFY(shown.width() >= panel->minimumSizeHint().width() &&
                 shown.height() >= panel->minimumSizeHint().height());
     t.Shot(QStringLiteral("windowfit-main-%1").arg(scale()));
-    if (const QString folder = qEnvironmentVariable("PROVIXM_SCREENSHOTS"); !folder.isEmpty())
-        main->grab().save(QStringLiteral("%1/windowfit-main-%2.png").arg(folder).arg(scale()));
+    Screenshot::save(*main, QStringLiteral("windowfit-main-%1").arg(scale()));
 }
 
 void WindowFitTest::adjustmentShowsTheWholeProgram() {
@@ -142,8 +142,7 @@ void WindowFitTest::adjustmentShowsTheWholeProgram() {
     }
     const QStringList cut = cutTexts(w);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
-    if (const QString folder = qEnvironmentVariable("PROVIXM_SCREENSHOTS"); !folder.isEmpty())
-        w->grab().save(QStringLiteral("%1/windowfit-adjustment-%2.png").arg(folder).arg(scale()));
+    Screenshot::save(*w, QStringLiteral("windowfit-adjustment-%1").arg(scale()));
     t.C().TestWindow().OpenReportWindow = [] {};
     w->close();
 }
@@ -164,8 +163,7 @@ void WindowFitTest::manualResultTablesShowTheirTitles() {
     QVERIFY2(fitsTheScreen(w), qPrintable(describe(w)));
     cut = cutTexts(w);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
-    if (const QString folder = qEnvironmentVariable("PROVIXM_SCREENSHOTS"); !folder.isEmpty())
-        w->grab().save(QStringLiteral("%1/windowfit-manual-%2.png").arg(folder).arg(scale()));
+    Screenshot::save(*w, QStringLiteral("windowfit-manual-%1").arg(scale()));
     w->close();
 }
 
@@ -190,9 +188,7 @@ void WindowFitTest::programListShowsWholeDescriptions() {
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     // The popup still fits the screen.
     QVERIFY(list->window()->screen()->availableGeometry().contains(list->window()->geometry()));
-    if (const QString folder = qEnvironmentVariable("PROVIXM_SCREENSHOTS"); !folder.isEmpty())
-        list->window()->grab().save(
-            QStringLiteral("%1/windowfit-programs-%2.png").arg(folder).arg(scale()));
+    Screenshot::save(*list->window(), QStringLiteral("windowfit-programs-%1").arg(scale()));
     programs->hidePopup();
 }
 
@@ -205,8 +201,7 @@ void WindowFitTest::reportWindowShowsItsTextsWhole() {
     QVERIFY2(fitsTheScreen(report), qPrintable(describe(report)));
     const QStringList cut = cutTexts(report);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
-    if (const QString folder = qEnvironmentVariable("PROVIXM_SCREENSHOTS"); !folder.isEmpty())
-        report->grab().save(QStringLiteral("%1/windowfit-report-%2.png").arg(folder).arg(scale()));
+    Screenshot::save(*report, QStringLiteral("windowfit-report-%1").arg(scale()));
     report->reject();
 }
 

@@ -1,5 +1,5 @@
 // provixm-run as a program: its command line, output, JSON file and exit status.
-#include "e2efixture.h"
+#include "standrunfixture.h"
 #include "runnerprocess.h"
 
 #include <QFile>
@@ -10,7 +10,7 @@
 namespace provixm::runner::test {
 namespace {
 
-class RunnerCli : public E2eTest {
+class RunnerCli : public testsupport::StandRunFixture {
 protected:
     RunnerProcess Run(const QStringList& args) { return RunnerProcess::Run(dir.path(), args); }
 };

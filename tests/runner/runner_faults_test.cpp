@@ -1,6 +1,6 @@
 // provixm-run against hostile options, files and a bad line: it refuses clearly, before the port
 // is opened where it can, and never sends what the stand must not get.
-#include "e2efixture.h"
+#include "standrunfixture.h"
 #include "runnerprocess.h"
 
 #include "core/data/dbconnection.h"
@@ -21,7 +21,7 @@
 namespace provixm::runner::test {
 namespace {
 
-class RunnerFaults : public E2eTest {
+class RunnerFaults : public testsupport::StandRunFixture {
 protected:
     RunnerProcess Run(const QStringList& args) { return RunnerProcess::Run(dir.path(), args); }
     QStringList Common(const testsupport::SimulatorProcess& stand, const QString& program) {

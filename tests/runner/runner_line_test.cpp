@@ -1,6 +1,6 @@
 // The line and the process going away under a running test: the program notices at once, says
 // so, and never leaves the stand with its source on when it can still reach it.
-#include "e2efixture.h"
+#include "standrunfixture.h"
 
 #include "core/execution/processend.h"
 #include "core/link/standlink.h"
@@ -14,7 +14,7 @@
 namespace provixm::runner::test {
 namespace {
 
-class RunnerLine : public E2eTest {
+class RunnerLine : public testsupport::StandRunFixture {
 protected:
     // provixm-run started on the sample verification against `stand`, not waited for.
     void StartRunner(QProcess& p, const testsupport::SimulatorProcess& stand,

@@ -1,7 +1,7 @@
 // provixm-run once the database holds accounts: a run needs --user and the right password, from
 // standard input or from a password file nobody but its owner may read; the login is in the audit
 // trail. Without accounts the other runner tests run as always, with no login.
-#include "e2efixture.h"
+#include "standrunfixture.h"
 
 #include "core/data/accounts.h"
 #include "core/data/audittrail.h"
@@ -13,10 +13,10 @@
 namespace provixm::runner::test {
 namespace {
 
-class RunnerLogin : public E2eTest {
+class RunnerLogin : public testsupport::StandRunFixture {
 protected:
     void SetUp() override {
-        E2eTest::SetUp();
+        testsupport::StandRunFixture::SetUp();
         QString error;
         ASSERT_TRUE(data::DbConnection::Open(db, kSide, &error)) << error.toStdString();
         QSqlDatabase side = QSqlDatabase::database(kSide, false);
@@ -26,7 +26,7 @@ protected:
     }
     void TearDown() override {
         data::DbConnection::Close(kSide);
-        E2eTest::TearDown();
+        testsupport::StandRunFixture::TearDown();
     }
     struct Result {
         int status = -1;

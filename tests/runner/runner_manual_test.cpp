@@ -1,6 +1,6 @@
 // provixm-run --manual as a program against provixm-standsim: live values, the count that ends
 // the measurement, Ctrl-C, the JSON channel tables and the options it refuses.
-#include "e2efixture.h"
+#include "standrunfixture.h"
 #include "runnerprocess.h"
 
 #include <QFile>
@@ -13,7 +13,7 @@
 namespace provixm::runner::test {
 namespace {
 
-class RunnerManual : public E2eTest {
+class RunnerManual : public testsupport::StandRunFixture {
 protected:
     QStringList Manual(const testsupport::SimulatorProcess& stand, const QString& regime,
                        const QStringList& more) {

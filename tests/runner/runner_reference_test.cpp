@@ -1,6 +1,6 @@
 // A verification is refused while a reference standard in use is past its calibration: the
 // runner says which one and when it expired, and the stand runs nothing.
-#include "e2efixture.h"
+#include "standrunfixture.h"
 #include "runnerprocess.h"
 
 #include "core/data/dbconnection.h"
@@ -16,7 +16,7 @@
 namespace provixm::runner::test {
 namespace {
 
-class RunnerReference : public E2eTest {
+class RunnerReference : public testsupport::StandRunFixture {
 protected:
     // A reference meter, valid until `validUntil`, in use from now on.
     void UseMeterValidUntil(const QString& serial, const QDate& validUntil,

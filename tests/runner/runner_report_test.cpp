@@ -1,6 +1,6 @@
 // provixm-run after a finished test: the archive write and the PDF protocols.
 #include "core/data/dbconnection.h"
-#include "e2efixture.h"
+#include "standrunfixture.h"
 #include "runnerprocess.h"
 
 #include <QDir>
@@ -14,10 +14,10 @@ namespace {
 
 const QString kReportDir = QStringLiteral(PROVIXM_REPORT_DIR);
 
-class RunnerReport : public E2eTest {
+class RunnerReport : public testsupport::StandRunFixture {
 protected:
     void SetUp() override {
-        E2eTest::SetUp();
+        testsupport::StandRunFixture::SetUp();
         // The individual template is found by name in the Report folder of the working
         // directory; the group template is given by its path.
         ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Report")));

@@ -2,7 +2,7 @@
 // it) and started again: the stand is reset before anything else, a plain start is refused
 // naming both ways out, --resume continues at the first unfinished point and the archived test
 // has the means of an uninterrupted one; --discard-journal ends the journal instead.
-#include "e2efixture.h"
+#include "standrunfixture.h"
 #include "runnerprocess.h"
 
 #include "core/data/dbconnection.h"
@@ -17,7 +17,7 @@
 namespace provixm::runner::test {
 namespace {
 
-class RunnerResume : public E2eTest {
+class RunnerResume : public testsupport::StandRunFixture {
 protected:
     RunnerProcess Run(const QStringList& args) { return RunnerProcess::Run(dir.path(), args); }
     QStringList Test(const testsupport::SimulatorProcess& stand) {

@@ -1,7 +1,7 @@
 // provixm-run's verdicts for what never ran: a test stopped early, a counting device without
 // readings. Neither is failed; each says "Не проводился" and the place gets no overall verdict.
 #include "core/data/dbconnection.h"
-#include "e2efixture.h"
+#include "standrunfixture.h"
 #include "runnerprocess.h"
 
 #include <QDir>
@@ -18,7 +18,7 @@ namespace {
 
 const QString kNotPerformed = QStringLiteral("Не проводился");
 
-class RunnerVerdict : public E2eTest {
+class RunnerVerdict : public testsupport::StandRunFixture {
 protected:
     // "Поверка" on the three places: seven error points, sensitivity, creep and the counting
     // device as the last point.

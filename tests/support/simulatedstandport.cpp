@@ -62,7 +62,7 @@ void SimulatedStandPort::RaiseError(int code, int channel) {
 
 // The answer arrives after the write returns, as it would from a line.
 void SimulatedStandPort::Deliver(const QList<standsim::StandMessage>& messages) {
-    if (messages.isEmpty())
+    if (messages.isEmpty() || silent_)
         return;
     for (const standsim::StandMessage& m : messages)
         rx_ += standsim::FrameMessage(m.Type, m.Text);

@@ -39,6 +39,9 @@ public:
     const QByteArray& Written() const { return written_; }
     // A fault report of the stand, as a scenario's "error" action sends it.
     void RaiseError(int code, int channel);
+    // A silent stand still takes the program's bytes but answers nothing, as the simulator's
+    // frozen stand.
+    void SetSilent(bool silent) { silent_ = silent; }
 
 private:
     void Deliver(const QList<standsim::StandMessage>& messages);
@@ -52,6 +55,7 @@ private:
     quint64 armedEpoch_ = ~quint64(0);
     QString name_ = QStringLiteral("simulated");
     bool open_ = false;
+    bool silent_ = false;
     QByteArray rx_;
     QByteArray written_;
 };

@@ -9,17 +9,24 @@
 namespace provixm::execution {
 
 StandController::StandController(session::OperatorInterface& ui, QObject* parent)
-    : StandController(ui, std::make_unique<data::SettingsAccessor>(), nullptr, parent) {}
+    : StandController(ui, std::make_unique<data::SettingsAccessor>(), nullptr, nullptr, parent) {}
 
 StandController::StandController(session::OperatorInterface& ui, data::SettingsAccessor& settings,
                                  QObject* parent)
-    : StandController(ui, nullptr, &settings, parent) {}
+    : StandController(ui, nullptr, &settings, nullptr, parent) {}
+
+StandController::StandController(session::OperatorInterface& ui, link::StandPort& standPort,
+                                 QObject* parent)
+    : StandController(ui, std::make_unique<data::SettingsAccessor>(), nullptr, &standPort,
+                      parent) {}
 
 StandController::StandController(session::OperatorInterface& ui,
                                  std::unique_ptr<data::SettingsAccessor> ownSettings,
-                                 data::SettingsAccessor* settings, QObject* parent)
+                                 data::SettingsAccessor* settings, link::StandPort* standPort,
+                                 QObject* parent)
     : QObject(parent), ownSettings_(std::move(ownSettings)),
-      settings_(settings ? *settings : *ownSettings_), session_(ui), tdm_(ui), link_(port_, session_.Time),
+      settings_(settings ? *settings : *ownSettings_), session_(ui), tdm_(ui),
+      link_(standPort ? *standPort : port_, session_.Time),
       rules_(session_, link_),
       rows_(session_, tdm_.ADOTestBuf()), run_(session_, link_, tdm_, window_, rows_),
       dispatcher_(session_, link_, run_), modes_(session_, tdm_, window_, rows_),

@@ -36,6 +36,10 @@ public:
     // With settings of the caller's (tests, a profile of one's own).
     StandController(session::OperatorInterface& ui, data::SettingsAccessor& settings,
                     QObject* parent = nullptr);
+    // With the stand behind another port than the serial one (tests run the whole program on a
+    // stand in their own process); `Port()` then stays closed.
+    StandController(session::OperatorInterface& ui, link::StandPort& standPort,
+                    QObject* parent = nullptr);
     ~StandController() override;
 
     data::TDM& Data() { return tdm_; }
@@ -73,7 +77,8 @@ public:
 private:
     StandController(session::OperatorInterface& ui,
                     std::unique_ptr<data::SettingsAccessor> ownSettings,
-                    data::SettingsAccessor* settings, QObject* parent);
+                    data::SettingsAccessor* settings, link::StandPort* standPort,
+                    QObject* parent);
     static bool SelectRow(data::Dataset& dataset, const QString& nameColumn,
                           const QString& keyOrName);
 

@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 
-namespace provixm::runner::test {
+namespace provixm::execution::testing {
 namespace {
 
 class TestWindowLifecycleTest : public SampleFilesTest {
@@ -170,4 +170,4 @@ TEST_F(TestWindowLifecycleTest, ViewToggleShowsThePointTableOrTheChartByMode) {
 }
 
 } // namespace
-} // namespace provixm::runner::test
+} // namespace provixm::execution::testing

@@ -7,7 +7,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
-namespace provixm::runner::test {
+namespace provixm::execution::testing {
 namespace {
 
 class MainWindowLifecycleTest : public SampleFilesTest {
@@ -167,4 +167,4 @@ TEST_F(MainWindowLifecycleTest, DatabaseEditorStartedWhenPresentElseNamed) {
 }
 
 } // namespace
-} // namespace provixm::runner::test
+} // namespace provixm::execution::testing

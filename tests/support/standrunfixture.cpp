@@ -1,4 +1,4 @@
-#include "e2efixture.h"
+#include "standrunfixture.h"
 
 #include "core/data/dbconnection.h"
 #include "core/data/dbfile.h"
@@ -8,21 +8,22 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-namespace provixm::runner::test {
+namespace provixm::testsupport {
 
-void E2eTest::SetUp() {
+void StandRunFixture::SetUp() {
     ASSERT_TRUE(dir.isValid());
     db = dir.filePath(QStringLiteral("ProvixMDB.sqlite"));
     QString error;
     ASSERT_TRUE(data::DbFile::Init(db, true, &error)) << error.toStdString();
 }
 
-void E2eTest::TearDown() {
+void StandRunFixture::TearDown() {
     c.reset();
+    stand.reset();
     sim.reset();
 }
 
-void E2eTest::AddProgram(const QString& name, const std::vector<ProgramPoint>& points) {
+void StandRunFixture::AddProgram(const QString& name, const std::vector<ProgramPoint>& points) {
     const QString connection = QStringLiteral("e2e-writer");
     {
         QString error;
@@ -57,21 +58,42 @@ void E2eTest::AddProgram(const QString& name, const std::vector<ProgramPoint>& p
     data::DbConnection::Close(connection);
 }
 
-bool E2eTest::Connect(const QStringList& simArgs) {
-    sim = std::make_unique<testsupport::SimulatorProcess>(
+bool StandRunFixture::Connect(const QStringList& simArgs) {
+    sim = std::make_unique<SimulatorProcess>(
         QStringList{QStringLiteral("--time-scale"), QString::number(kScale)} + simArgs);
     if (!sim->ok())
         return false;
     c = std::make_unique<execution::StandController>(op);
-    S().Time.factor = kScale;
+    return Open(sim->path(), kScale);
+}
+
+bool StandRunFixture::ConnectInProcess(const SimulatedStandPort::Options& options) {
+    stand = std::make_unique<SimulatedStandPort>(options);
+    c = std::make_unique<execution::StandController>(op, *stand);
+    return Open(stand->ComNo(), kInProcessScale);
+}
+
+SimulatedStandPort::Options StandRunFixture::StandErring(std::array<double, 3> errors) {
+    SimulatedStandPort::Options o;
+    o.TimeScale = kInProcessScale;
+    o.Results.Errors = {0, errors[0], errors[1], errors[2]};
+    return o;
+}
+
+bool StandRunFixture::Open(const QString& portName, double timeScale) {
+    S().Time.factor = timeScale;
     QObject::connect(&Run(), &execution::RunControl::testFinished, [this] { finished = true; });
     QObject::connect(&Run(), &execution::RunControl::stopSequenceDone, [this] { stopDone = true; });
-    if (!c->OpenDatabase(db) || !c->Connect(sim->path()))
+    if (!c->OpenDatabase(db) || !c->Connect(portName))
         return false;
     return WaitUntil([this] { return S().AAutoMistake.Enabled(); }, 10000);
 }
 
-bool E2eTest::WaitUntil(const std::function<bool()>& done, int ms) {
+QJsonObject StandRunFixture::StandState() const {
+    return stand ? stand->Menu().view().toJson() : sim->state();
+}
+
+bool StandRunFixture::WaitUntil(const std::function<bool()>& done, int ms) {
     if (done())
         return true;
     QEventLoop loop;
@@ -86,7 +108,7 @@ bool E2eTest::WaitUntil(const std::function<bool()>& done, int ms) {
     return done();
 }
 
-bool E2eTest::StartMode(int workingMode, const QString& program, std::array<bool, 3> places,
+bool StandRunFixture::StartMode(int workingMode, const QString& program, std::array<bool, 3> places,
                         const QString& type) {
     if (!c->SelectTip(type) || !c->SelectTest(program))
         return false;
@@ -96,4 +118,4 @@ bool E2eTest::StartMode(int workingMode, const QString& program, std::array<bool
     return ok && c->Modes().SelectRegime(session::Regime::MeterError);
 }
 
-} // namespace provixm::runner::test
+} // namespace provixm::testsupport

@@ -7,7 +7,6 @@
 #include "scriptedoperator.h"
 #include "core/session/session.h"
 
-#include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -66,15 +65,5 @@ public:
     std::unique_ptr<data::SettingsAccessor> settings;
     std::unique_ptr<execution::StandController> controller;
 };
-
-// With PROVIXM_SCREENSHOTS naming a folder, a page's picture is saved there as NAME.png, to be
-// looked at; nothing is saved otherwise.
-inline void SaveShot(QWidget& widget, const QString& name) {
-    const QString folder = qEnvironmentVariable("PROVIXM_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    widget.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
-}
 
 } // namespace provixm::gui::test

@@ -1,11 +1,12 @@
-// Automatic verification end to end against the simulated stand.
-#include "e2efixture.h"
+// Automatic verification over the whole program and the simulator's stand in the test's own
+// process.
+#include "standrunfixture.h"
 
 #include "core/link/conversions.h"
 #include "core/link/cp1251.h"
 #include "core/results/resultsteps.h"
 
-namespace provixm::runner::test {
+namespace provixm::execution::testing {
 
 using data::PointKind;
 using session::ResultKind;
@@ -14,14 +15,14 @@ namespace {
 using session::kLightRed;
 using session::kWhite;
 
-class AutoVerification : public E2eTest {};
+class AutoVerification : public testsupport::StandRunFixture {};
 
 TEST_F(AutoVerification, SampleProgramWithWarmUpRunsToItsEnd) {
     const std::array<double, 3> errors{0.2, -0.4, 1.3};
     op.before = {1000, 2000, 3000};
     // Place 2 gains 0.5 % more than the energy output, place 3 2 %.
     op.after = {1000.01, 2000.01005, 3000.0102};
-    ASSERT_TRUE(Connect({"--seed", "3", "--errors", "1:0.2,2:-0.4,3:1.3"}));
+    ASSERT_TRUE(ConnectInProcess(StandErring({0.2, -0.4, 1.3})));
     data::Dataset& hand = c->Data().ADOHand();
     hand.setValue(QStringLiteral("PProgon"), 1);
     hand.setValue(QStringLiteral("PTimeSProgon"), 60);
@@ -107,7 +108,7 @@ TEST_F(AutoVerification, SampleProgramWithWarmUpRunsToItsEnd) {
 
 TEST_F(AutoVerification, FirstPointAboveTenAmperesIsSkipped) {
     AddProgram(QStringLiteral("Ток"), {{300, 2}, {100, 2}, {50, 2}});
-    ASSERT_TRUE(Connect({"--errors", "1:0.1,2:0.1,3:0.1"}));
+    ASSERT_TRUE(ConnectInProcess(StandErring({0.1, 0.1, 0.1})));
     ASSERT_TRUE(StartMode(2, QStringLiteral("Ток"), {true, true, true}));
     Run().AGoExecute();
     ASSERT_TRUE(WaitUntil([this] { return finished && stopDone; }));
@@ -125,7 +126,7 @@ TEST_F(AutoVerification, FirstPointAboveTenAmperesIsSkipped) {
 
 TEST_F(AutoVerification, PointWithoutMeasurementsIsSkippedBeforeAnythingIsSent) {
     AddProgram(QStringLiteral("Пропуск"), {{50, 0}, {100, 2}});
-    ASSERT_TRUE(Connect({}));
+    ASSERT_TRUE(ConnectInProcess(StandErring({0, 0, 0})));
     ASSERT_TRUE(StartMode(2, QStringLiteral("Пропуск"), {true, false, true}));
     bool going = false;
     int sentOnFirst = 0;
@@ -153,7 +154,7 @@ TEST_F(AutoVerification, PointWithoutMeasurementsIsSkippedBeforeAnythingIsSent) 
 
 TEST_F(AutoVerification, NoStartWhileTheStopSequenceRuns) {
     AddProgram(QStringLiteral("Стоп"), {{100, 50, 20}});
-    ASSERT_TRUE(Connect({}));
+    ASSERT_TRUE(ConnectInProcess(StandErring({0, 0, 0})));
     ASSERT_TRUE(StartMode(2, QStringLiteral("Стоп"), {true, true, true}));
     Run().AGoExecute();
     ASSERT_TRUE(WaitUntil([this] { return S().ResultKind() == ResultKind::MeterError; }));
@@ -176,4 +177,4 @@ TEST_F(AutoVerification, NoStartWhileTheStopSequenceRuns) {
 }
 
 } // namespace
-} // namespace provixm::runner::test
+} // namespace provixm::execution::testing

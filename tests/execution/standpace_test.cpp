@@ -2,13 +2,13 @@
 // same commands go out at every pace, and every point's values are those of its own settings.
 // A slower stand lets the program's count-down end a sensitivity test first, which ends the test
 // there: its commands are then those of the matched pace up to that point, and the stop.
-#include "e2efixture.h"
+#include "standrunfixture.h"
 
 #include "core/link/standlink.h"
 
 #include <cmath>
 
-namespace provixm::runner::test {
+namespace provixm::execution::testing {
 namespace {
 
 using data::PointKind;
@@ -17,7 +17,7 @@ using data::PointKind;
 constexpr double kShift = 0.1;
 const std::array<double, 3> kErrors{0.2, -0.4, 1.3};
 
-class StandPace : public E2eTest {
+class StandPace : public testsupport::StandRunFixture {
 protected:
     struct Outcome {
         bool finished = false;
@@ -25,17 +25,19 @@ protected:
     };
 
     // "Поверка" on three places with the stand's periods at `standScale` (the program's waits stay
-    // at kScale); the commands sent from the start to the end of the test.
+    // at kInProcessScale); the commands sent from the start to the end of the test.
     Outcome RunAt(double standScale) {
         Outcome o;
         c.reset();
-        sim.reset();
+        stand.reset();
         finished = stopDone = false;
         op = testsupport::ScriptedOperator();
         op.before = {1000, 2000, 3000};
         op.after = {1000.01, 2000.01, 3000.01};
-        if (!Connect({"--time-scale", QString::number(standScale), "--errors",
-                      "1:0.2,2:-0.4,3:1.3", "--settings-shift", QString::number(kShift)}))
+        testsupport::SimulatedStandPort::Options pace = StandErring(kErrors);
+        pace.TimeScale = standScale;
+        pace.Results.SettingsShift = kShift;
+        if (!ConnectInProcess(pace))
             return o;
         if (!StartMode(2, QStringLiteral("Поверка"), {true, true, true},
                        QStringLiteral("Бета-3")))
@@ -73,7 +75,7 @@ protected:
 };
 
 TEST_F(StandPace, SameCommandsAndOwnValuesAtEveryPace) {
-    const Outcome matched = RunAt(kScale);
+    const Outcome matched = RunAt(kInProcessScale);
     ASSERT_TRUE(matched.finished) << op.log.join(QLatin1Char('|')).toStdString();
     ExpectOwnSettings();
     // The stop's four commands end every run.
@@ -81,7 +83,7 @@ TEST_F(StandPace, SameCommandsAndOwnValuesAtEveryPace) {
     ASSERT_GT(matched.sent.size(), kStop);
     for (const double ratio : {0.1, 3.0}) {
         SCOPED_TRACE(ratio);
-        const Outcome other = RunAt(kScale * ratio);
+        const Outcome other = RunAt(kInProcessScale * ratio);
         ASSERT_TRUE(other.finished) << op.log.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(op.count(QStringLiteral("Источник не отвечает !")), 0);
         EXPECT_EQ(op.count(QStringLiteral("Тест завершен")), 1);
@@ -98,4 +100,4 @@ TEST_F(StandPace, SameCommandsAndOwnValuesAtEveryPace) {
 }
 
 } // namespace
-} // namespace provixm::runner::test
+} // namespace provixm::execution::testing

@@ -1,5 +1,7 @@
 #include "testwindowfixture.h"
 
+#include "screenshot.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -71,21 +73,7 @@ void TestWindowFixture::Click(const char* name) {
 }
 
 void TestWindowFixture::Shot(const QString& name) {
-    const QString folder = qEnvironmentVariable("PROVIXM_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    QCoreApplication::processEvents();
-    window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
-    // Without a window manager a maximised window keeps its size: the screen is filled here.
-    const QRect before = window->geometry();
-    if (const QScreen* screen = window->screen()) {
-        window->setGeometry(screen->availableGeometry());
-        QTest::qWait(50);
-        window->grab().save(QDir(folder).filePath(name + QStringLiteral("-full.png")));
-        window->setGeometry(before);
-        QTest::qWait(20);
-    }
+    Screenshot::saveFilled(*window, name);
 }
 
 } // namespace provixm::gui::test

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace provixm::runner::test {
+namespace provixm::execution::testing {
 
 // A sample database file and a settings file in a temporary folder, for a stand controller
 // without a stand; the settings can be written and read back as raw strings.
@@ -42,4 +42,4 @@ protected:
     std::unique_ptr<execution::StandController> c;
 };
 
-} // namespace provixm::runner::test
+} // namespace provixm::execution::testing

@@ -1,17 +1,17 @@
 // Adjustment mode: the operator walks the points; a point above 10 A is refused.
-#include "e2efixture.h"
+#include "standrunfixture.h"
 
-namespace provixm::runner::test {
+namespace provixm::execution::testing {
 namespace {
 
-class Adjustment : public E2eTest {
+class Adjustment : public testsupport::StandRunFixture {
 protected:
     bool Shown(int row) { return !S().GridView.Text(2, row).isEmpty(); }
 };
 
 TEST_F(Adjustment, NavigationForwardBackAndARefusedPoint) {
     AddProgram(QStringLiteral("Настройка"), {{100, 3}, {50, 3}, {300, 3}});
-    ASSERT_TRUE(Connect({"--errors", "1:0.5,2:0.5,3:0.5"}));
+    ASSERT_TRUE(ConnectInProcess(StandErring({0.5, 0.5, 0.5})));
     ASSERT_TRUE(StartMode(1, QStringLiteral("Настройка"), {true, true, true}));
     EXPECT_TRUE(S().RBMeasureCH.Checked());
 
@@ -51,7 +51,7 @@ TEST_F(Adjustment, CountingDevicePointReachedFromAnErrorPointRunsItsTest) {
                {{100, 3}, {.perI = 100, .count = 1, .timeS = 1, .mode = 3, .energy = 0.01}});
     op.before = {10, 20, 30};
     op.after = {10.01, 20.01, 30.01};
-    ASSERT_TRUE(Connect({}));
+    ASSERT_TRUE(ConnectInProcess(StandErring({0, 0, 0})));
     ASSERT_TRUE(StartMode(1, QStringLiteral("Счетчик"), {true, true, true}));
     Run().AGoExecute();
     ASSERT_TRUE(WaitUntil([this] { return S().ANext.Enabled() && Shown(1); }));
@@ -71,4 +71,4 @@ TEST_F(Adjustment, CountingDevicePointReachedFromAnErrorPointRunsItsTest) {
 }
 
 } // namespace
-} // namespace provixm::runner::test
+} // namespace provixm::execution::testing

@@ -6,7 +6,7 @@
 #include "core/data/referencestandards.h"
 #include "core/execution/referencecheck.h"
 
-namespace provixm::runner::test {
+namespace provixm::execution::testing {
 namespace {
 
 class ReferenceCheckTest : public SampleFilesTest {
@@ -95,4 +95,4 @@ TEST_F(ReferenceCheckTest, ExpiredStandardAsksWhereTheLaboratoryAllows) {
 }
 
 } // namespace
-} // namespace provixm::runner::test
+} // namespace provixm::execution::testing

@@ -1,8 +1,8 @@
-// Manual mode from the main window's action to the protocol datasets, against provixm-standsim
-// over a pty: every regime started and continued, the 10 A refusal, the places in use, the stop
+// Manual mode from the main window's action to the protocol datasets, against the simulator's
+// stand in the test's own process: every regime started and continued, the 10 A refusal, the places in use, the stop
 // that enables the report and the channel tables as the manual protocol reads them.
 
-#include "e2efixture.h"
+#include "standrunfixture.h"
 
 #include "core/data/dataset.h"
 #include "core/reports/manualbuilder.h"
@@ -12,7 +12,7 @@
 #include <QJsonObject>
 #include <cmath>
 
-namespace provixm::runner::test {
+namespace provixm::execution::testing {
 namespace {
 
 constexpr int kPower = 0;
@@ -21,11 +21,13 @@ constexpr int kConverter = 2;
 constexpr int kCalibrator = 3;
 constexpr int kEnergy = 4;
 
-class ManualRunTest : public E2eTest {
+class ManualRunTest : public testsupport::StandRunFixture {
 protected:
-    bool ConnectStand(const QStringList& simArgs = {}) { return Connect(simArgs); }
+    bool ConnectStand(std::array<double, 3> errors = {0, 0, 0}) {
+        return ConnectInProcess(StandErring(errors));
+    }
 
-    QJsonObject State() const { return sim->state(); }
+    QJsonObject State() const { return StandState(); }
 
     // The stand's source current once it has taken every keystroke sent.
     bool WaitForCurrent(double amperes) {
@@ -81,7 +83,7 @@ class ManualRegimes : public ManualRunTest, public ::testing::WithParamInterface
 // First start, a continue with half the current, the stop: rows, chart, layout and report.
 TEST_P(ManualRegimes, StartContinueStop) {
     const RegimeCase& rc = GetParam();
-    ASSERT_TRUE(ConnectStand({"--errors", "1:0.2,2:-0.5,3:2.5"}));
+    ASSERT_TRUE(ConnectStand({0.2, -0.5, 2.5}));
     ASSERT_TRUE(StartManual(rc.type, rc.places, rc.regime, rc.telemetry));
     SetHand("PDop", 1.0);
     SetHand("PDopMin", -1.0);
@@ -303,7 +305,7 @@ TEST_F(ManualRunTest, CurrentAboveTenAmperesIsRefusedBeforeAnythingIsSent) {
 // The manual protocol's datasets from a real run: the tables as measured, the verdict per place
 // by the limits, every place numbered whether it took part or not.
 TEST_F(ManualRunTest, ManualProtocolDatasetsFromAMeterErrorRun) {
-    ASSERT_TRUE(ConnectStand({"--errors", "1:0.2,2:-0.5,3:2.5"}));
+    ASSERT_TRUE(ConnectStand({0.2, -0.5, 2.5}));
     ASSERT_TRUE(StartManual("Альфа-1", {true, false, true}, kMeterError, 0));
     SetHand("PDop", 1.0);
     SetHand("PDopMin", -1.0);
@@ -350,4 +352,4 @@ TEST_F(ManualRunTest, ManualProtocolDatasetsFromAMeterErrorRun) {
 }
 
 } // namespace
-} // namespace provixm::runner::test
+} // namespace provixm::execution::testing

@@ -1,5 +1,7 @@
 #include "boxcloser.h"
 
+#include "screenshot.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
@@ -27,10 +29,8 @@ void BoxCloser::Look() {
     boxes.push_back({box->windowTitle(), box->text(), int(box->icon()),
                      box->windowFlags().testFlag(Qt::WindowStaysOnTopHint)});
     // With PROVIXM_SCREENSHOTS naming a folder, each box as the operator saw it.
-    if (const QString folder = qEnvironmentVariable("PROVIXM_SCREENSHOTS"); !folder.isEmpty()) {
-        QDir().mkpath(folder);
-        box->grab().save(QDir(folder).filePath(QStringLiteral("box-%1.png").arg(++shots_)));
-    }
+    if (Screenshot::wanted())
+        Screenshot::save(*box, QStringLiteral("box-%1").arg(++shots_));
     const auto answer = answers_.find(box->text());
     std::optional<QMessageBox::StandardButton> chosen;
     if (answer != answers_.end())
