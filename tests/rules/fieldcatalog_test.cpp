@@ -5,15 +5,19 @@
 #include "core/data/handrow.h"
 #include "core/execution/sourcelimits.h"
 #include "rulesfixture.h"
+#include "runoptions.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace provixm;
 using data::Field;
 using data::FieldCatalog;
 using data::FieldInput;
+using data::FieldRule;
+using data::HandRow;
 
 namespace {
 
@@ -157,4 +161,94 @@ TEST_F(FieldInputTest, SetWritesTheSettledNumberOrNothing) {
     EXPECT_DOUBLE_EQ(h.value(QStringLiteral("PFreq")).toDouble(), 61.3);
     EXPECT_TRUE(FieldInput::Set(h, freq, QString()).isEmpty());
     EXPECT_EQ(h.value(QStringLiteral("PFreq")).toDouble(), 0);
+}
+
+// One set of typed texts through the three programs: the runner's options, the desktop
+// program's and the editor's edits (both read by FieldInput), and the editor's check of a
+// stored manual row. A text is a number for all of them or for none ("." is the only decimal
+// point everywhere), an in-range number is taken by all with the same value, and a number
+// beyond the range is refused by the runner and the store while the edits bring it to the
+// range's end.
+TEST(FieldPaths, TheRunnerTheWindowsAndTheStoreReadTextsAlike) {
+    using runner::RunOptions;
+    struct Case {
+        const char* option;
+        Field field;
+        const char* text;
+        std::function<double(const RunOptions&)> taken;
+    };
+    const auto voltage = [](const RunOptions& o) { return o.Hand.Voltage.value_or(-1); };
+    const auto frequency = [](const RunOptions& o) { return o.Hand.Frequency; };
+    const auto time = [](const RunOptions& o) { return double(o.TimeS); };
+    const auto energy = [](const RunOptions& o) { return o.EnergyKWh; };
+    const auto km = [](const RunOptions& o) { return o.Hand.Km; };
+    const auto percentI = [](const RunOptions& o) { return o.Hand.PercentI; };
+    const Case cases[] = {
+        {"voltage", Field::HandVoltage, "220", voltage},
+        {"voltage", Field::HandVoltage, "57.75", voltage},
+        {"voltage", Field::HandVoltage, "250", voltage},
+        {"voltage", Field::HandVoltage, "57,7", voltage},
+        {"voltage", Field::HandVoltage, "abc", voltage},
+        {"frequency", Field::HandFreq, "50", frequency},
+        {"frequency", Field::HandFreq, "45", frequency},
+        {"frequency", Field::HandFreq, "63.04", frequency},
+        {"time", Field::HandTimeS, "10.5", time},
+        {"time", Field::HandTimeS, "1,000", time},
+        {"time", Field::HandTimeS, "-3", time},
+        {"time", Field::HandTimeS, "1801", time},
+        {"energy", Field::HandEnergy, "0.5", energy},
+        {"energy", Field::HandEnergy, "1000", energy},
+        {"energy", Field::HandEnergy, "nan", energy},
+        {"km", Field::HandKM, "-0.5", km},
+        {"km", Field::HandKM, "1.5", km},
+        {"percent-i", Field::HandPerI, "1000.04", percentI},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.text);
+        QString error;
+        const std::optional<RunOptions> run = RunOptions::Parse(
+            {"provixm-run", "--port", "/dev/null", "--type", "Альфа-1", "--places", "1",
+             "--manual", "--regime", c.field == Field::HandEnergy ? "energy" : "meter-error",
+             QStringLiteral("--") + c.option, QString::fromUtf8(c.text)},
+            &error);
+        const FieldRule& rule = FieldCatalog::Rule(c.field);
+        const FieldInput typed = FieldInput::Parse(rule, QString::fromUtf8(c.text));
+        const std::optional<double> number = FieldInput::Number(QString::fromUtf8(c.text));
+        if (!number) {
+            EXPECT_FALSE(run);
+            EXPECT_FALSE(typed.Ok());
+            continue;
+        }
+        ASSERT_TRUE(typed.Ok()) << typed.error.toStdString();
+        const double rounded = std::round(*number * std::pow(10.0, rule.decimals)) /
+                               std::pow(10.0, rule.decimals);
+        HandRow row;
+        row.PVoltage = 220;
+        row.PFreq = 50;
+        row.PTimeS = 5;
+        row.PkEnergy = 0.1;
+        row.PKM = 1;
+        row.PPerI = 100;
+        double* stored = c.field == Field::HandVoltage  ? &row.PVoltage
+                         : c.field == Field::HandFreq   ? &row.PFreq
+                         : c.field == Field::HandEnergy ? &row.PkEnergy
+                         : c.field == Field::HandKM     ? &row.PKM
+                         : c.field == Field::HandPerI   ? &row.PPerI
+                                                        : nullptr;
+        if (stored)
+            *stored = rounded;
+        else
+            row.PTimeS = int(rounded);
+        const bool storeTakes = catalog::HeaderStore::checkHand(row).isEmpty();
+        if (rule.Contains(rounded)) {
+            ASSERT_TRUE(run) << error.toStdString();
+            EXPECT_DOUBLE_EQ(c.taken(*run), rounded);
+            EXPECT_DOUBLE_EQ(*typed.value, rounded);
+            EXPECT_TRUE(storeTakes);
+        } else {
+            EXPECT_FALSE(run);
+            EXPECT_FALSE(storeTakes);
+            EXPECT_TRUE(rule.Contains(*typed.value));
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #include "runoptions.h"
 
 #include "core/data/fieldcatalog.h"
+#include "core/data/fieldinput.h"
 #include "core/execution/sourcelimits.h"
 #include "core/link/timescale.h"
 #include "core/reports/archivewriter.h"
@@ -18,9 +19,7 @@ constexpr int kArchiveNumberLength = reports::ArchiveWriter::NumberLength;
 
 // A finite decimal number: "nan" and "inf", which every range check would let through, are not.
 std::optional<double> number(const QString& text) {
-    bool ok = false;
-    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
-    return ok && std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+    return data::FieldInput::Number(text);
 }
 
 // Three numbers; one that is not finite is kept, for the field check to name its field.
@@ -50,13 +49,18 @@ QString ranged(const QCommandLineParser& p, const char* name, const data::FieldR
                double& target) {
     if (!p.isSet(QString::fromLatin1(name)))
         return {};
+    // Rounded to the field's decimals as the panel rounds it; beyond the range refused, not
+    // brought to its end: nobody is there to see the value change.
+    data::FieldRule strict = rule;
+    strict.outside = data::OutsideRange::Refuse;
     const auto v = number(p.value(QString::fromLatin1(name)));
-    if (!v || !rule.Contains(*v))
+    const double settled = v ? strict.Settle(*v) : 0;
+    if (!v || !strict.Contains(settled))
         return QStringLiteral("--%1 takes a number from %2 to %3")
             .arg(QLatin1String(name))
             .arg(rule.minimum)
             .arg(rule.maximum);
-    target = *v;
+    target = settled;
     return {};
 }
 

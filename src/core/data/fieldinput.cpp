@@ -22,21 +22,26 @@ FieldInput FieldInput::Parse(const FieldRule& rule, const QString& input) {
                       .arg(rule.Caption(), text);
         return r;
     }
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double v = c.toDouble(text, &ok);
-    if (!ok || !std::isfinite(v)) {
+    const std::optional<double> v = Number(text);
+    if (!v) {
         r.error = QStringLiteral("Поле \"%1\": введите число").arg(rule.Caption());
         return r;
     }
-    const double settled = rule.Settle(v);
+    const double settled = rule.Settle(*v);
     if (const QString why = rule.Check(settled); !why.isEmpty()) {
         r.error = why;
         return r;
     }
     r.value = settled;
     return r;
+}
+
+std::optional<double> FieldInput::Number(const QString& text) {
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double v = c.toDouble(text.trimmed(), &ok);
+    return ok && std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
 }
 
 QString FieldInput::Set(Dataset& dataset, const FieldRule& rule, const QString& text) {
