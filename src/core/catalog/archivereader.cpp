@@ -1,7 +1,6 @@
 #include "core/catalog/archivereader.h"
 
 #include "core/data/audittrail.h"
-#include "core/data/dbconnection.h"
 #include "core/reports/protocolmetadata.h"
 #include "core/reports/protocoltemplate.h"
 
@@ -50,19 +49,12 @@ std::optional<QString> ArchiveReader::protocolHtml(qint64 measure, const QString
 
 bool ArchiveReader::recordReprint(QSqlDatabase file, qint64 measure, const QString& output,
                                   QString* error) const {
-    const QString source = auditSource();
-    return data::DbConnection::InTransaction(
+    // A reprint changes nothing in the file: its event is a single row, written on its own.
+    return data::AuditTrail::Record(
         file,
-        [&] {
-            return data::AuditTrail::Record(
-                file,
-                {data::AuditTrail::Actor(), data::AuditAction::Reprint,
-                 QStringLiteral("TMeasure"), QString::number(measure),
-                 QStringLiteral("Испытание %1").arg(measure), QJsonObject(),
-                 QJsonObject{{QStringLiteral("source"), source},
-                             {QStringLiteral("output"), output}}},
-                error);
-        },
+        {data::AuditTrail::Actor(), data::AuditAction::Reprint, QStringLiteral("TMeasure"),
+         QString::number(measure), QStringLiteral("Испытание %1").arg(measure), QJsonObject(),
+         QJsonObject{{QStringLiteral("source"), auditSource()}, {QStringLiteral("output"), output}}},
         error);
 }
 
