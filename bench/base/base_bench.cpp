@@ -90,11 +90,11 @@ BENCHMARK(BM_OpenArchivePage)->Unit(benchmark::kMillisecond);
 void BM_NumberSearch(benchmark::State& state) {
     catalog::ArchiveSearch search(QSqlDatabase::database(kConnection));
     QString error;
-    search.EnsureIndexes(&error);
+    search.ensureIndexes(&error);
     catalog::ArchiveFilter f;
     f.Number = QStringLiteral("4205001");
     for (auto _ : state) {
-        const auto list = search.Find(f, &error);
+        const auto list = search.find(f, &error);
         if (!list || list->size() != 1)
             state.SkipWithError("search failed");
     }
@@ -105,11 +105,11 @@ BENCHMARK(BM_NumberSearch)->Unit(benchmark::kMillisecond);
 void BM_ListNewest(benchmark::State& state) {
     catalog::ArchiveSearch search(QSqlDatabase::database(kConnection));
     QString error;
-    search.EnsureIndexes(&error);
+    search.ensureIndexes(&error);
     catalog::ArchiveFilter f;
     f.Limit = provixm::base::ArchivePage::ListLimit;
     for (auto _ : state) {
-        const auto list = search.Find(f, &error);
+        const auto list = search.find(f, &error);
         if (!list || list->size() != f.Limit)
             state.SkipWithError("search failed");
     }

@@ -103,7 +103,7 @@ void Refresh(benchmark::State& state) {
     dm.ADOTest1().locate("PIndex", bigProgram);
     dm.LoadTestPoints(true, true);
     if (state.range(0))
-        dm.OpenArchive();
+        dm.openArchive();
     for (auto _ : state)
         if (!dm.Refresh(false).done)
             state.SkipWithError("refresh failed");

@@ -3,13 +3,13 @@
 // watched for its longest stall and every preview timed from the last keystroke before it, and
 // the preview made alone (off the window's thread in the designer).
 // Run by hand: provixm-bench-designer [keystroke runs] [typing seconds]
-#include "gui/app/provixmapp.h"
 #include "benchsupport.h"
-#include "gui/designer/previewpages.h"
-#include "gui/designer/templatedesigner.h"
 #include "core/reports/demoreportdata.h"
 #include "core/reports/protocoltemplate.h"
 #include "core/reports/templatefolder.h"
+#include "gui/app/provixmapp.h"
+#include "gui/designer/previewpages.h"
+#include "gui/designer/templatedesigner.h"
 #include "reports_render/protocolpreview.h"
 #include "reports_render/protocolrenderer.h"
 

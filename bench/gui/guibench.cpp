@@ -2,14 +2,14 @@
 // out, on a database file with 100 000 archived result rows, against provixm-standsim; then the
 // CPU the connected main window uses while the operator does nothing.
 // Run by hand: provixm-bench-gui [start-ups] [idle seconds]
-#include "gui/app/provixmapp.h"
-#include "gui/app/singleinstance.h"
-#include "gui/app/tfmain.h"
 #include "benchsupport.h"
 #include "core/data/dbconnection.h"
 #include "core/data/dbfile.h"
 #include "core/data/settingsaccessor.h"
 #include "core/execution/standcontroller.h"
+#include "gui/app/provixmapp.h"
+#include "gui/app/singleinstance.h"
+#include "gui/app/tfmain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,15 +2,15 @@
 // window is shown, and the preview of a 100-point protocol of three places opened (pages laid
 // out in the preview dialog). The template designer has its own bench (designerbench.cpp).
 // Run by hand: provixm-bench-reportwindow [runs]
-#include "gui/app/provixmapp.h"
 #include "benchsupport.h"
 #include "core/data/dbfile.h"
 #include "core/data/settingsaccessor.h"
 #include "core/execution/standcontroller.h"
 #include "core/reports/demoreportdata.h"
+#include "core/session/session.h"
+#include "gui/app/provixmapp.h"
 #include "gui/reports/dialogprotocoloutput.h"
 #include "gui/reports/tfinitreport.h"
-#include "core/session/session.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,7 +67,7 @@ int main(int argc, char* argv[]) {
     if (!app.Create())
         return 1;
     session::Session& s = app.Controller().Session();
-    s.SetWorkingMode(session::WorkingMode::AutoVerification);
+    s.setWorkingMode(session::WorkingMode::AutoVerification);
     s.Stend.ChannelInUse = {true, true, true};
     s.RBMeasureCH.SetChecked(true);
     gui::TFInitReport* window = app.ReportWindow();

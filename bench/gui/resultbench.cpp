@@ -3,12 +3,12 @@
 // message through the core's handler to the shown page updated and painted. Each is measured on
 // fresh pages and again after many values, to show that the cost does not grow with the run.
 // Run by hand: provixm-bench-results [appends] [values of the long run]
-#include "gui/app/dialogoperator.h"
 #include "benchsupport.h"
 #include "core/data/settingsaccessor.h"
 #include "core/execution/standcontroller.h"
 #include "core/results/resultdispatcher.h"
 #include "core/session/session.h"
+#include "gui/app/dialogoperator.h"
 #include "gui/widgets/resultchart.h"
 #include "gui/widgets/resultpages.h"
 
@@ -84,16 +84,16 @@ int main(int argc, char* argv[]) {
     gui::DialogOperator ui;
     execution::StandController c(ui, settings);
     session::Session& s = c.Session();
-    s.SetWorkingMode(session::WorkingMode::Manual);
-    s.SetCurrentPointMode(data::PointKind::CountingDevice);
+    s.setWorkingMode(session::WorkingMode::Manual);
+    s.setCurrentPointMode(data::PointKind::CountingDevice);
     s.Stend.ChannelInUse = {true, true, true};
-    s.ResizeResults(1);
+    s.resizeResults(1);
     s.ResetAllResults();
     s.StandState.ErrorMax = 1;
     s.StandState.ErrorMin = -1;
     s.RBMeasureCH.SetChecked(true);
     s.LayoutGridTestWithHeaders();
-    s.SetResultKind(session::ResultKind::MeterError);
+    s.setResultKind(session::ResultKind::MeterError);
 
     Pages pages(s, settings);
     auto row = [&s](int i) {

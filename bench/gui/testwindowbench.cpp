@@ -3,13 +3,13 @@
 // 200-point test program loaded into the window and laid out; the CPU the shown, connected
 // window uses while nothing happens.
 // Run by hand: provixm-bench-testwindow [idle seconds]
-#include "gui/app/provixmapp.h"
-#include "gui/app/tfmain.h"
 #include "benchsupport.h"
 #include "core/data/dbconnection.h"
 #include "core/data/dbfile.h"
 #include "core/data/settingsaccessor.h"
 #include "core/execution/standcontroller.h"
+#include "gui/app/provixmapp.h"
+#include "gui/app/tfmain.h"
 #include "gui/execution/tftest.h"
 #include "gui/widgets/colourcellgrid.h"
 
@@ -209,7 +209,7 @@ int main(int argc, char* argv[]) {
     bench::WaitFor([&] { return stopped; }, 10000);
 
     // The shown, connected window left alone; quitting closes it without the archive question.
-    c.Session().SetArchiveSaved(true);
+    c.Session().setArchiveSaved(true);
     const double cpu0 = bench::CpuSeconds();
     QElapsedTimer wall;
     wall.start();

@@ -61,7 +61,7 @@ int main(int argc, char* argv[]) {
         return 1;
     execution::TestWindowState window;
     execution::RunJournal journal(session, tdm, window);
-    session.SetWorkingMode(session::WorkingMode::AutoVerification);
+    session.setWorkingMode(session::WorkingMode::AutoVerification);
     const int points = results / 30 + 1;
     session.PointResults.Resize(points + 1);
     journal.TestStarted();

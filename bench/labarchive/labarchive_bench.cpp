@@ -7,11 +7,11 @@
 #include "core/data/dbconnection.h"
 #include "core/data/dbfile.h"
 #include "core/labarchive/labarchiveservice.h"
-#include "core/outbox/laboutbox.h"
 #include "core/labarchive/pgsession.h"
 #include "core/labarchive/serveraddress.h"
 #include "core/labarchive/serverfailure.h"
 #include "core/labarchive/serverschema.h"
+#include "core/outbox/laboutbox.h"
 #include "core/reports/archivewriter.h"
 
 #include <QCoreApplication>
@@ -94,9 +94,9 @@ std::vector<std::pair<QByteArray, QByteArray>> ForwardedRows(const ServerAddress
         qFatal("%s", qPrintable(error));
     std::vector<std::pair<QByteArray, QByteArray>> tables;
     {
-        PgSession s(PgSession::Handle(QSqlDatabase::database("dump")));
+        PgSession s(PgSession::handle(QSqlDatabase::database("dump")));
         for (const QString& t : ServerSchema::Tables())
-            tables.emplace_back(t.toUtf8(), s.CopyOut("COPY \"" + t.toUtf8() + "\" TO STDOUT"));
+            tables.emplace_back(t.toUtf8(), s.copyOut("COPY \"" + t.toUtf8() + "\" TO STDOUT"));
     }
     data::DbConnection::Close("dump");
     return tables;
@@ -111,16 +111,16 @@ double CopySeconds(const ServerAddress& server,
         qFatal("%s", qPrintable(error));
     QElapsedTimer t;
     {
-        PgSession s(PgSession::Handle(QSqlDatabase::database("copy")));
+        PgSession s(PgSession::handle(QSqlDatabase::database("copy")));
         t.start();
         try {
-            s.Exec("BEGIN");
+            s.exec("BEGIN");
             for (const auto& [table, rows] : tables) {
-                s.CopyBegin("COPY \"" + table + "\" FROM STDIN");
-                s.CopyPut(rows);
-                s.CopyEnd();
+                s.copyBegin("COPY \"" + table + "\" FROM STDIN");
+                s.copyPut(rows);
+                s.copyEnd();
             }
-            s.Exec("COMMIT");
+            s.exec("COMMIT");
         } catch (const ServerFailure& f) {
             qFatal("COPY failed: %s", qPrintable(f.text()));
         }
@@ -176,7 +176,7 @@ int main(int argc, char* argv[]) {
     }
     QString error;
     ServerAddress admin;
-    if (!ServerAddress::FromUrl(url, &admin, &error))
+    if (!ServerAddress::fromUrl(url, &admin, &error))
         qFatal("%s", qPrintable(error));
     const QString suffix = QUuid::createUuid().toString(QUuid::Id128).left(12);
     const ServerAddress server = NewArchive(admin, QStringLiteral("provixm_bench_") + suffix);

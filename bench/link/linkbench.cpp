@@ -61,7 +61,7 @@ public:
         writes.push_back(Clock::now());
         return n;
     }
-    QByteArray ReadAll() override { return inner_.ReadAll(); }
+    QByteArray readAll() override { return inner_.readAll(); }
 
     std::vector<Clock::time_point> writes;
 
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
     QuietOperator ui;
     session::Session session(ui);
     link::TMyComm comm;
-    comm.SetStandDefaults();
+    comm.setStandDefaults();
     StampedPort port(comm);
     link::StandLink standLink(port, session.Time);
     execution::MessageRules rules(session, standLink);

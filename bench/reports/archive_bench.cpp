@@ -1,11 +1,11 @@
 #include "core/data/dbfile.h"
 #include "core/data/tdm.h"
-#include "finishedtest.h"
 #include "core/reports/protocoltemplate.h"
 #include "core/reports/reportassembly.h"
-#include "reports_render/protocolrenderer.h"
 #include "core/session/operatorinterface.h"
 #include "core/session/session.h"
+#include "finishedtest.h"
+#include "reports_render/protocolrenderer.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -32,9 +32,9 @@ public:
     void ClearQueue() override {}
     void Transmit(const QByteArray&) override {}
     void ResetStand() override {}
-    void SetBusy(bool) override {}
-    void SetErrorPending() override {}
-    link::CommandQueue& Queue() override { return queue_; }
+    void setBusy(bool) override {}
+    void setErrorPending() override {}
+    link::CommandQueue& queue() override { return queue_; }
 
 private:
     link::CommandQueue queue_;
@@ -65,18 +65,18 @@ struct Bench {
             p.PCountMeasure = 1 << 30; // the point never completes during the run
             rows << p;
         }
-        session.SetWorkingMode(provixm::session::WorkingModeFromNumber(workingMode));
+        session.setWorkingMode(provixm::session::WorkingModeFromNumber(workingMode));
         session.Stend.ChannelInUse = {true, true, true};
         session.Points.SetRows(rows);
         session.Points.SetCurrentIndex(9);
-        session.ResizeResults(int(rows.size()) + 1);
+        session.resizeResults(int(rows.size()) + 1);
         session.BuildPointTable();
         session.ResetAllResults();
         session.LayoutGridTestWithHeaders();
         session.StandState.ErrorMax = 0.5;
         session.StandState.ErrorMin = -0.5;
         session.RBMeasureCH.SetChecked(true);
-        session.SetTestRunning(true);
+        session.setTestRunning(true);
     }
 };
 
@@ -86,7 +86,7 @@ const QByteArray kErrorPayloads[] = {"C1 0.213",  "C2 -0.452", "C3  0.61",
 
 void ErrorResult(benchmark::State& state) {
     Bench b(int(state.range(0)));
-    b.session.SetResultKind(ResultKind::MeterError);
+    b.session.setResultKind(ResultKind::MeterError);
     std::size_t i = 0;
     for (auto _ : state) {
         b.dispatcher.HandleResultMessage(kErrorPayloads[i++ % 6]);
@@ -102,7 +102,7 @@ void SingleValueConverter(benchmark::State& state) {
     b.session.RBMeasureCH.SetChecked(false);
     b.session.RBMeasureP.SetChecked(true);
     b.session.LayoutGridTestLarge();
-    b.session.SetResultKind(ResultKind::ConverterError);
+    b.session.setResultKind(ResultKind::ConverterError);
     std::size_t i = 0;
     for (auto _ : state) {
         b.dispatcher.HandleResultMessage(kSinglePayloads[i++ % 4]);

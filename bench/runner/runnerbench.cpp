@@ -89,7 +89,7 @@ int main(int argc, char* argv[]) {
     data::Dataset& hand = c.Data().ADOHand();
     hand.setValue(QStringLiteral("PProgon"), warmUp > 0 ? 1 : 0);
     hand.setValue(QStringLiteral("PTimeSProgon"), warmUp);
-    c.Data().PostHand();
+    c.Data().postHand();
     c.Window().SetCBUseCh({true, true, true});
 
     // Turnarounds.
@@ -132,7 +132,7 @@ int main(int argc, char* argv[]) {
             return;
         c.Modes().AAutoMistakeExecute();
         c.Modes().SelectRegime(provixm::session::Regime::MeterError);
-        std::printf("started: %s, %d points\n", c.Data().CurrentTestName().toUtf8().constData(),
+        std::printf("started: %s, %d points\n", c.Data().currentTestName().toUtf8().constData(),
                     s.Points.RowCount());
         c.Run().AGoExecute();
     });

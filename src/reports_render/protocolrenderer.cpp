@@ -1,7 +1,7 @@
 #include "reports_render/protocolrenderer.h"
 
-#include "reports_render/errorcurvepictures.h"
 #include "core/reports/protocolmetadata.h"
+#include "reports_render/errorcurvepictures.h"
 #include "reports_render/pdfarchival.h"
 #include "reports_render/protocoldocument.h"
 #include "reports_render/qrimage.h"

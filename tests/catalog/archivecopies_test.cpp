@@ -58,7 +58,7 @@ protected:
 
     std::optional<ArchiveEntry> Entry(const ArchiveFilter& f) const {
         QString error;
-        const auto list = ArchiveSearch(db()).Find(f, &error);
+        const auto list = ArchiveSearch(db()).find(f, &error);
         EXPECT_TRUE(list) << error.toStdString();
         for (const ArchiveEntry& e : list.value_or(QVector<ArchiveEntry>{}))
             if (e.PIndex == measure)
@@ -83,7 +83,7 @@ TEST_F(ArchiveCopiesTest, DeletedTypeAndProgramAreStillReadSearchedAndListed) {
     EXPECT_FALSE(ProgramStore(db()).load(test, &error));
 
     const ArchiveCopies copies(db());
-    const auto keptTip = copies.Tip(tip, &error);
+    const auto keptTip = copies.tip(tip, &error);
     ASSERT_TRUE(keptTip);
     EXPECT_EQ(keptTip->PIndex, tip);
     EXPECT_EQ(keptTip->PTip, liveTip.PTip);
@@ -91,7 +91,7 @@ TEST_F(ArchiveCopiesTest, DeletedTypeAndProgramAreStillReadSearchedAndListed) {
     EXPECT_EQ(keptTip->PUnom, liveTip.PUnom);
     EXPECT_EQ(keptTip->PImax, liveTip.PImax);
     EXPECT_EQ(keptTip->PReductRate, liveTip.PReductRate);
-    const auto keptProgram = copies.Program(test, &error);
+    const auto keptProgram = copies.program(test, &error);
     ASSERT_TRUE(keptProgram);
     EXPECT_EQ(keptProgram->PNameTable, liveProgram.PNameTable);
     ASSERT_EQ(keptProgram->Points.size(), liveProgram.Points.size());
@@ -110,11 +110,11 @@ TEST_F(ArchiveCopiesTest, DeletedTypeAndProgramAreStillReadSearchedAndListed) {
         EXPECT_EQ(e->TestName, QStringLiteral("Архивная"));
         EXPECT_TRUE(e->TestKept);
     }
-    const auto tips = copies.DeletedTips(&error);
+    const auto tips = copies.deletedTips(&error);
     ASSERT_TRUE(tips);
     ASSERT_EQ(tips->size(), 1);
     EXPECT_EQ(tips->front().PIndex, tip);
-    const auto programs = copies.DeletedPrograms(&error);
+    const auto programs = copies.deletedPrograms(&error);
     ASSERT_TRUE(programs);
     ASSERT_EQ(programs->size(), 1);
     EXPECT_EQ(programs->front().PIndex, test);
@@ -125,15 +125,15 @@ TEST_F(ArchiveCopiesTest, DeletedTypeAndProgramAreStillReadSearchedAndListed) {
 
 TEST_F(ArchiveCopiesTest, LiveRowsAreReadBeforeCopiesAndKeptCopiesStay) {
     QString error;
-    ASSERT_TRUE(ArchiveCopies(db()).Ensure(&error)) << error.toStdString();
+    ASSERT_TRUE(ArchiveCopies(db()).ensure(&error)) << error.toStdString();
     // A copy already kept under the key stays; the live row is what the archive reads.
     Exec("insert into TArchiveTip (PIndex, PTip, PIdentificator) values (?, 'Старый', 'X')", {tip});
-    EXPECT_EQ(ArchiveCopies(db()).Tip(tip, &error)->PTip, QStringLiteral("СЭТ-4"));
+    EXPECT_EQ(ArchiveCopies(db()).tip(tip, &error)->PTip, QStringLiteral("СЭТ-4"));
     EXPECT_FALSE(Entry({})->TipKept);
-    EXPECT_TRUE(ArchiveCopies(db()).DeletedTips(&error)->isEmpty());
+    EXPECT_TRUE(ArchiveCopies(db()).deletedTips(&error)->isEmpty());
 
     ASSERT_TRUE(TipStore(db()).remove(tip, &error)) << error.toStdString();
-    EXPECT_EQ(ArchiveCopies(db()).Tip(tip, &error)->PTip, QStringLiteral("Старый"));
+    EXPECT_EQ(ArchiveCopies(db()).tip(tip, &error)->PTip, QStringLiteral("Старый"));
     EXPECT_EQ(Entry({})->TipName, QStringLiteral("Старый X"));
 }
 
@@ -144,10 +144,10 @@ TEST_F(ArchiveCopiesTest, TypesAndProgramsNoTestNamesLeaveNoCopy) {
     ASSERT_TRUE(TipStore(db()).remove(other, &error)) << error.toStdString();
     ASSERT_TRUE(ProgramStore(db()).remove(unused, &error)) << error.toStdString();
     const ArchiveCopies copies(db());
-    EXPECT_FALSE(copies.Holds(QStringLiteral("TArchiveTip")));
-    EXPECT_FALSE(copies.Holds(QStringLiteral("TArchiveTest")));
-    EXPECT_FALSE(copies.Tip(other, &error));
-    EXPECT_FALSE(copies.Program(unused, &error));
+    EXPECT_FALSE(copies.holds(QStringLiteral("TArchiveTip")));
+    EXPECT_FALSE(copies.holds(QStringLiteral("TArchiveTest")));
+    EXPECT_FALSE(copies.tip(other, &error));
+    EXPECT_FALSE(copies.program(unused, &error));
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     // Without copies in the file the test is listed as before.
     EXPECT_EQ(Entry({})->TipName, QStringLiteral("СЭТ-4 3x230/5-60"));
@@ -155,7 +155,7 @@ TEST_F(ArchiveCopiesTest, TypesAndProgramsNoTestNamesLeaveNoCopy) {
 
 TEST_F(ArchiveCopiesTest, AFailingCopyLeavesTheTypeAndTheProgramInPlace) {
     QString error;
-    ASSERT_TRUE(ArchiveCopies(db()).Ensure(&error)) << error.toStdString();
+    ASSERT_TRUE(ArchiveCopies(db()).ensure(&error)) << error.toStdString();
     for (const char* table : {"TArchiveTip", "TArchiveTestPoint"})
         Exec(QStringLiteral("create trigger Refuse%1 before insert on %1 "
                             "begin select raise(abort, 'disk full'); end")

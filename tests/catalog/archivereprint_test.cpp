@@ -3,9 +3,9 @@
 #include "core/catalog/filearchivereader.h"
 #include "core/catalog/programstore.h"
 #include "core/catalog/tipstore.h"
-#include "finishedtest.h"
 #include "core/reports/protocolmetadata.h"
 #include "core/reports/protocoltemplate.h"
+#include "finishedtest.h"
 
 #include <QSqlQuery>
 
@@ -30,10 +30,10 @@ QVector<data::TestPoint> LoadVerification(session::Session& s) {
         rows.append(sample::ErrorPoint(n, n % 2 ? 100 : 10, factors[n - 1].km, factors[n - 1].lc));
     for (int mode : {1, 2, 3})
         rows.append(sample::ExtraPoint(4 + mode, mode));
-    s.SetWorkingMode(session::WorkingMode::AutoVerification);
+    s.setWorkingMode(session::WorkingMode::AutoVerification);
     s.Stend.ChannelInUse = {true, true, false};
     s.Points.SetRows(rows);
-    s.ResizeResults(rows.size() + 1);
+    s.resizeResults(rows.size() + 1);
     for (int n = 1; n <= 4; ++n)
         for (int c = 1; c <= 2; ++c)
             sample::Measure(s.PointResults, n, c, ((n * 7 + c * 13) % 21 - 10) * 0.0473,

@@ -1,6 +1,6 @@
+#include "catalogfixture.h"
 #include "core/catalog/archivecsv.h"
 #include "core/catalog/archivesearch.h"
-#include "catalogfixture.h"
 #include "core/data/dbfile.h"
 
 #include <QSqlQuery>
@@ -52,7 +52,7 @@ protected:
 
     QVector<qint64> Found(const ArchiveFilter& f) {
         QString error;
-        const auto list = ArchiveSearch(db()).Find(f, &error);
+        const auto list = ArchiveSearch(db()).find(f, &error);
         EXPECT_TRUE(list) << error.toStdString();
         QVector<qint64> found;
         for (const ArchiveEntry& e : list.value_or(QVector<ArchiveEntry>{}))
@@ -118,7 +118,7 @@ TEST_F(ArchiveSearchTest, EachFilterAloneAndTogetherNewestFirst) {
 
 TEST_F(ArchiveSearchTest, AnEntryNamesItsTypeProgramMetersAndOverallVerdict) {
     QString error;
-    const auto list = ArchiveSearch(db()).Find({}, &error);
+    const auto list = ArchiveSearch(db()).find({}, &error);
     ASSERT_TRUE(list);
     ASSERT_EQ(list->size(), 4);
     const ArchiveEntry& jan = list->at(3);
@@ -129,13 +129,13 @@ TEST_F(ArchiveSearchTest, AnEntryNamesItsTypeProgramMetersAndOverallVerdict) {
     EXPECT_FALSE(jan.TestName.isEmpty());
     EXPECT_EQ(list->at(1).Total, results::TotalCode::Fit);  // all three meters fit
     EXPECT_EQ(list->at(0).Total, results::TotalCode::None); // no verdict
-    EXPECT_EQ(ArchiveSearch::TotalText(results::TotalCode::Unfit), QStringLiteral("Не годен"));
+    EXPECT_EQ(ArchiveSearch::totalText(results::TotalCode::Unfit), QStringLiteral("Не годен"));
 
-    const auto places = ArchiveSearch(db()).Places(jan.PIndex, &error);
+    const auto places = ArchiveSearch(db()).places(jan.PIndex, &error);
     ASSERT_TRUE(places);
     ASSERT_EQ(places->size(), 2);
     EXPECT_EQ(places->at(1).PNumber, QStringLiteral("A-2026-002"));
-    const auto results = ArchiveSearch(db()).Results(places->at(1).PIndex, &error);
+    const auto results = ArchiveSearch(db()).results(places->at(1).PIndex, &error);
     ASSERT_TRUE(results);
     ASSERT_EQ(results->size(), 2);
     EXPECT_DOUBLE_EQ(*results->at(1).PMeasure, 0.2);
@@ -145,7 +145,7 @@ TEST_F(ArchiveSearchTest, ATestWhoseTypeWasDeletedIsStillFound) {
     Exec("delete from TTip where PIndex = 1");
     QString error;
     const auto list =
-        ArchiveSearch(db()).Find(With([](ArchiveFilter& f) { f.Number = "A-2026-002"; }), &error);
+        ArchiveSearch(db()).find(With([](ArchiveFilter& f) { f.Number = "A-2026-002"; }), &error);
     ASSERT_TRUE(list);
     ASSERT_EQ(list->size(), 1);
     EXPECT_TRUE(list->at(0).TipName.isEmpty());
@@ -155,7 +155,7 @@ TEST_F(ArchiveSearchTest, ATestWhoseTypeWasDeletedIsStillFound) {
 TEST_F(ArchiveSearchTest, DeletingTestsRemovesAllTheirRowsAndNothingElse) {
     ArchiveSearch search(db());
     QString error;
-    ASSERT_TRUE(search.Remove({keys[0], keys[2]}, QStringLiteral("ошибка ввода"), &error))
+    ASSERT_TRUE(search.remove({keys[0], keys[2]}, QStringLiteral("ошибка ввода"), &error))
         << error.toStdString();
     EXPECT_EQ(Found({}), (QVector<qint64>{keys[3], keys[1]}));
     EXPECT_EQ(Count("TPositionCH"), 2);
@@ -167,7 +167,7 @@ TEST_F(ArchiveSearchTest, AFailedDeleteLeavesEveryRow) {
          QString::number(keys[2]) + " begin select raise(abort, 'kept by trigger'); end");
     QString error;
     EXPECT_FALSE(
-        ArchiveSearch(db()).Remove({keys[0], keys[2]}, QStringLiteral("ошибка ввода"), &error));
+        ArchiveSearch(db()).remove({keys[0], keys[2]}, QStringLiteral("ошибка ввода"), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("kept by trigger")));
     EXPECT_EQ(Count("TMeasure"), 4);
     EXPECT_EQ(Count("TPositionCH"), 7);
@@ -176,8 +176,8 @@ TEST_F(ArchiveSearchTest, AFailedDeleteLeavesEveryRow) {
 
 TEST_F(ArchiveSearchTest, TheSearchIndexesKeepTheFileAcceptedByTheCheck) {
     QString error;
-    ASSERT_TRUE(ArchiveSearch(db()).EnsureIndexes(&error)) << error.toStdString();
-    ASSERT_TRUE(ArchiveSearch(db()).EnsureIndexes(&error)) << error.toStdString();
+    ASSERT_TRUE(ArchiveSearch(db()).ensureIndexes(&error)) << error.toStdString();
+    ASSERT_TRUE(ArchiveSearch(db()).ensureIndexes(&error)) << error.toStdString();
     EXPECT_EQ(Scalar("select count(*) from sqlite_master where type = 'index' and name like 'IX%'")
                   .toInt(),
               3);
@@ -195,7 +195,7 @@ TEST_F(ArchiveSearchTest, TheSearchIndexesKeepTheFileAcceptedByTheCheck) {
 TEST_F(ArchiveSearchTest, TheCsvHasOneLinePerErrorPointOfEachMeterOfTheShownTests) {
     ArchiveSearch search(db());
     QString error;
-    const auto shown = search.Find(With([](ArchiveFilter& f) { f.Number = "2026-001"; }), &error);
+    const auto shown = search.find(With([](ArchiveFilter& f) { f.Number = "2026-001"; }), &error);
     ASSERT_TRUE(shown);
     QByteArray csv;
     ASSERT_TRUE(ArchiveCsv::Build(search, *shown, csv, &error)) << error.toStdString();

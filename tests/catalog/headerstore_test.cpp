@@ -1,5 +1,5 @@
-#include "core/catalog/headerstore.h"
 #include "catalogfixture.h"
+#include "core/catalog/headerstore.h"
 
 #include <functional>
 

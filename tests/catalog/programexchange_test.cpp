@@ -1,6 +1,6 @@
+#include "catalogfixture.h"
 #include "core/catalog/programexchange.h"
 #include "core/catalog/programstore.h"
-#include "catalogfixture.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,5 +1,5 @@
-#include "core/catalog/programstore.h"
 #include "catalogfixture.h"
+#include "core/catalog/programstore.h"
 #include "core/data/tdm.h"
 #include "scriptedoperator.h"
 

@@ -1,6 +1,6 @@
+#include "catalogfixture.h"
 #include "core/catalog/tipstore.h"
 #include "core/catalog/tipvalidator.h"
-#include "catalogfixture.h"
 
 #include <functional>
 #include <limits>

@@ -80,12 +80,12 @@ protected:
 
 TEST_F(AccountsTest, NoAccountsAllowEverythingWithoutLogin) {
     CurrentUser user;
-    user.Load(db);
-    EXPECT_FALSE(user.LoginRequired());
+    user.load(db);
+    EXPECT_FALSE(user.loginRequired());
     for (Action action : Rights::AllActions())
-        EXPECT_TRUE(user.Allows(action));
-    EXPECT_EQ(user.ActorName(), QStringLiteral("—"));
-    EXPECT_TRUE(user.StatusText().isEmpty());
+        EXPECT_TRUE(user.allows(action));
+    EXPECT_EQ(user.actorName(), QStringLiteral("—"));
+    EXPECT_TRUE(user.statusText().isEmpty());
     // The file keeps its tables as they were: nothing is added by reading.
     EXPECT_FALSE(db.tables().contains(QStringLiteral("TAccount")));
 }
@@ -103,17 +103,17 @@ TEST_F(AccountsTest, LoginChecksPasswordRoleAndDisabling) {
     EXPECT_FALSE(hash.contains(QStringLiteral("Секрет")));
 
     CurrentUser user;
-    user.Load(db);
-    ASSERT_TRUE(user.LoginRequired());
+    user.load(db);
+    ASSERT_TRUE(user.loginRequired());
     // Nobody logged in yet: nothing is allowed.
-    EXPECT_FALSE(user.Allows(Action::RunTest));
-    EXPECT_FALSE(user.LogIn(db, "petrova", "секрет-1"));
-    EXPECT_FALSE(user.LogIn(db, "nobody", "Секрет-1"));
-    ASSERT_TRUE(user.LogIn(db, "petrova", "Секрет-1"));
-    EXPECT_TRUE(user.Allows(Action::EditProtocolData));
-    EXPECT_EQ(user.Refusal(Action::EditMeterTypes),
+    EXPECT_FALSE(user.allows(Action::RunTest));
+    EXPECT_FALSE(user.logIn(db, "petrova", "секрет-1"));
+    EXPECT_FALSE(user.logIn(db, "nobody", "Секрет-1"));
+    ASSERT_TRUE(user.logIn(db, "petrova", "Секрет-1"));
+    EXPECT_TRUE(user.allows(Action::EditProtocolData));
+    EXPECT_EQ(user.refusal(Action::EditMeterTypes),
               QStringLiteral("Недостаточно прав: нужна роль «администратор»"));
-    EXPECT_EQ(user.StatusText(), QStringLiteral("Пользователь: petrova (поверитель)"));
+    EXPECT_EQ(user.statusText(), QStringLiteral("Пользователь: petrova (поверитель)"));
 
     ASSERT_TRUE(Accounts::SetPassword(db, "petrova", "Новый", "admin", &error));
     EXPECT_FALSE(Accounts::Authenticate(db, "petrova", "Секрет-1"));
@@ -121,8 +121,8 @@ TEST_F(AccountsTest, LoginChecksPasswordRoleAndDisabling) {
     ASSERT_TRUE(Accounts::Disable(db, "petrova", "admin", &error));
     EXPECT_FALSE(Accounts::Authenticate(db, "petrova", "Новый"));
     // No enabled account left: the programs work without a login again.
-    user.Load(db);
-    EXPECT_FALSE(user.LoginRequired());
+    user.load(db);
+    EXPECT_FALSE(user.loginRequired());
 
     // Each change and each login attempt is in the audit trail, no password in it.
     QStringList events;

@@ -130,14 +130,14 @@ TEST_F(LoadTest, FailedRebuildKeepsThePreviousCopyAndSaysSo) {
 TEST_F(LoadTest, AdditionalTestsAreFoundInTheCopy) {
     ASSERT_TRUE(dm_->LoadTestPoints(true,
                                     false)); // error points and the warm-up row only
-    EXPECT_FALSE(dm_->HasAdditionalTests());
+    EXPECT_FALSE(dm_->hasAdditionalTests());
     for (int mode : {1, 2, 3}) {
         SideConnection side(file_);
         const qint64 k = side.addProgram(QStringLiteral("Доп %1").arg(mode), {10}, mode);
         dm_->Refresh(false);
         ASSERT_TRUE(selectTest(k));
         ASSERT_TRUE(dm_->LoadTestPoints(false, false));
-        EXPECT_TRUE(dm_->HasAdditionalTests()) << mode;
+        EXPECT_TRUE(dm_->hasAdditionalTests()) << mode;
     }
 }
 
@@ -151,7 +151,7 @@ TEST_F(LoadTest, SampleVerificationProgramLoadsWithEveryKind) {
     EXPECT_EQ(rows.back().PMode, provixm::data::PointKind::CountingDevice);
     EXPECT_EQ(rows.back().PTarif, "Т1");
     EXPECT_DOUBLE_EQ(rows.back().PEnergy, 0.01);
-    EXPECT_TRUE(dm_->HasAdditionalTests());
+    EXPECT_TRUE(dm_->hasAdditionalTests());
 }
 
 } // namespace

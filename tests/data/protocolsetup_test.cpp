@@ -27,7 +27,7 @@ TEST_F(DataTest, ProtocolEditsReachTheFileOnlyWhenPosted) {
     EXPECT_EQ(side.scalar("select NumProtocol from TProtocol").toInt(), 125);
     EXPECT_EQ(side.scalar("select AutoInc from TProtocol").toInt(), 0);
     EXPECT_EQ(side.scalar("select count(*) from TProtocol").toInt(), 1);
-    const std::optional<ProtocolRow> row = dm_->Protocol();
+    const std::optional<ProtocolRow> row = dm_->protocol();
     ASSERT_TRUE(row);
     EXPECT_EQ(row->NumProtocol, 125);
     EXPECT_FALSE(row->AutoInc);
@@ -63,7 +63,7 @@ TEST_F(DataTest, ProtocolRowIsCreatedWhenTheTableHasNone) {
         side.exec("delete from TProtocol");
     }
     openModule();
-    EXPECT_FALSE(dm_->Protocol());
+    EXPECT_FALSE(dm_->protocol());
     {
         // OK on the empty table gives the reports a row even without an edit.
         ProtocolSetup setup(dm_->ADOProtocolSetup());
@@ -73,7 +73,7 @@ TEST_F(DataTest, ProtocolRowIsCreatedWhenTheTableHasNone) {
     }
     SideConnection side(file_);
     EXPECT_EQ(side.scalar("select count(*) from TProtocol").toInt(), 1);
-    const std::optional<ProtocolRow> row = dm_->Protocol();
+    const std::optional<ProtocolRow> row = dm_->protocol();
     ASSERT_TRUE(row);
     EXPECT_GT(row->PIndex, 0);
     EXPECT_FALSE(row->AutoInc);

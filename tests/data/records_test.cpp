@@ -1,5 +1,5 @@
-#include "datafixture.h"
 #include "core/session/tstend.h"
+#include "datafixture.h"
 
 namespace provixm::data::test {
 namespace {
@@ -11,7 +11,7 @@ TEST_F(DataTest, HandRowIsEditedInPlaceAndPostedBeforeUse) {
     EXPECT_TRUE(hand.isEditing());
     SideConnection side(file_);
     EXPECT_EQ(side.scalar("select PTimeS from THand").toInt(), 5); // not yet in the file
-    const std::optional<HandRow> h = dm_->Hand();
+    const std::optional<HandRow> h = dm_->hand();
     ASSERT_TRUE(h);
     EXPECT_FALSE(hand.isEditing());
     EXPECT_EQ(h->PTimeS, 30);
@@ -30,12 +30,12 @@ TEST_F(DataTest, EmptyHandTableGetsTheDefaultRow) {
         side.exec("delete from THand");
     }
     openModule();
-    EXPECT_FALSE(dm_->Hand());
-    ASSERT_TRUE(dm_->EnsureHandRow());
-    ASSERT_TRUE(dm_->EnsureHandRow()); // a second showing adds nothing
+    EXPECT_FALSE(dm_->hand());
+    ASSERT_TRUE(dm_->ensureHandRow());
+    ASSERT_TRUE(dm_->ensureHandRow()); // a second showing adds nothing
     SideConnection side(file_);
     EXPECT_EQ(side.scalar("select count(*) from THand").toInt(), 1);
-    const std::optional<HandRow> h = dm_->Hand();
+    const std::optional<HandRow> h = dm_->hand();
     ASSERT_TRUE(h);
     EXPECT_GT(h->PIndex, 0); // the engine's key is known at once
     const HandRow d = HandRow::Defaults();
@@ -50,7 +50,7 @@ TEST_F(DataTest, EmptyHandTableGetsTheDefaultRow) {
 
 TEST_F(DataTest, ArchiveChildrenTakeTheirParentsNewKey) {
     openModule();
-    ASSERT_TRUE(dm_->OpenArchive());
+    ASSERT_TRUE(dm_->openArchive());
     Dataset& m = dm_->ADOMeasure();
     Dataset& p = dm_->ADOPositionCH();
     Dataset& r = dm_->ADOResult();
@@ -100,9 +100,9 @@ TEST_F(DataTest, CancelledAppendLeavesNothing) {
 TEST_F(DataTest, TypeRecordFillsTheStandRecord) {
     openModule();
     ASSERT_TRUE(selectTip("Дельта-П"));
-    const std::optional<TipRecord> tip = dm_->CurrentTip();
+    const std::optional<TipRecord> tip = dm_->currentTip();
     ASSERT_TRUE(tip);
-    const session::TStend s = session::TStend::FromTip(*tip, {true, false, true});
+    const session::TStend s = session::TStend::fromTip(*tip, {true, false, true});
     EXPECT_EQ(s.TypeName, "Дельта-П");
     EXPECT_EQ(s.Instrument, 2);
     EXPECT_EQ(s.Diapason, 3);

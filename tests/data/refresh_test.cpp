@@ -15,7 +15,7 @@ QStringList tipNames(const Dataset& tip) {
 TEST_F(DataTest, RefreshSeesAProgramDeletedAndATypeAddedElsewhere) {
     openModule();
     ASSERT_TRUE(dm_->ADOTest1().locate("PNameTable", "Регулировка"));
-    const qint64 gone = *dm_->CurrentTestKey();
+    const qint64 gone = *dm_->currentTestKey();
     ASSERT_TRUE(selectTip("Гамма-3Р"));
     SideConnection side(file_);
     side.exec("delete from TTestPoint where PSecIndex = ?", {gone});
@@ -23,7 +23,7 @@ TEST_F(DataTest, RefreshSeesAProgramDeletedAndATypeAddedElsewhere) {
     side.exec("insert into TTip (PTip, PInstrument, PUnom) values ('Бета-4', 1, 57.7)");
 
     // Until the refresh the datasets show the file as it was when they were opened.
-    EXPECT_EQ(dm_->CurrentTestName(), "Регулировка");
+    EXPECT_EQ(dm_->currentTestName(), "Регулировка");
     EXPECT_FALSE(tipNames(dm_->ADOTipStend1()).contains("Бета-4"));
 
     QSignalSpy refreshed(dm_.get(), &TDM::Refreshed);
@@ -36,13 +36,13 @@ TEST_F(DataTest, RefreshSeesAProgramDeletedAndATypeAddedElsewhere) {
     // The program is gone and nothing is chosen; the new type is in its sorted place and the
     // chosen type is current again.
     EXPECT_EQ(dm_->ADOTest1().currentRow(), -1);
-    EXPECT_FALSE(dm_->CurrentTestKey());
-    EXPECT_EQ(dm_->CurrentTestName(), "");
+    EXPECT_FALSE(dm_->currentTestKey());
+    EXPECT_EQ(dm_->currentTestName(), "");
     EXPECT_FALSE(dm_->ADOTest1().locate("PIndex", gone));
     EXPECT_EQ(tipNames(dm_->ADOTipStend1()),
               QStringList({"Альфа-1", "Бета-3", "Бета-4", "Гамма-3Р", "Дельта-П"}));
-    ASSERT_TRUE(dm_->CurrentTip());
-    EXPECT_EQ(dm_->CurrentTip()->PTip, "Гамма-3Р");
+    ASSERT_TRUE(dm_->currentTip());
+    EXPECT_EQ(dm_->currentTip()->PTip, "Гамма-3Р");
     EXPECT_TRUE(ui_.errors.isEmpty());
 }
 
@@ -59,8 +59,8 @@ TEST_F(DataTest, RefreshReportsAGoneTypeAndReopensExactlyTheOpenDatasets) {
     EXPECT_TRUE(r.done);
     EXPECT_TRUE(r.testFound);
     EXPECT_FALSE(r.tipFound);
-    EXPECT_FALSE(dm_->CurrentTip());
-    EXPECT_EQ(dm_->CurrentTestName(), "Короткая");
+    EXPECT_FALSE(dm_->currentTip());
+    EXPECT_EQ(dm_->currentTestName(), "Короткая");
     EXPECT_TRUE(dm_->ADOTestBuf().isOpen());
     EXPECT_EQ(dm_->ADOTestBuf().count(), 3);
     EXPECT_FALSE(dm_->ADOMeasure().isOpen());
@@ -87,8 +87,8 @@ TEST_F(DataTest, RefreshKeepsAPendingManualEdit) {
     openModule();
     ASSERT_TRUE(dm_->ADOHand().setValue("PVoltage", 57.7));
     EXPECT_TRUE(dm_->Refresh(false).done);
-    ASSERT_TRUE(dm_->Hand());
-    EXPECT_DOUBLE_EQ(dm_->Hand()->PVoltage, 57.7);
+    ASSERT_TRUE(dm_->hand());
+    EXPECT_DOUBLE_EQ(dm_->hand()->PVoltage, 57.7);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "core/data/schema.h"
-#include "datafixture.h"
 #include "core/reports/reportbuilder.h"
+#include "datafixture.h"
 
 #include <QFile>
 #include <QProcess>

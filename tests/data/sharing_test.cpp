@@ -9,7 +9,7 @@ namespace {
 // data module; each side's parents and children stay together and nothing is lost.
 TEST_F(DataTest, TwoProcessesWritingAtOnce) {
     openModule();
-    ASSERT_TRUE(dm_->OpenArchive());
+    ASSERT_TRUE(dm_->openArchive());
     constexpr int count = 150;
     QProcess helper;
     helper.start(PROVIXM_WRITER_HELPER, {file_, QString::number(count), "helper"});

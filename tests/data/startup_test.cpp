@@ -51,8 +51,8 @@ TEST_F(DataTest, StartupOpensTheFourDatasetsTypesSortedByName) {
         names << tip.value(r, "PTip").toString();
     EXPECT_EQ(names, QStringList({"Аа-0", "Альфа-1", "Бета-3", "Гамма-3Р", "Дельта-П"}));
     EXPECT_EQ(tip.currentRow(), 0);
-    ASSERT_TRUE(dm_->Protocol());
-    EXPECT_EQ(dm_->Protocol()->NumProtocol, 1);
+    ASSERT_TRUE(dm_->protocol());
+    EXPECT_EQ(dm_->protocol()->NumProtocol, 1);
 }
 
 TEST_F(DataTest, TypeRowChangeSwitchesThePageForMetersAndConvertersOnly) {

@@ -28,7 +28,7 @@ TEST_F(AutoVerification, SampleProgramWithWarmUpRunsToItsEnd) {
     hand.setValue(QStringLiteral("PTimeSProgon"), 60);
     hand.setValue(QStringLiteral("PPerUProgon"), 100);
     hand.setValue(QStringLiteral("PPerIProgon"), 100);
-    ASSERT_TRUE(c->Data().PostHand());
+    ASSERT_TRUE(c->Data().postHand());
     ASSERT_TRUE(StartMode(2, QStringLiteral("Поверка"), {true, true, true}));
     ASSERT_EQ(S().Points.Rows().first().PMode, provixm::data::PointKind::WarmUp);
 

@@ -33,14 +33,14 @@ void runTable(const std::vector<Case>& cases, Program program) {
     for (const auto& c : cases) {
         Env env;
         env.ss().setUnknown();
-        env.session.SetResultKind(ResultKind::MeterError);
+        env.session.setResultKind(ResultKind::MeterError);
         PointParameters p = basePoint();
         c.setup(p, env);
 
         Env reference;
-        reference.session.SetSpsMode(env.session.SpsMode());
-        reference.session.SetDelayBeforeMeasurement(env.session.DelayBeforeMeasurement());
-        reference.session.SetDelaySeconds(env.session.DelaySeconds());
+        reference.session.setSpsMode(env.session.SpsMode());
+        reference.session.setDelayBeforeMeasurement(env.session.delayBeforeMeasurement());
+        reference.session.setDelaySeconds(env.session.delaySeconds());
         SourceSetup(reference.queue, reference.session).SendSourceSetup(p);
 
         EXPECT_TRUE((FirstPointPrograms(env.queue, env.session).*program)(p)) << c.name;
@@ -151,8 +151,8 @@ TEST(StartConverterError, Table) {
          [](const Env& e) { EXPECT_EQ(e.session.StandState.TimeChoice, 1); }},
         {"delay before measurement",
          [](PointParameters&, Env& e) {
-             e.session.SetDelayBeforeMeasurement(true);
-             e.session.SetDelaySeconds(30);
+             e.session.setDelayBeforeMeasurement(true);
+             e.session.setDelaySeconds(30);
          },
          {{"=", "go"}, {"30000", "@"}, {"?", "go"}, {"=", "go"}, {"mode", "ПHЧ"}}},
     };

@@ -56,7 +56,7 @@ TEST_F(MainWindowLifecycleTest, StoredChoicesAreFoundAgain) {
     EXPECT_EQ(c->Window().CBUseCh(), (std::array<bool, 3>{false, true, false}));
     EXPECT_TRUE(M().EHTipCH.Checked());
     EXPECT_TRUE(M().EHCountSec.Enabled());
-    EXPECT_EQ(c->Session().DelaySeconds(), 7);
+    EXPECT_EQ(c->Session().delaySeconds(), 7);
     EXPECT_TRUE(c->Modes().AAutoRegulExecute());
 }
 
@@ -98,7 +98,7 @@ TEST_F(MainWindowLifecycleTest, WarmupFieldsFollowTheSwitch) {
         EXPECT_EQ(M().DBTimeSProg.Enabled(), on);
         EXPECT_EQ(M().DBperUProg.Enabled(), on);
         EXPECT_EQ(M().DBPerIProg.Enabled(), on);
-        EXPECT_EQ(c->Data().Hand()->PProgon, on);
+        EXPECT_EQ(c->Data().hand()->PProgon, on);
     }
 }
 
@@ -112,10 +112,10 @@ TEST_F(MainWindowLifecycleTest, RefreshOnlyWithoutAModeAndEmptiesAVanishedProgra
         QSqlQuery q(c->Data().database());
         ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM TTest WHERE PNameTable = 'Регулировка'")));
     }
-    c->Session().SetWorkingMode(session::WorkingMode::AutoVerification);
+    c->Session().setWorkingMode(session::WorkingMode::AutoVerification);
     Life().ARefrExecute();
     EXPECT_EQ(M().DBLTest.Text(), "Регулировка"); // a working mode runs: nothing happens
-    c->Session().SetWorkingMode(session::WorkingMode::None);
+    c->Session().setWorkingMode(session::WorkingMode::None);
     Life().ARefrExecute();
     EXPECT_EQ(M().DBLTest.Text(), "");
     EXPECT_EQ(M().DBTipF.Text(), "Бета-3");
@@ -126,7 +126,7 @@ TEST_F(MainWindowLifecycleTest, DelaySecondsFollowTheEditorAndAreKeptAtClose) {
     Life().EHTipCHClick(true);
     Life().EHCountSecChange(9);
     EXPECT_EQ(M().CountSec, 9);
-    EXPECT_EQ(c->Session().DelaySeconds(), 9);
+    EXPECT_EQ(c->Session().delaySeconds(), 9);
     Life().FormClose();
     EXPECT_EQ(Raw("confStend/CountSec"), "9");
 }

@@ -38,7 +38,7 @@ protected:
     void SetHand(const QString& field, const QVariant& value) {
         data::Dataset& hand = c->Data().ADOHand();
         ASSERT_TRUE(hand.setValue(field, value));
-        ASSERT_TRUE(c->Data().PostHand());
+        ASSERT_TRUE(c->Data().postHand());
     }
 
     // The main window's choices and AHand, then the regime and telemetry of the test window.
@@ -49,7 +49,7 @@ protected:
         if (!c->Modes().AHandExecute() ||
             !c->Modes().SelectRegime(session::RegimeFromNumber(regime)))
             return false;
-        S().SetRGOutTelem(telemetry);
+        S().setRGOutTelem(telemetry);
         return true;
     }
 
@@ -262,7 +262,7 @@ TEST_F(ManualRunTest, HandStartsWithTheTypesNominalVoltageAndCurrent) {
     SetHand("PVoltage", 12.5);
     SetHand("PTok", 0.25);
     ASSERT_TRUE(StartManual("Бета-3", {true, false, false}, kPower, 0));
-    const auto hand = c->Data().Hand();
+    const auto hand = c->Data().hand();
     ASSERT_TRUE(hand);
     EXPECT_DOUBLE_EQ(hand->PVoltage, 57.7);
     EXPECT_DOUBLE_EQ(hand->PTok, 5);
@@ -283,7 +283,7 @@ TEST_F(ManualRunTest, CurrentAboveTenAmperesIsRefusedBeforeAnythingIsSent) {
     EXPECT_EQ(op.count("Превышение допустимого тока 10А"), 1);
     EXPECT_FALSE(S().AStop.Enabled());
     EXPECT_TRUE(S().AGo.Enabled());
-    EXPECT_TRUE(c->Link().Queue().isEmpty());
+    EXPECT_TRUE(c->Link().queue().isEmpty());
     EXPECT_EQ(S().StandState.ErrorMax, 7);
     EXPECT_EQ(State()["resets"].toInt(), resets);
 
@@ -295,7 +295,7 @@ TEST_F(ManualRunTest, CurrentAboveTenAmperesIsRefusedBeforeAnythingIsSent) {
     SetHand("PPerI", 250.0);
     Run().AGoExecute();
     EXPECT_EQ(op.count("Превышение допустимого тока 10А"), 2);
-    EXPECT_TRUE(c->Link().Queue().isEmpty());
+    EXPECT_TRUE(c->Link().queue().isEmpty());
     EXPECT_DOUBLE_EQ(State()["current"].toDouble(), 5);
     EXPECT_TRUE(S().AStop.Enabled());
     Run().AStopExecute();

@@ -159,8 +159,8 @@ TEST(NextConverterPoint, Table) {
 
 TEST(NextMeterErrorPoint, Table) {
     auto delay = [](Env& e, int seconds) {
-        e.session.SetDelayBeforeMeasurement(true);
-        e.session.SetDelaySeconds(seconds);
+        e.session.setDelayBeforeMeasurement(true);
+        e.session.setDelaySeconds(seconds);
     };
     const std::vector<NextCase> cases = {
         {"nothing differs, delay off: nothing, false",
@@ -224,7 +224,7 @@ TEST(NextMeterErrorPoint, Table) {
           {"30=", "go"}}},
         {"back from sensitivity to an ordinary current",
          [](PointParameters& p, Env& e) {
-             e.session.SetResultKind(ResultKind::Sensitivity);
+             e.session.setResultKind(ResultKind::Sensitivity);
              e.ss().PercentI = 0.4;
              p.PercentI = 5;
          },
@@ -237,13 +237,13 @@ TEST(NextMeterErrorPoint, Table) {
           {"=", "go"},
           {"=", "pause"}}},
         {"after creep at an unchanged ordinary current: the three steps, nothing changed",
-         [](PointParameters&, Env& e) { e.session.SetResultKind(ResultKind::Creep); },
+         [](PointParameters&, Env& e) { e.session.setResultKind(ResultKind::Creep); },
          {{"=", "go"}, {"=", "go"}, {"=", "pause"}},
          {},
          false},
         {"after creep at exactly 1 %: no return steps",
          [](PointParameters& p, Env& e) {
-             e.session.SetResultKind(ResultKind::Creep);
+             e.session.setResultKind(ResultKind::Creep);
              e.ss().PercentI = p.PercentI = 1;
          },
          {},

@@ -1,6 +1,6 @@
+#include "core/data/phasemask.h"
 #include "core/data/testpoint.h"
 #include "core/execution/meterconstant.h"
-#include "core/data/phasemask.h"
 #include "core/execution/pointparameters.h"
 #include "core/session/tstend.h"
 

@@ -4,9 +4,9 @@
 #include "core/link/commandqueue.h"
 #include "core/link/conversions.h"
 #include "core/link/cp1251.h"
-#include "scriptedoperator.h"
 #include "core/session/session.h"
 #include "core/session/standstate.h"
+#include "scriptedoperator.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +118,7 @@ struct Env {
     session::Session session{ui};
     link::CommandQueue queue;
 
-    Env() { session.SetWorkingMode(WorkingMode::Adjustment); }
+    Env() { session.setWorkingMode(WorkingMode::Adjustment); }
     StandState& ss() { return session.StandState; }
 };
 
@@ -165,7 +165,7 @@ using NextProgram = std::function<bool(NextPointPrograms&, const PointParameters
 inline void runNextTable(const std::vector<NextCase>& cases, const NextProgram& program) {
     for (const auto& c : cases) {
         Env env;
-        env.session.SetResultKind(ResultKind::MeterError);
+        env.session.setResultKind(ResultKind::MeterError);
         env.ss() = stateAt(basePoint());
         PointParameters p = basePoint();
         c.setup(p, env);

@@ -36,23 +36,23 @@ TEST_F(ReferenceCheckTest, EndingCertificateWarnsOnceADayExpiredOneRefuses) {
     const QDate today(2026, 12, 18);
     execution::ReferenceCheck check(c->Data(), *settings, c->Session());
     // Nothing recorded: nothing to check.
-    EXPECT_TRUE(check.MayStart(today));
+    EXPECT_TRUE(check.mayStart(today));
     UseMeterValidUntil(today.addDays(10));
 
-    EXPECT_TRUE(check.MayStart(today));
-    EXPECT_TRUE(check.MayStart(today));
+    EXPECT_TRUE(check.mayStart(today));
+    EXPECT_TRUE(check.mayStart(today));
     const QString ending =
         QStringLiteral("Срок поверки эталона Счетчик образцовый № 0451 истекает 28.12.2026");
     EXPECT_EQ(op.messages, QStringList{ending});
-    EXPECT_TRUE(check.MayStart(today.addDays(1)));
+    EXPECT_TRUE(check.mayStart(today.addDays(1)));
     EXPECT_EQ(op.messages, (QStringList{ending, ending}));
 
     // Fewer warning days set by the laboratory: ten days ahead is not yet warned of.
     settings->WriteInteger(QStringLiteral("laboratory"), QStringLiteral("ReferenceWarningDays"), 5);
-    EXPECT_TRUE(check.MayStart(today.addDays(2)));
+    EXPECT_TRUE(check.mayStart(today.addDays(2)));
     EXPECT_EQ(op.messages.size(), 2);
 
-    EXPECT_FALSE(check.MayStart(today.addDays(11)));
+    EXPECT_FALSE(check.mayStart(today.addDays(11)));
     EXPECT_EQ(op.messages.last(),
               QStringLiteral("Срок поверки эталона Счетчик образцовый № 0451 истек 28.12.2026"));
 }
@@ -69,25 +69,25 @@ TEST_F(ReferenceCheckTest, ExpiredStandardAsksWhereTheLaboratoryAllows) {
     const QString question = QStringLiteral("Срок поверки эталона Счетчик образцовый № 0451 истек "
                                             "16.12.2026. Продолжить поверку с этим эталоном?");
     op.yes = false;
-    EXPECT_FALSE(check.MayStart(today));
+    EXPECT_FALSE(check.mayStart(today));
     EXPECT_EQ(op.questions, QStringList{question});
     EXPECT_TRUE(op.messages.isEmpty());
     EXPECT_TRUE(c->Session().ExpiredReferencesAccepted.isEmpty());
 
     op.yes = true;
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
-    EXPECT_TRUE(check.MayStart(today));
+    EXPECT_TRUE(check.mayStart(today));
     ASSERT_EQ(c->Session().ExpiredReferencesAccepted.size(), 1);
     const data::ReferenceStandard& accepted = c->Session().ExpiredReferencesAccepted[0];
     EXPECT_EQ(accepted.Serial, QStringLiteral("0451"));
-    EXPECT_EQ(accepted.ExpiredAcceptedBy, execution::ReferenceCheck::AccountName());
+    EXPECT_EQ(accepted.ExpiredAcceptedBy, execution::ReferenceCheck::accountName());
     EXPECT_FALSE(accepted.ExpiredAcceptedBy.isEmpty());
     EXPECT_GE(accepted.ExpiredAcceptedAt, before);
     EXPECT_LE(accepted.ExpiredAcceptedAt, QDateTime::currentDateTimeUtc());
 
     // Set back: refused as before, nothing asked, the last decision gone with it.
     settings->WriteBool(QStringLiteral("laboratory"), QStringLiteral("ReferenceExpiredAsk"), false);
-    EXPECT_FALSE(check.MayStart(today));
+    EXPECT_FALSE(check.mayStart(today));
     EXPECT_EQ(op.questions.size(), 2);
     EXPECT_EQ(op.messages.last(),
               QStringLiteral("Срок поверки эталона Счетчик образцовый № 0451 истек 16.12.2026"));

@@ -1,6 +1,6 @@
 #include "core/execution/resultsilence.h"
-#include "scriptedoperator.h"
 #include "core/session/session.h"
+#include "scriptedoperator.h"
 
 #include <gtest/gtest.h>
 
@@ -48,10 +48,10 @@ TEST(ResultSilence, OneMeasuringPeriodOfTheRunningMeasurement) {
     for (const auto& c : cases) {
         testsupport::ScriptedOperator op;
         session::Session s(op);
-        s.SetWorkingMode(c.mode);
-        s.SetTestRunning(c.running);
-        s.SetCurrentPointMode(c.point);
-        s.SetResultKind(c.kind);
+        s.setWorkingMode(c.mode);
+        s.setTestRunning(c.running);
+        s.setCurrentPointMode(c.point);
+        s.setResultKind(c.kind);
         s.StandState.TimeS = c.timeS;
         EXPECT_EQ(LongestResultSilenceMs(s), c.ms) << c.what;
     }

@@ -1,6 +1,6 @@
 #include "core/execution/runclocks.h"
-#include "scriptedoperator.h"
 #include "core/session/session.h"
+#include "scriptedoperator.h"
 
 #include <gtest/gtest.h>
 

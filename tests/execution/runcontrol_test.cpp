@@ -24,7 +24,7 @@ protected:
     }
     bool SourceOff() const {
         const standsim::StandView v = stand->Menu().view();
-        return v.Voltage() == 0 && v.Current() == 0;
+        return v.voltage() == 0 && v.current() == 0;
     }
 };
 
@@ -64,7 +64,7 @@ TEST_P(RunControlTest, StopEndsTheTestAndSwitchesTheSourceOff) {
     EXPECT_FALSE(SourceOff());
     Run().AStopExecute();
     EXPECT_TRUE(Run().Stopping());
-    EXPECT_TRUE(c->Link().Queue().isEmpty());
+    EXPECT_TRUE(c->Link().queue().isEmpty());
     ASSERT_TRUE(WaitUntil([this] { return stopDone; }));
     EXPECT_FALSE(finished);
     EXPECT_EQ(op.count(QStringLiteral("Тест завершен")), 0);

@@ -36,7 +36,7 @@ TEST_P(SimulatedStand, FirstProgramDrainsAndResultsFollow) {
     testsupport::ScriptedOperator ui;
     session::Session session(ui);
     session.Time.factor = 0.01;
-    session.SetWorkingMode(session::WorkingMode::Manual);
+    session.setWorkingMode(session::WorkingMode::Manual);
     testsupport::SimulatedStandPort port;
     link::StandLink link(port, session.Time);
     MessageRules rules(session, link);
@@ -56,15 +56,15 @@ TEST_P(SimulatedStand, FirstProgramDrainsAndResultsFollow) {
     p.MeterConstant = 3.2;
     p.EnergyWh = 100;
     p.OutTelem = pc.telemetry;
-    FirstPointPrograms programs(link.Queue(), session);
+    FirstPointPrograms programs(link.queue(), session);
     ASSERT_TRUE(pc.start(programs, p));
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return link.isIdle() && results >= 2; }, 10000)) << results;
     EXPECT_EQ(session::ToNumber(session.ResultKind()), pc.resultKind);
     const standsim::StandView stand = port.Menu().view();
     EXPECT_EQ(stand.Regime, pc.regime);
-    EXPECT_DOUBLE_EQ(stand.Voltage(), 57.7);
-    EXPECT_DOUBLE_EQ(stand.Current(), 5);
+    EXPECT_DOUBLE_EQ(stand.voltage(), 57.7);
+    EXPECT_DOUBLE_EQ(stand.current(), 5);
     EXPECT_EQ(stand.PhaseMask, 128);
     EXPECT_TRUE(ui.log.isEmpty());
 }

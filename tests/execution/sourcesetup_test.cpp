@@ -57,7 +57,7 @@ TEST(SendSourceSetup, Table) {
          {"57:7="}},
         {"stand in SPS mode, own frequency wanted",
          [](PointParameters& p, Env& e) {
-             e.session.SetSpsMode(true);
+             e.session.setSpsMode(true);
              p.Frequency = 50.5;
          },
          {{">", "П0"},
@@ -74,7 +74,7 @@ TEST(SendSourceSetup, Table) {
          {"50:5=", "57:7="}},
         {"all phases, external sync, stand already in SPS mode: no frequency step",
          [](PointParameters& p, Env& e) {
-             e.session.SetSpsMode(true);
+             e.session.setSpsMode(true);
              p.ExternalSync = true;
              p.Frequency = 51;
          },
@@ -226,8 +226,8 @@ TEST(SendSourceSetup, Table) {
          {}},
         {"delay before measurement",
          [](PointParameters& p, Env& e) {
-             e.session.SetDelayBeforeMeasurement(true);
-             e.session.SetDelaySeconds(3);
+             e.session.setDelayBeforeMeasurement(true);
+             e.session.setDelaySeconds(3);
              p.PhaseMask = 184;
              p.PercentI = 0;
          },
@@ -247,7 +247,7 @@ TEST(SendSourceSetup, Table) {
     };
     for (const auto& c : cases) {
         Env env;
-        env.session.SetResultKind(ResultKind::MeterError);
+        env.session.setResultKind(ResultKind::MeterError);
         PointParameters p = basePoint();
         c.setup(p, env);
         EXPECT_TRUE(SourceSetup(env.queue, env.session).SendSourceSetup(p)) << c.name;
@@ -285,7 +285,7 @@ TEST(SendSourceSetup, CurrentPointMode) {
     } cases[] = {{1, 1, 1}, {2, 3, 3}, {2, 5, 5}, {2, 0, 0}, {3, 0, 3}};
     for (const auto& c : cases) {
         Env env;
-        env.session.SetWorkingMode(provixm::session::WorkingModeFromNumber(c.workingMode));
+        env.session.setWorkingMode(provixm::session::WorkingModeFromNumber(c.workingMode));
         PointParameters p = basePoint();
         p.PointMode = provixm::data::PointKindFromNumber(c.pointMode);
         SourceSetup(env.queue, env.session).SendSourceSetup(p);
@@ -334,7 +334,7 @@ void runUpdateTable(const std::vector<Case>& cases,
                     bool (SourceSetup::*routine)(const PointParameters&)) {
     for (const auto& c : cases) {
         Env env;
-        env.session.SetWorkingMode(WorkingMode::AutoVerification);
+        env.session.setWorkingMode(WorkingMode::AutoVerification);
         env.ss() = stateAt(basePoint());
         PointParameters p = basePoint();
         p.ErrorMax = 0.5;
@@ -403,12 +403,12 @@ TEST(UpdateSourceSetup, Table) {
          {{"G", "pause5000"}},
          {}},
         {"stand in SPS mode, own frequency wanted (even the same)",
-         [](PointParameters&, Env& e) { e.session.SetSpsMode(true); },
+         [](PointParameters&, Env& e) { e.session.setSpsMode(true); },
          {{"G", "F"}, {"50=", "pause5000"}},
          {}},
         {"stand in SPS mode, external sync kept",
          [](PointParameters& p, Env& e) {
-             e.session.SetSpsMode(true);
+             e.session.setSpsMode(true);
              p.ExternalSync = true;
              p.Frequency = 55;
          },
@@ -553,7 +553,7 @@ TEST(UpdateConverterSourceSetup, Table) {
         {"after a stand reset: settling, no union with the unknown phases",
          [](PointParameters&, Env& e) {
              e.ss().setUnknown();
-             e.session.SetSpsMode(true);
+             e.session.setSpsMode(true);
              e.ss().Unom = 57.7;
              e.ss().Inom = 5;
          },

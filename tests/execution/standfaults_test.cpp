@@ -31,8 +31,8 @@ TEST_F(StandFaults, SilentStandWarnsOnceAndStopEmptiesTheQueue) {
     EXPECT_TRUE(S().AStop.Enabled());
 
     Run().AStopExecute();
-    EXPECT_TRUE(c->Link().Queue().isEmpty());
-    EXPECT_TRUE(c->Link().Queue().CurrentCommand().isEmpty());
+    EXPECT_TRUE(c->Link().queue().isEmpty());
+    EXPECT_TRUE(c->Link().queue().CurrentCommand().isEmpty());
     EXPECT_FALSE(c->Link().isBusy());
     ASSERT_TRUE(WaitUntil([this] { return stopDone; }));
     EXPECT_FALSE(finished);

@@ -52,7 +52,8 @@ TEST_F(TestWindowLifecycleTest, ShowTakesTheStoredChoicesWithinWhatTheModeOffers
         ASSERT_TRUE(Life().StartMode(k.mode)) << k.mode;
         EXPECT_TRUE(Life().IsOpen());
         EXPECT_EQ(session::ToNumber(S().WorkingMode()), k.mode);
-        EXPECT_EQ(S().CheckedRegime(), session::RegimeFromNumber(k.checkedRegime)) << k.mode << " " << k.regim;
+        EXPECT_EQ(S().checkedRegime(), session::RegimeFromNumber(k.checkedRegime))
+            << k.mode << " " << k.regim;
         EXPECT_EQ(c->Window().OutTelemChoices.size(), k.telemetryChoices);
         EXPECT_EQ(S().RGOutTelem(), k.telemetry) << k.mode << " " << k.outTelem;
         EXPECT_EQ(S().RGtimePower(), 1) << "an index beyond the list selects the last entry";
@@ -66,7 +67,7 @@ TEST_F(TestWindowLifecycleTest, ShowAppendsTheDefaultManualRowWhenThereIsNone) {
     ASSERT_TRUE(c->Data().ADOHand().open());
     ASSERT_EQ(c->Data().ADOHand().count(), 0);
     ASSERT_TRUE(Life().StartMode(3));
-    const std::optional<data::HandRow> hand = c->Data().Hand();
+    const std::optional<data::HandRow> hand = c->Data().hand();
     ASSERT_TRUE(hand);
     EXPECT_DOUBLE_EQ(hand->PPerU, 100);
     EXPECT_DOUBLE_EQ(hand->PFreq, 50);
@@ -102,7 +103,7 @@ TEST_F(TestWindowLifecycleTest, CloseAsksTheArchiveQuestionOnlyForAnUnsavedProgr
         Life().OpenReportWindow = [&] { ++opened; };
         ASSERT_TRUE(Life().StartMode(k.mode));
         S().AReport.SetEnabled(k.report);
-        S().SetArchiveSaved(k.saved);
+        S().setArchiveSaved(k.saved);
         op.yes = k.answer;
         op.log.clear();
         Life().FormClose();
@@ -123,8 +124,8 @@ TEST_F(TestWindowLifecycleTest, CloseResetsTheWindowAndWritesItsSettings) {
     EXPECT_EQ(S().Chart1.RGChartMode, 2);
     ASSERT_TRUE(Life().StartMode(3));
     c->Modes().SelectRegime(session::Regime::Calibrator);
-    S().SetRGKalib(1);
-    S().SetRGOutTelem(2);
+    S().setRGKalib(1);
+    S().setRGOutTelem(2);
     S().Chart1.CBChan3.SetChecked(true);
     S().Chart1.CBDopusk.SetChecked(true);
     S().LTime.SetText(QStringLiteral("3:25"));

@@ -206,7 +206,7 @@ TEST(StartAdditionalTest, Table) {
         {"creep to sensitivity, unity factor kept",
          [](PointParameters& p, Env& e) {
              atCreep(e);
-             e.session.SetResultKind(ResultKind::Creep);
+             e.session.setResultKind(ResultKind::Creep);
              p.PercentI = 0.4;
          },
          join(kCreepToSensitivity, {{"=", "pause"}, {"=", "C"}, {"=", "T"}, {"=", "go"}}),
@@ -214,7 +214,7 @@ TEST(StartAdditionalTest, Table) {
         {"creep to sensitivity with factor 0.5 L",
          [](PointParameters& p, Env& e) {
              atCreep(e);
-             e.session.SetResultKind(ResultKind::Creep);
+             e.session.setResultKind(ResultKind::Creep);
              p.PercentI = 0.4;
              p.Km = 0.5;
              p.LC = 1;
@@ -229,7 +229,7 @@ TEST(StartAdditionalTest, Table) {
          }},
         {"after a counting device test: meter constant sent",
          [](PointParameters& p, Env& e) {
-             e.session.SetResultKind(ResultKind::CounterFinished);
+             e.session.setResultKind(ResultKind::CounterFinished);
              p.PercentI = 0.4;
              p.MeterConstant = 0.8;
              p.TimeS = 15;
@@ -252,14 +252,14 @@ TEST(StartAdditionalTest, Table) {
         {"creep to creep, nothing differs",
          [](PointParameters& p, Env& e) {
              atCreep(e);
-             e.session.SetResultKind(ResultKind::Creep);
+             e.session.setResultKind(ResultKind::Creep);
              p.PercentI = 0;
          },
          {{"=", "C"}, {"=", "T"}, {"=", "pause"}, {"=", "C"}, {"=", "T"}, {"=", "go"}}},
         {"creep to creep with factor -1",
          [](PointParameters& p, Env& e) {
              atCreep(e);
-             e.session.SetResultKind(ResultKind::Creep);
+             e.session.setResultKind(ResultKind::Creep);
              p.PercentI = 0;
              p.Km = -1;
              p.TimeS = 20;
@@ -283,7 +283,7 @@ TEST(StartAdditionalTest, Table) {
         {"same kind, source changed: the factor is not sent",
          [](PointParameters& p, Env& e) {
              e.ss().PercentI = 0.4;
-             e.session.SetResultKind(ResultKind::Sensitivity);
+             e.session.setResultKind(ResultKind::Sensitivity);
              p.PercentI = 0.2;
              p.Km = 0.5;
              p.LC = 1;

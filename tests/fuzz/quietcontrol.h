@@ -11,7 +11,7 @@ public:
 
     void AStopExecute() override {
         session_.AStop.SetEnabled(false);
-        session_.SetTestRunning(false);
+        session_.setTestRunning(false);
     }
     void ANextExecute() override {
         auto& points = session_.Points;
@@ -19,10 +19,10 @@ public:
         if (next >= points.RowCount())
             return;
         points.SetCurrentIndex(next);
-        session_.SetCurrentPointMode(points.Current()->PMode);
+        session_.setCurrentPointMode(points.Current()->PMode);
         session_.ANext.SetEnabled(next + 1 < points.RowCount());
     }
-    void FinishTest() override { session_.SetTestRunning(false); }
+    void FinishTest() override { session_.setTestRunning(false); }
     void UpdateNavigation() override {}
 
 private:

@@ -86,7 +86,7 @@ struct FuzzStand {
 
     void startTest(const std::uint8_t* setup) {
         session::Session& s = session;
-        s.SetWorkingMode(provixm::session::WorkingModeFromNumber(setup[0] % 4));
+        s.setWorkingMode(provixm::session::WorkingModeFromNumber(setup[0] % 4));
         ui.yes = setup[2] & 0x08;
         ui.readings = setup[2] & 0x10;
         s.Stend.ChannelInUse = {bool(setup[2] & 1), bool(setup[2] & 2), bool(setup[2] & 4)};
@@ -100,24 +100,24 @@ struct FuzzStand {
         s.StandState.ErrorMax = 1;
         s.StandState.ErrorMin = -1;
         if (s.WorkingMode() == WorkingMode::Manual) {
-            s.SetCurrentPointMode(provixm::data::PointKind::CountingDevice);
-            s.ResizeResults(1);
+            s.setCurrentPointMode(provixm::data::PointKind::CountingDevice);
+            s.resizeResults(1);
             s.ResetAllResults();
         } else {
             const auto rows = programRows(setup[4] & 7, ((setup[4] >> 3) & 7) + 1);
             s.Points.SetRows(rows);
-            s.SetCurrentPointMode(rows[0].PMode);
-            s.SetCurrentRowMode(rows[0].PMode);
-            s.ResizeResults(int(rows.size()) + 1);
+            s.setCurrentPointMode(rows[0].PMode);
+            s.setCurrentRowMode(rows[0].PMode);
+            s.resizeResults(int(rows.size()) + 1);
             s.BuildPointTable();
             s.ResetAllResults();
             s.LayoutGridTestWithHeaders();
             s.ANext.SetEnabled(true);
         }
-        s.SetTestRunning(true);
+        s.setTestRunning(true);
         s.AStop.SetEnabled(true);
         // Set after the run starts: the first reply key may change it again.
-        s.SetResultKind(provixm::session::ResultKindFromNumber(setup[1] % 10));
+        s.setResultKind(provixm::session::ResultKindFromNumber(setup[1] % 10));
         const QByteArray key = awaitedKey(setup[3]);
         if (!key.isEmpty())
             link.Enqueue({"mode", key});

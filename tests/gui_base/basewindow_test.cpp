@@ -13,13 +13,13 @@
 #include "core/data/dbconnection.h"
 #include "core/data/dbfile.h"
 #include "core/data/tdm.h"
-#include "programpage.h"
-#include "protocolpage.h"
 #include "core/reports/archiveseal.h"
 #include "core/reports/archiveverifier.h"
 #include "core/reports/testsignoff.h"
-#include "tippage.h"
+#include "programpage.h"
+#include "protocolpage.h"
 #include "screenshot.h"
+#include "tippage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -140,8 +140,8 @@ private slots:
         archiveTest(QStringLiteral("2026-03-01T10:00:00"), QStringLiteral("777"), 1);
         window_ = std::make_unique<base::BaseWindow>(connection_,
                                                      QStringLiteral(PROVIXM_SOURCE_DIR), ui_);
-        QVERIFY(window_->user().LoginRequired());
-        QVERIFY(window_->user().LogIn(db, "petrova", "п1"));
+        QVERIFY(window_->user().loginRequired());
+        QVERIFY(window_->user().logIn(db, "petrova", "п1"));
         window_->showUser();
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -171,8 +171,8 @@ private slots:
         QCOMPARE(ui_.messages.size(), 4);
 
         // An admin may change the type.
-        window_->user().Load(db);
-        QVERIFY(window_->user().LogIn(db, "ivanov", "а1"));
+        window_->user().load(db);
+        QVERIFY(window_->user().logIn(db, "ivanov", "а1"));
         window_->pages().setCurrentWidget(&window_->tipPage());
         QVERIFY(window_->tipPage().choose(1));
         type("EPTip", QStringLiteral("Правка"));

@@ -9,11 +9,11 @@
 #include "basewindow.h"
 #include "core/data/dbconnection.h"
 #include "core/data/dbfile.h"
-#include "screenshot.h"
 #include "core/labarchive/labforwarder.h"
-#include "core/outbox/laboutbox.h"
 #include "core/labarchive/serverschema.h"
+#include "core/outbox/laboutbox.h"
 #include "outboxpage.h"
+#include "screenshot.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -113,7 +113,7 @@ class LabArchivePageTest : public QObject {
             QSqlDatabase local = QSqlDatabase::database(name);
             ok = onServer(server, [&](QSqlDatabase& db) {
                 labarchive::LabForwarder forwarder(local, db);
-                const labarchive::ForwardResult r = forwarder.Forward();
+                const labarchive::ForwardResult r = forwarder.forward();
                 if (!r.error.isEmpty())
                     qWarning("%s", qPrintable(r.error));
                 return r.queued == 0 && r.error.isEmpty();
@@ -133,7 +133,7 @@ class LabArchivePageTest : public QObject {
             return false;
         }
         QString error;
-        if (!labarchive::ServerAddress::FromUrl(url, &admin_, &error))
+        if (!labarchive::ServerAddress::fromUrl(url, &admin_, &error))
             return false;
         server_ = admin_;
         server_.database =

@@ -2,11 +2,11 @@
 // tries make it wait (a short wait here) with the fields off, then the right password logs in.
 #include "screenshot.h"
 
-#include "gui/app/logindialog.h"
 #include "core/data/accounts.h"
 #include "core/data/currentuser.h"
 #include "core/data/dbconnection.h"
 #include "core/data/dbfile.h"
+#include "gui/app/logindialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -39,8 +39,8 @@ private slots:
 
     void threeWrongTriesWaitThenTheRightOneLogsIn() {
         data::CurrentUser user;
-        user.Load(db());
-        QVERIFY(user.LoginRequired());
+        user.load(db());
+        QVERIFY(user.loginRequired());
         gui::LoginDialog dialog(db(), user, nullptr, 1500);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -67,19 +67,19 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(login->isEnabled(), 5000);
         QVERIFY(password->isEnabled());
         QVERIFY(message->text().isEmpty());
-        QVERIFY(!user.LoggedIn());
+        QVERIFY(!user.loggedIn());
 
         // Cyrillic has no key codes offscreen: typed as the input method puts it in.
         password->insert(QStringLiteral("Верный-1"));
         QTest::mouseClick(login, Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QVERIFY(user.LoggedIn());
+        QVERIFY(user.loggedIn());
         QCOMPARE(user.account()->Name, QStringLiteral("ivanov"));
     }
 
     void aWrongTryNamesItAndCancelEndsIt() {
         data::CurrentUser user;
-        user.Load(db());
+        user.load(db());
         gui::LoginDialog dialog(db(), user);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -92,7 +92,7 @@ private slots:
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("BCancel")),
                           Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        QVERIFY(!user.LoggedIn());
+        QVERIFY(!user.loggedIn());
     }
 };
 

@@ -141,7 +141,7 @@ private slots:
         QCOMPARE(exec(QStringLiteral("select AutoInc from TProtocol")).toInt(), 0);
         QCOMPARE(exec(QStringLiteral("select count(*) from TProtocol")).toInt(), 1);
         // The report side reads the posted row.
-        QCOMPARE(dm_->Protocol()->NumProtocol, 42);
+        QCOMPARE(dm_->protocol()->NumProtocol, 42);
         QVERIFY(ui_.log.isEmpty());
     }
 
@@ -163,7 +163,7 @@ private slots:
 
     void aFileWithoutTheRowGetsOne() {
         openFile(false);
-        QVERIFY(!dm_->Protocol());
+        QVERIFY(!dm_->protocol());
         gui::TFProtocolSetup dialog(*dm_);
         dialog.show();
         for (const char* name : {"DBEdit2", "DBEdit3", "DBEdit4", "DBEdit5", "DBEdit6", "DBEdit7"})
@@ -174,7 +174,7 @@ private slots:
         QCOMPARE(exec(QStringLiteral("select count(*) from TProtocol")).toInt(), 1);
         QCOMPARE(exec(QStringLiteral("select NumUstanovki from TProtocol")).toString(),
                  QStringLiteral("УП-3 №7"));
-        const std::optional<data::ProtocolRow> row = dm_->Protocol();
+        const std::optional<data::ProtocolRow> row = dm_->protocol();
         QVERIFY(row);
         QCOMPARE(row->NumProtocol, 1);
         QVERIFY(!row->AutoInc);

@@ -4,8 +4,8 @@
 #include "screenshot.h"
 #include "scriptedoperator.h"
 
-#include "gui/reports/tfinput.h"
 #include "core/session/meterreadings.h"
+#include "gui/reports/tfinput.h"
 
 #include <QApplication>
 #include <QLabel>

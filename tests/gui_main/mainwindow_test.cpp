@@ -1,11 +1,11 @@
 // The main window as the operator meets it: start-up, the stand's mode report, the
 // configuration panel, the working-mode actions, one instance, settings across a restart.
+#include "core/data/accounts.h"
 #include "gui/app/logindialog.h"
 #include "gui/app/singleinstance.h"
-#include "core/data/accounts.h"
 #include "guifixture.h"
-#include "simulatorprocess.h"
 #include "screenshot.h"
+#include "simulatorprocess.h"
 
 #include <QAction>
 #include <QApplication>
@@ -358,7 +358,7 @@ void MainWindowTest::modeActionsCheckPlacesAndTypeThenSetUp() {
     f.Find<QToolButton>("SpeedButton1")->click();
     QCOMPARE(requested.count(), 2);
     QCOMPARE(f.C().Session().WorkingMode(), session::WorkingMode::Manual);
-    QCOMPARE(f.C().Data().Hand()->PVoltage, 57.7);
+    QCOMPARE(f.C().Data().hand()->PVoltage, 57.7);
     QCOMPARE(f.boxes.boxes.size(), size_t(2));
 }
 
@@ -486,7 +486,7 @@ void MainWindowTest::settingsSurviveARestart() {
     clickBox(f.Find<QCheckBox>("EHTipCH"));
     QVERIFY(f.Find<QSpinBox>("EHCountSec")->isEnabled());
     f.Find<QSpinBox>("EHCountSec")->setValue(12);
-    QCOMPARE(f.C().Session().DelaySeconds(), 12);
+    QCOMPARE(f.C().Session().delaySeconds(), 12);
     f.Stop();
     QCOMPARE(f.Raw(QStringLiteral("confStend/TipCH")), QStringLiteral("1"));
     QCOMPARE(f.Raw(QStringLiteral("confStend/CountSec")), QStringLiteral("12"));
@@ -535,11 +535,11 @@ void MainWindowTest::refreshAfterAnotherConnectionDeletedTheProgram() {
     QSqlDatabase::removeDatabase(QStringLiteral("editor"));
 
     // While a working mode runs, F5 does nothing.
-    f.C().Session().SetWorkingMode(session::WorkingMode::Adjustment);
+    f.C().Session().setWorkingMode(session::WorkingMode::Adjustment);
     QTest::keyClick(f.Main(), Qt::Key_F5);
     QCOMPARE(programs->currentText(), QStringLiteral("Регулировка"));
     QCOMPARE(programs->count(), before);
-    f.C().Session().SetWorkingMode(session::WorkingMode::None);
+    f.C().Session().setWorkingMode(session::WorkingMode::None);
     QTest::keyClick(f.Main(), Qt::Key_F5);
     QCOMPARE(programs->currentText(), QString());
     QCOMPARE(programs->count(), before - 1);
@@ -572,7 +572,7 @@ void MainWindowTest::warmupCurrentColouring() {
     }
     clickBox(f.Find<QCheckBox>("CBProgon"));
     QVERIFY(!current->isEnabled());
-    QVERIFY(!f.C().Data().Hand()->PProgon);
+    QVERIFY(!f.C().Data().hand()->PProgon);
 }
 
 void MainWindowTest::backspaceAndDeleteLeaveTheMeterType() {
@@ -588,7 +588,7 @@ void MainWindowTest::backspaceAndDeleteLeaveTheMeterType() {
         QCOMPARE(types->currentText(), QStringLiteral("Гамма-3Р"));
     }
     QCOMPARE(f.Raw(QStringLiteral("confStend/tipf")), stored);
-    QCOMPARE(f.C().Data().CurrentTip()->PTip, QStringLiteral("Гамма-3Р"));
+    QCOMPARE(f.C().Data().currentTip()->PTip, QStringLiteral("Гамма-3Р"));
     // A reactive type shows the reactive unit selector.
     QVERIFY(!f.Find<QComboBox>("DBComboBoxEh1")->isVisibleTo(f.Main()));
     QVERIFY(f.Find<QComboBox>("DBComboBoxEh4")->isVisibleTo(f.Main()));

@@ -1,11 +1,11 @@
 // The template designer on a template folder of its own with the demonstration data: inserting
 // from the palette, the live preview following the typing, the syntax error line, saving, and
 // broken templates that only show their error.
+#include "core/reports/demoreportdata.h"
+#include "core/reports/templatefolder.h"
 #include "gui/designer/fieldpalette.h"
 #include "gui/designer/previewpages.h"
 #include "gui/designer/templatedesigner.h"
-#include "core/reports/demoreportdata.h"
-#include "core/reports/templatefolder.h"
 #include "screenshot.h"
 
 #include <QAbstractButton>

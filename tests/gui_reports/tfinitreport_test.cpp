@@ -5,8 +5,8 @@
 #include "gui/designer/templatedesigner.h"
 #include "gui/reports/dialogprotocoloutput.h"
 #include "gui/reports/tfinitreport.h"
-#include "testwindowfixture.h"
 #include "screenshot.h"
+#include "testwindowfixture.h"
 
 #include <QAction>
 #include <QApplication>

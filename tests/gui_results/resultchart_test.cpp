@@ -2,10 +2,10 @@
 // "Допуск" deciding what is shown, the picture saved as a bitmap or PNG, and the choices kept
 // across a restart.
 #include "core/reports/errorcurvebuilder.h"
-#include "resultsfixture.h"
-#include "screenshot.h"
 #include "gui/widgets/errorcurveview.h"
 #include "gui/widgets/resultchart.h"
+#include "resultsfixture.h"
+#include "screenshot.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -510,13 +510,13 @@ void ResultChartTest::errorCurveOfTheRunningTestShownByItsBox() {
     ResultsFixture f;
     f.Start();
     session::Session& s = f.S();
-    s.SetWorkingMode(session::WorkingMode::AutoVerification);
+    s.setWorkingMode(session::WorkingMode::AutoVerification);
     s.Stend.ChannelInUse = {true, true, false};
     s.Stend.Inom = 5;
     s.Stend.Imax = 60;
     const QVector<data::TestPoint> program = CurveProgram();
     s.Points.SetRows(program);
-    s.ResizeResults(program.size() + 1);
+    s.resizeResults(program.size() + 1);
     ChartPage page(f);
     QVERIFY(QTest::qWaitForWindowExposed(&page.chart));
     // Results of the first four points arrive while the chart is in sight.

@@ -1,9 +1,9 @@
 // The page "Результат": the three channel tables fill row by row as the stand's results arrive,
 // with the out-of-limits value marked unless the regime is never judged, and empty on a clear.
 #include "gui/models/resulttablemodel.h"
+#include "gui/widgets/resultpages.h"
 #include "resultsfixture.h"
 #include "screenshot.h"
-#include "gui/widgets/resultpages.h"
 
 #include <QGroupBox>
 #include <QHeaderView>

@@ -4,11 +4,11 @@
 // finished points, continued by the operator's start at the point cut off, finished and
 // archived with the means of an uninterrupted test and a note of the interruption.
 #include "gui/execution/tftest.h"
+#include "gui/widgets/colourcellgrid.h"
 #include "guifixture.h"
 #include "programprocess.h"
-#include "simulatorprocess.h"
-#include "gui/widgets/colourcellgrid.h"
 #include "screenshot.h"
+#include "simulatorprocess.h"
 
 #include <QDialog>
 #include <QDir>

@@ -4,14 +4,14 @@
 #include "core/data/referencestandards.h"
 #include "core/execution/handpending.h"
 #include "core/execution/programgrid.h"
+#include "core/link/standlink.h"
+#include "core/results/resultsteps.h"
 #include "gui/execution/programgridview.h"
 #include "gui/execution/testtoolbar.h"
-#include "core/link/standlink.h"
 #include "gui/models/cellgridmodel.h"
 #include "gui/reports/tfinput.h"
-#include "core/results/resultsteps.h"
-#include "testwindowfixture.h"
 #include "gui/widgets/colourcellgrid.h"
+#include "testwindowfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -146,12 +146,12 @@ void TFTestTest::automaticVerificationByClicks() {
             QCOMPARE(drawn.pixelColor(view->CellRect(3 * c - 1, row).topLeft() + QPoint(3, 3)),
                      colour);
             // Each place's expanded uncertainty in its "U, %" column.
-            const int uColumn = session::Session::UncertaintyColumn(c);
+            const int uColumn = session::Session::uncertaintyColumn(c);
             QVERIFY(r.Uncertainty[c - 1].has_value());
             QCOMPARE(view->CellText(uColumn, row), results::ResultFormat(r.Uncertainty[c - 1]->Expanded));
         }
     }
-    QCOMPARE(view->CellText(session::Session::UncertaintyColumn(2), 0), QStringLiteral("U, % 2"));
+    QCOMPARE(view->CellText(session::Session::uncertaintyColumn(2), 0), QStringLiteral("U, % 2"));
     // Place 3 at 1.3 % is outside the ±1 % of point 1 and inside the ±1.5 % of point 3.
     QCOMPARE(view->CellBackground(8, 1), kLightRed);
     QCOMPARE(view->CellBackground(8, 3), QColor(Qt::white));
@@ -162,12 +162,12 @@ void TFTestTest::automaticVerificationByClicks() {
     const int fixed = t.S().GridView.FixedCols();
     QTest::mouseClick(showU, Qt::LeftButton, {}, QPoint(8, showU->height() / 2));
     for (int c = 1; c <= 3; ++c)
-        QVERIFY(view->isColumnHidden(session::Session::UncertaintyColumn(c) - fixed));
+        QVERIFY(view->isColumnHidden(session::Session::uncertaintyColumn(c) - fixed));
     QVERIFY(!view->isColumnHidden(9 - fixed));
     QCOMPARE(t.f.Raw(QStringLiteral("confMeasure/ShowU")), QStringLiteral("0"));
     t.Shot(QStringLiteral("tftest-auto-pointtable-without-u"));
     QTest::mouseClick(showU, Qt::LeftButton, {}, QPoint(8, showU->height() / 2));
-    QVERIFY(!view->isColumnHidden(session::Session::UncertaintyColumn(1) - fixed));
+    QVERIFY(!view->isColumnHidden(session::Session::uncertaintyColumn(1) - fixed));
     t.Click("BView");
     QCOMPARE(t.Find<QStackedWidget>("PControl")->currentWidget()->objectName(),
              QStringLiteral("TSControl"));

@@ -4,8 +4,8 @@
 #include "gui/app/provixmapp.h"
 #include "gui/execution/programgridview.h"
 #include "gui/reports/tfinitreport.h"
-#include "testwindowfixture.h"
 #include "screenshot.h"
+#include "testwindowfixture.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -45,7 +45,7 @@ struct WiredStand {
     // An automatic verification of the given error points is running at the first one.
     void StartProgram(std::array<bool, 3> places, int points, int countMeasure) {
         session::Session& s = c.session;
-        s.SetWorkingMode(WorkingMode::AutoVerification);
+        s.setWorkingMode(WorkingMode::AutoVerification);
         s.Stend.Unom = 57.7;
         s.Stend.Inom = 5;
         s.Stend.ReductRate = 0.5;
@@ -68,14 +68,14 @@ struct WiredStand {
             rows.append(r);
         }
         s.Points.SetRows(rows);
-        s.SetCurrentPointMode(provixm::data::PointKind::Error);
-        s.ResizeResults(points + 1);
+        s.setCurrentPointMode(provixm::data::PointKind::Error);
+        s.resizeResults(points + 1);
         s.BuildPointTable();
         s.ResetAllResults();
         s.LayoutGridTestWithHeaders();
         s.StandState.ErrorMax = 1;
         s.StandState.ErrorMin = -1;
-        s.SetTestRunning(true);
+        s.setTestRunning(true);
         s.AStop.SetEnabled(true);
         s.ANext.SetEnabled(points > 1);
     }
@@ -97,7 +97,7 @@ TEST(ResultsOverPty, MeterErrorsPerPlaceFillThePointsAndMoveOn) {
     choices.Regim = execution::Regime::MeterError;
     const auto p = ReadProgramPointParameters(*c.session.Points.Current(), c.session.Stend, choices,
                                               provixm::session::WorkingMode::AutoVerification);
-    execution::FirstPointPrograms programs(c.link.Queue(), c.session);
+    execution::FirstPointPrograms programs(c.link.queue(), c.session);
     ASSERT_TRUE(programs.StartMeterError(p));
 
     // Three values per place at each point: the first point hands over to the second, whose

@@ -121,7 +121,7 @@ TEST(StandLinkOverPty, SilentStandGetsTheRequestAgainAndWarnsTheOperatorOnce) {
     for (const QByteArray& sent : c.transmitted)
         EXPECT_EQ(sent, "=");
     EXPECT_TRUE(c.link.isBusy());
-    EXPECT_EQ(c.link.Queue().AwaitedKey(), "T");
+    EXPECT_EQ(c.link.queue().AwaitedKey(), "T");
 }
 
 // The scripted stretch starts well after the link has opened the port (opening clears it).

@@ -229,12 +229,12 @@ TEST(ProgramsOverPty, EveryFirstPointProgramDrainsAndSetsTheSource) {
         SimulatorProcess sim(kSimulator);
         ASSERT_TRUE(sim.ok());
         StandConnection c(kTimeFactor);
-        c.session.SetWorkingMode(WorkingMode::Adjustment);
+        c.session.setWorkingMode(WorkingMode::Adjustment);
         ASSERT_TRUE(c.open(sim.path()));
         PointParameters p = basePoint();
         k.setup(p);
 
-        execution::FirstPointPrograms programs(c.link.Queue(), c.session);
+        execution::FirstPointPrograms programs(c.link.queue(), c.session);
         ASSERT_TRUE(runFirst(k.program, programs, p));
         ASSERT_TRUE(c.waitIdle()) << c.describe();
         EXPECT_EQ(provixm::session::ToNumber(c.session.ResultKind()), k.resultKind);
@@ -328,7 +328,7 @@ void runChain(const std::vector<ChainStep>& chain, bool finishPulseTests = true)
     ASSERT_TRUE(sim.ok());
     StandConnection c(kTimeFactor);
     session::Session& s = c.session;
-    s.SetWorkingMode(WorkingMode::Adjustment);
+    s.setWorkingMode(WorkingMode::Adjustment);
     s.Stend.Unom = 57.7;
     s.Stend.Inom = 5;
     s.Stend.ReductRate = 0.5;
@@ -350,15 +350,15 @@ void runChain(const std::vector<ChainStep>& chain, bool finishPulseTests = true)
         SCOPED_TRACE("point " + std::to_string(i + 1) + ", row " + std::to_string(int(step.row)));
         s.Points.SetCurrentIndex(i);
         const data::TestPoint& row = rows[i];
-        s.SetCurrentRowMode(row.PMode);
+        s.setCurrentRowMode(row.PMode);
         const PointParameters p = ReadProgramPointParameters(
             row, s.Stend, choices, provixm::session::WorkingMode::Adjustment);
         const int R = i > 0 ? resultKindAfter(rows[i - 1]) : 0;
         const int K = provixm::data::ToNumber(row.PMode);
         const int from = int(c.received.size());
 
-        execution::FirstPointPrograms first(c.link.Queue(), s);
-        execution::NextPointPrograms next(c.link.Queue(), s);
+        execution::FirstPointPrograms first(c.link.queue(), s);
+        execution::NextPointPrograms next(c.link.queue(), s);
         bool d = false;
         switch (step.row) {
         case Row::First:

@@ -27,7 +27,7 @@ QString readable(const QByteArray& bytes) {
 
 StandConnection::StandConnection(double timeFactor) {
     session.Time.factor = timeFactor;
-    comm.SetStandDefaults();
+    comm.setStandDefaults();
     QObject::connect(&link, &link::StandLink::messageReceived,
                      [this](int type, const QByteArray& payload) {
                          received.append({type, payload});
@@ -68,7 +68,7 @@ int StandConnection::waitForMessage(
 }
 
 std::string StandConnection::describe() {
-    const link::CommandQueue& q = link.Queue();
+    const link::CommandQueue& q = link.queue();
     QString out = QStringLiteral("current \"%1\" awaiting \"%2\", %3 queued, busy %4\n")
                       .arg(readable(q.CurrentCommand()), readable(q.AwaitedKey()))
                       .arg(q.entries().size())

@@ -6,12 +6,12 @@
 #include "core/catalog/archivesearch.h"
 #include "core/data/dbconnection.h"
 #include "core/data/dbfile.h"
-#include "dbtoolrun.h"
 #include "core/outbox/laboutbox.h"
 #include "core/reports/archiveseal.h"
 #include "core/reports/archiveverifier.h"
 #include "core/reports/protocolcheckcode.h"
 #include "core/reports/testsignoff.h"
+#include "dbtoolrun.h"
 
 #include <QProcess>
 #include <QSqlQuery>
@@ -196,8 +196,8 @@ TEST_F(ArchiveChain, AResultEditedWithTheSqliteProgramIsNamed) {
 // archived after it. Without a reason nothing is deleted.
 TEST_F(ArchiveChain, TheEditorsDeleteIsNoBreak) {
     QString error;
-    EXPECT_FALSE(catalog::ArchiveSearch(db()).Remove({keys[1]}, QStringLiteral("  "), &error));
-    ASSERT_TRUE(catalog::ArchiveSearch(db()).Remove(
+    EXPECT_FALSE(catalog::ArchiveSearch(db()).remove({keys[1]}, QStringLiteral("  "), &error));
+    ASSERT_TRUE(catalog::ArchiveSearch(db()).remove(
         {keys[1], keys[2]}, QStringLiteral("ошибочный тип счетчика"), &error))
         << error.toStdString();
     const auto tomb = reports::ArchiveSeal::TombstoneOf(db(), keys[1]);
@@ -272,7 +272,7 @@ TEST_F(ArchiveChain, ASignedProtocolsCheckCodeVerifiesUntilTheResultIsEdited) {
     EXPECT_TRUE(r.out.contains(QStringLiteral("unchanged")));
     const QString otherStand =
         reports::ProtocolCheckCode{QStringLiteral("Стенд | 9"), keys[2], signoff->hash}.text();
-    EXPECT_EQ(reports::ProtocolCheckCode::Parse(otherStand)->stand, QStringLiteral("Стенд | 9"));
+    EXPECT_EQ(reports::ProtocolCheckCode::parse(otherStand)->stand, QStringLiteral("Стенд | 9"));
     EXPECT_EQ(Tool({"verify-protocol", file, otherStand}).code, 4);
     EXPECT_EQ(Tool({"verify-protocol", file, QStringLiteral("ProvixM|x|1|abc")}).code, 4);
 

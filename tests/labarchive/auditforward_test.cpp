@@ -1,8 +1,8 @@
 #include "core/catalog/tipstore.h"
 #include "core/data/audittrail.h"
 #include "core/data/dbconnection.h"
-#include "dbtoolrun.h"
 #include "core/labarchive/labarchiveservice.h"
+#include "dbtoolrun.h"
 #include "labfixture.h"
 
 #include <QJsonObject>

@@ -1,11 +1,11 @@
 // provixm-db on a stand's file without a server: the listing commands read only, retry of the
 // tests the server refused, and a file that cannot be written refused before anything is sent.
 #include "archivedtests.h"
-#include "dbtoolrun.h"
 #include "core/data/audittrail.h"
 #include "core/data/dbconnection.h"
 #include "core/data/dbfile.h"
 #include "core/outbox/laboutbox.h"
+#include "dbtoolrun.h"
 
 #include <QCryptographicHash>
 #include <QDir>

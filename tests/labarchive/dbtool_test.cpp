@@ -121,7 +121,7 @@ TEST_F(LabDbTool, VerifyServerChecksEveryStandsChain) {
         QString error;
         ASSERT_TRUE(data::DbConnection::Open(a, name, &error));
         EXPECT_TRUE(catalog::ArchiveSearch(QSqlDatabase::database(name, false))
-                        .Remove({buried}, QStringLiteral("двойная запись"), &error))
+                        .remove({buried}, QStringLiteral("двойная запись"), &error))
             << error.toStdString();
         data::DbConnection::Close(name);
     }

@@ -3,8 +3,8 @@
 #include "archivedtests.h"
 #include "core/data/dbconnection.h"
 #include "core/data/dbfile.h"
-#include "core/outbox/laboutbox.h"
 #include "core/labarchive/serverschema.h"
+#include "core/outbox/laboutbox.h"
 
 #include <QAtomicInt>
 #include <QProcess>
@@ -67,7 +67,7 @@ void LabArchiveTest::SetUp() {
     }
     QString error;
     ServerAddress admin;
-    ASSERT_TRUE(ServerAddress::FromUrl(url, &admin, &error)) << error.toStdString();
+    ASSERT_TRUE(ServerAddress::fromUrl(url, &admin, &error)) << error.toStdString();
     adminDatabase = admin.database;
     server = admin;
     server.database =
@@ -143,7 +143,7 @@ ForwardResult LabArchiveTest::ForwardOnce(const QString& file, const ServerAddre
                 LabForwarder forwarder(local, db);
                 if (onSent)
                     forwarder.setOnSent(onSent);
-                result = forwarder.Forward();
+                result = forwarder.forward();
             },
             &error);
         if (!reached) {

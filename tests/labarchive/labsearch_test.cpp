@@ -103,7 +103,7 @@ TEST_F(LabSearch, ListsEveryStandNewestFirstWithTheStandOfEachTest) {
         SCOPED_TRACE(e.Stand.toStdString());
         catalog::ArchiveFilter everything;
         const auto local = catalog::ArchiveSearch(QSqlDatabase::database(fileOf(e.Stand)))
-                               .Find(everything, &error);
+                               .find(everything, &error);
         ASSERT_TRUE(local) << error.toStdString();
         const auto same = std::find_if(local->cbegin(), local->cend(),
                                        [&](const auto& l) { return l.PIndex == e.LocalIndex; });
@@ -184,7 +184,7 @@ TEST_F(LabSearch, FiltersByStandDateNumberAndVerdict) {
     ASSERT_EQ(conditional.size(), 1);
     EXPECT_EQ(conditional[0].Stand, QStringLiteral("stand-south"));
     EXPECT_EQ(conditional[0].Entry.Total, results::TotalCode::Conditional);
-    EXPECT_EQ(catalog::ArchiveSearch::TotalText(conditional[0].Entry.Total),
+    EXPECT_EQ(catalog::ArchiveSearch::totalText(conditional[0].Entry.Total),
               QStringLiteral("Условно годен"));
 
     // The type and the program are chosen by the names of the copies forwarded with the tests.
@@ -211,7 +211,7 @@ TEST_F(LabSearch, ATestOpensToItsPlacesAndPointsAndReprintsAsInItsFile) {
             const catalog::ArchiveSearch local(file);
             QString error;
             const auto places = lab().Places(e.Entry.PIndex, &error);
-            const auto localPlaces = local.Places(e.LocalIndex, &error);
+            const auto localPlaces = local.places(e.LocalIndex, &error);
             ASSERT_TRUE(places && localPlaces) << error.toStdString();
             ASSERT_EQ(places->size(), localPlaces->size());
             for (int p = 0; p < places->size(); ++p) {
@@ -222,7 +222,7 @@ TEST_F(LabSearch, ATestOpensToItsPlacesAndPointsAndReprintsAsInItsFile) {
                           std::tie(b.PPositionCh, b.PNumber, b.PSensitivity, b.PSamochod, b.PSchDev,
                                    b.PSchDevS, b.PTotal));
                 const auto results = lab().Results(a.PIndex, &error);
-                const auto localResults = local.Results(b.PIndex, &error);
+                const auto localResults = local.results(b.PIndex, &error);
                 ASSERT_TRUE(results && localResults) << error.toStdString();
                 ASSERT_EQ(results->size(), localResults->size());
                 for (int r = 0; r < results->size(); ++r) {

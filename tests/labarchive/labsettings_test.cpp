@@ -31,7 +31,7 @@ TEST_P(LabServerUrl, ReadsOrRefuses) {
     const UrlCase& c = GetParam();
     ServerAddress a;
     QString error;
-    ASSERT_EQ(ServerAddress::FromUrl(QString::fromUtf8(c.url), &a, &error), c.accepted)
+    ASSERT_EQ(ServerAddress::fromUrl(QString::fromUtf8(c.url), &a, &error), c.accepted)
         << error.toStdString();
     if (!c.accepted) {
         EXPECT_TRUE(error.contains(QLatin1String(c.refusal))) << error.toStdString();

@@ -37,8 +37,8 @@ TEST_F(LinkReader, FlagWords) {
         {true, true, "12.5", true, true},
     };
     for (const auto& c : cases) {
-        session.SetSceiActive(c.sceiBefore);
-        session.SetSpsMode(c.spsBefore);
+        session.setSceiActive(c.sceiBefore);
+        session.setSpsMode(c.spsBefore);
         port.inject(frame('5', displayCode(c.text)));
         EXPECT_EQ(session.SceiActive(), c.scei) << c.text.constData();
         EXPECT_EQ(session.SpsMode(), c.sps) << c.text.constData();
@@ -73,7 +73,7 @@ TEST_F(LinkReader, ErrorMessageReleasesNothing) {
 }
 
 TEST_F(LinkReader, ErrWithCcIsAResult) {
-    session.SetTestRunning(true);
+    session.setTestRunning(true);
     awaitKey("CC");
     port.inject(indicator("ERR CC1"));
     EXPECT_TRUE(errors.isEmpty());
@@ -93,8 +93,8 @@ TEST_F(LinkReader, ResultsGoOutOnlyWhileTestingOrInManualMode) {
     };
     for (const auto& c : cases) {
         results.clear();
-        session.SetTestRunning(c.testRunning);
-        session.SetWorkingMode(provixm::session::WorkingModeFromNumber(c.workingMode));
+        session.setTestRunning(c.testRunning);
+        session.setWorkingMode(provixm::session::WorkingModeFromNumber(c.workingMode));
         awaitKey("T");
         // A result that happens to contain the key releases the command as well.
         port.inject(frame(char('0' + c.type), displayCode("C1 -0.125 T")));
@@ -126,9 +126,9 @@ TEST_F(LinkReader, ModeKeysSetResultKind) {
     session.StandState.TimeS = 2;
     for (const auto& k : keys) {
         for (int mode : {1, 2, 3}) {
-            session.SetWorkingMode(provixm::session::WorkingModeFromNumber(mode));
-            session.SetResultKind(ResultKind::None);
-            session.SetExtraTestFinished(true);
+            session.setWorkingMode(provixm::session::WorkingModeFromNumber(mode));
+            session.setResultKind(ResultKind::None);
+            session.setExtraTestFinished(true);
             goEnables = navigations = 0;
             countdowns.clear();
             awaitKey(k.key);
@@ -146,11 +146,11 @@ TEST_F(LinkReader, ModeKeysSetResultKind) {
 }
 
 TEST_F(LinkReader, CeStartsTheWarmUpCountdownOnAWarmUpPoint) {
-    session.SetWorkingMode(WorkingMode::AutoVerification);
-    session.SetWarmUpSeconds(600);
+    session.setWorkingMode(WorkingMode::AutoVerification);
+    session.setWarmUpSeconds(600);
     for (int pointMode : {0, 5}) {
         countdowns.clear();
-        session.SetCurrentPointMode(provixm::data::PointKindFromNumber(pointMode));
+        session.setCurrentPointMode(provixm::data::PointKindFromNumber(pointMode));
         awaitKey("CE");
         port.inject(indicator("CE"));
         EXPECT_EQ(countdowns, pointMode == 5 ? QList<int>{600} : QList<int>{});
@@ -158,7 +158,7 @@ TEST_F(LinkReader, CeStartsTheWarmUpCountdownOnAWarmUpPoint) {
 }
 
 TEST_F(LinkReader, OtherKeysOnlyRelease) {
-    session.SetResultKind(ResultKind::Sensitivity);
+    session.setResultKind(ResultKind::Sensitivity);
     awaitKey("CEL");
     port.inject(indicator("CEL"));
     EXPECT_EQ(session.ResultKind(), provixm::session::ResultKind::Sensitivity);
@@ -167,8 +167,8 @@ TEST_F(LinkReader, OtherKeysOnlyRelease) {
 }
 
 TEST_F(LinkReader, ClbInAutomaticModeLeavesNavigationAlone) {
-    session.SetWorkingMode(WorkingMode::AutoVerification);
-    session.SetTestRunning(true);
+    session.setWorkingMode(WorkingMode::AutoVerification);
+    session.setTestRunning(true);
     awaitKey("CLB");
     port.inject(indicator("CLB"));
     EXPECT_EQ(session.ResultKind(), provixm::session::ResultKind::Calibrator);
@@ -192,7 +192,7 @@ TEST_F(LinkReader, OverLongPayloadIsDroppedAndTheReaderResynchronises) {
 
 TEST_F(LinkReader, ErrorPendingClearsTheDisplayFiveSecondsAfterTheNextMessage) {
     QSignalSpy cleared(&link, &StandLink::errorDisplayCleared);
-    link.SetErrorPending();
+    link.setErrorPending();
     port.inject(indicator("ERR7 C1"));
     EXPECT_FALSE(link.isErrorPending());
     EXPECT_TRUE(cleared.wait(2000));

@@ -46,7 +46,7 @@ TEST_F(LinkSender, PauseGoAndKeyInOrder) {
     ASSERT_TRUE(waitFor([this] { return port.written == "ABC"; }));
     EXPECT_EQ(events, (QStringList{"tx:A", "wait:300", "wait:30", "tx:B", "tx:C"}));
     EXPECT_TRUE(link.isBusy());
-    EXPECT_EQ(link.Queue().CurrentCommand(), "C");
+    EXPECT_EQ(link.queue().CurrentCommand(), "C");
     port.inject(indicator("T"));
     EXPECT_TRUE(waitIdle());
     EXPECT_FALSE(link.isBusy());
@@ -58,9 +58,9 @@ TEST_F(LinkSender, ModeSendsNothingAndWaitsForItsKey) {
     ASSERT_TRUE(waitFor([this] { return link.isBusy(); }));
     runFor(50);
     EXPECT_TRUE(port.written.isEmpty());
-    EXPECT_EQ(link.Queue().CurrentCommand(), "mode");
+    EXPECT_EQ(link.queue().CurrentCommand(), "mode");
     port.inject(indicator("CE"));
-    EXPECT_EQ(link.Queue().CurrentCommand(), "mode");
+    EXPECT_EQ(link.queue().CurrentCommand(), "mode");
     port.inject(indicator("CP"));
     EXPECT_EQ(session.ResultKind(), provixm::session::ResultKind::Power);
     EXPECT_TRUE(waitFor([this] { return port.written == "1"; }));
@@ -101,7 +101,7 @@ TEST_F(LinkSender, EqualsTIsRequestedAgainEveryTenSeconds) {
 }
 
 TEST_F(LinkSender, EqualsTIsNotRepeatedOnACountingDeviceRow) {
-    session.SetCurrentRowMode(provixm::data::PointKind::CountingDevice);
+    session.setCurrentRowMode(provixm::data::PointKind::CountingDevice);
     link.Enqueue({"=", "T"});
     link.Enqueue({"C", "0"});
     ASSERT_TRUE(waitFor([this] { return port.written == "="; }));
@@ -175,7 +175,7 @@ TEST_F(LinkSender, TransmitDuringAPauseGoesOutAtOnce) {
 }
 
 TEST_F(LinkSender, CommandsEnqueuedOnTheQueueDirectlyAreSent) {
-    link.Queue().Enqueue({"7", "go"});
+    link.queue().Enqueue({"7", "go"});
     EXPECT_TRUE(waitFor([this] { return port.written == "7"; }));
 }
 
@@ -202,7 +202,7 @@ TEST_F(LinkSender, OpenPortOnAnotherPort) {
 
 TEST_F(LinkSender, ResetStand) {
     QSignalSpy done(&link, &StandLink::standResetDone);
-    session.SetSpsMode(true);
+    session.setSpsMode(true);
     session.StandState.Inom = 5;
     session.StandState.PercentU = 100;
     link.Enqueue({"mode", "CE"});
@@ -231,8 +231,8 @@ TEST_F(LinkSender, ResetStateLeavesTheQueue) {
     // Not busy any more: the current "mode" is taken up again and waits anew.
     ASSERT_TRUE(waitFor([this] { return events.contains("wait:100"); }));
     EXPECT_TRUE(waitFor([this] { return link.isBusy(); }));
-    EXPECT_EQ(link.Queue().CurrentCommand(), "mode");
-    EXPECT_EQ(link.Queue().entries().size(), 1);
+    EXPECT_EQ(link.queue().CurrentCommand(), "mode");
+    EXPECT_EQ(link.queue().entries().size(), 1);
 }
 
 TEST_F(LinkSender, StoppedSenderWaitsForSetBusy) {
@@ -243,6 +243,6 @@ TEST_F(LinkSender, StoppedSenderWaitsForSetBusy) {
     link.Enqueue({"2", "go"});
     runFor(30);
     EXPECT_EQ(port.written, "1");
-    link.SetBusy(false);
+    link.setBusy(false);
     EXPECT_TRUE(waitFor([this] { return port.written == "12"; }));
 }

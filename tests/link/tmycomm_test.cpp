@@ -25,7 +25,7 @@ protected:
         ASSERT_EQ(openpty(&master_, &slave_, name, nullptr, nullptr), 0);
         path_ = QString::fromLocal8Bit(name);
         fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-        comm_.SetStandDefaults();
+        comm_.setStandDefaults();
         comm_.SetComNo(path_);
     }
     void TearDown() override {
@@ -75,7 +75,7 @@ TEST_F(PtyComm, OpensAPtyByPathAndDeliversNulBytes) {
     QByteArray got;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            got += comm_.ReadAll();
+            got += comm_.readAll();
             return got.size() >= stand.size();
         },
         2000));
@@ -122,7 +122,7 @@ TEST(TMyComm, Properties) {
     EXPECT_EQ(comm.BaudRate(), TMyComm::BR___9600);
     EXPECT_EQ(comm.ComNo(), "Com1");
     EXPECT_EQ(comm.BufferLen(), 300);
-    comm.SetStandDefaults();
+    comm.setStandDefaults();
     EXPECT_EQ(comm.BaudRate(), TMyComm::BR___4800);
     EXPECT_EQ(comm.ByteSize(), 8);
     EXPECT_EQ(comm.Parity(), TMyComm::paNone);
@@ -139,7 +139,7 @@ TEST(TMyComm, Properties) {
                  {15, 9600},
                  {-1, 9600}};
     for (const auto& r : rates)
-        EXPECT_EQ(TMyComm::BaudRateBits(r.rate), r.bits) << r.rate;
+        EXPECT_EQ(TMyComm::baudRateBits(r.rate), r.bits) << r.rate;
 }
 
 TEST_F(PtyComm, SecondOpenerOfTheDeviceIsRefusedUnderAnyName) {
@@ -151,7 +151,7 @@ TEST_F(PtyComm, SecondOpenerOfTheDeviceIsRefusedUnderAnyName) {
     ASSERT_TRUE(QFile::link(path_, link));
     for (const QString& name : {link, path_}) {
         TMyComm second;
-        second.SetStandDefaults();
+        second.setStandDefaults();
         second.SetComNo(name);
         second.Open();
         EXPECT_FALSE(second.Connected()) << name.toStdString();

@@ -2,12 +2,12 @@
 #include "core/catalog/archivereprint.h"
 #include "core/catalog/archivesearch.h"
 #include "core/data/uncertaintystore.h"
-#include "recordingoutput.h"
 #include "core/reports/archivewriter.h"
 #include "core/reports/finishedtestreport.h"
 #include "core/reports/protocoloutput.h"
 #include "core/reports/reportcontrol.h"
 #include "core/reports/testreferences.h"
+#include "recordingoutput.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,8 +29,8 @@ TEST_F(ArchiveTest, TwoPlacesOfFivePointsGiveOneTestTwoMetersTenPoints) {
     ASSERT_EQ(Count("TPositionCH"), 2);
     ASSERT_EQ(Count("TResult"), 10);
     const qint64 measure = Scalar("select PIndex from TMeasure").toLongLong();
-    EXPECT_EQ(Scalar("select PPointerTip from TMeasure").toInt(), dm->CurrentTip()->PIndex);
-    EXPECT_EQ(Scalar("select PPointerTest from TMeasure").toLongLong(), *dm->CurrentTestKey());
+    EXPECT_EQ(Scalar("select PPointerTip from TMeasure").toInt(), dm->currentTip()->PIndex);
+    EXPECT_EQ(Scalar("select PPointerTest from TMeasure").toLongLong(), *dm->currentTestKey());
     EXPECT_EQ(Scalar("select PDate from TMeasure").toString(),
               data.find("Тип")->value(0, "PDate").toDateTime().toString(Qt::ISODate));
     for (int place : {1, 3}) {
@@ -160,7 +160,7 @@ TEST_F(ArchiveTest, FailureInTheMiddleLeavesNothingAndCanBeSavedAgain) {
 }
 
 TEST_F(ArchiveTest, OpenArchiveDatasetsShowTheNewRows) {
-    ASSERT_TRUE(dm->OpenArchive());
+    ASSERT_TRUE(dm->openArchive());
     sample::LoadFinishedTest(session, 2, {true, false, false});
     ReportData data;
     assembly->Build(AllChecked(), data);
@@ -216,12 +216,12 @@ TEST_F(ArchiveTest, FinishedTestReportArchivesAndPrints) {
     o.TemplatePath = PROVIXM_REPORT_DIR "/protocol.html";
     o.Output = &output;
     // Place 2 is in use and checked but has no number.
-    EXPECT_FALSE(report.Run(o));
+    EXPECT_FALSE(report.run(o));
     EXPECT_EQ(ui.messages, QStringList{"Необходимо ввести номера всех выбранных счетчиков."});
     EXPECT_EQ(Count("TMeasure"), 0);
 
     o.Numbers = {"N-1", "N-2", "N-3"};
-    ASSERT_TRUE(report.Run(o));
+    ASSERT_TRUE(report.run(o));
     EXPECT_EQ(Count("TMeasure"), 1);
     EXPECT_EQ(Count("TPositionCH"), 2); // place 3 is not in use
     EXPECT_EQ(Count("TResult"), 8);
@@ -231,14 +231,14 @@ TEST_F(ArchiveTest, FinishedTestReportArchivesAndPrints) {
     EXPECT_FALSE(output.printed[0].contains("N-3"));
 
     // The test is archived once; the protocol alone can still be printed.
-    EXPECT_FALSE(report.Run(o));
+    EXPECT_FALSE(report.run(o));
     o.Archive = false;
-    EXPECT_TRUE(report.Run(o));
+    EXPECT_TRUE(report.run(o));
     EXPECT_EQ(Count("TMeasure"), 1);
     EXPECT_EQ(output.printed.size(), 2);
 
     o.TemplatePath = dir.filePath("missing.html");
-    EXPECT_FALSE(report.Run(o));
+    EXPECT_FALSE(report.run(o));
     EXPECT_EQ(ui.messages.last(), "Ошибка! Файл шаблона для отчета не найлен.");
 }
 
@@ -313,14 +313,14 @@ TEST_F(ArchiveTest, AReprintCarriesTheNumberTheTestWasFirstPrintedWith) {
     o.Archive = true;
     o.TemplatePath = PROVIXM_REPORT_DIR "/protocol.html";
     o.Output = &output;
-    ASSERT_TRUE(report.Run(o));
+    ASSERT_TRUE(report.run(o));
     ASSERT_TRUE(Exec("update TProtocol set NumProtocol = 41"));
     EXPECT_EQ(ReprintedNumber(dm->database(), lastMeasure()), 40);
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("; ").toStdString();
 
     // A deleted test leaves no number behind.
     ASSERT_TRUE(catalog::ArchiveSearch(dm->database())
-                    .Remove({previewedFirst}, QStringLiteral("проверка"), nullptr));
+                    .remove({previewedFirst}, QStringLiteral("проверка"), nullptr));
     EXPECT_EQ(
         Scalar("select count(*) from TProtocolNumber where PMeasure = ?", {previewedFirst}).toInt(),
         0);

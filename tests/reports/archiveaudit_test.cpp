@@ -61,7 +61,7 @@ TEST_F(ArchiveTest, EveryWriteOfATestsLifeGoesToTheTrailUnderTheAccountAtWork) {
     const qint64 key = *session.ArchivedMeasure;
     ASSERT_TRUE(assembly->Sign()) << (ui.errors.isEmpty() ? "" : ui.errors.last().toStdString());
     QString error;
-    ASSERT_TRUE(catalog::ArchiveSearch(db).Remove({key}, QStringLiteral("не тот счетчик"), &error))
+    ASSERT_TRUE(catalog::ArchiveSearch(db).remove({key}, QStringLiteral("не тот счетчик"), &error))
         << error.toStdString();
 
     const QString test = QStringLiteral("Испытание %1").arg(key);

@@ -2,10 +2,10 @@
 
 #include "core/data/dbfile.h"
 #include "core/data/tdm.h"
-#include "finishedtest.h"
 #include "core/reports/reportassembly.h"
-#include "scriptedoperator.h"
 #include "core/session/session.h"
+#include "finishedtest.h"
+#include "scriptedoperator.h"
 
 #include <QSqlQuery>
 #include <QStringList>

@@ -9,8 +9,8 @@
 #include "core/reports/templatefolder.h"
 #include "core/reports/templatesyntax.h"
 #include "core/reports/testsignoff.h"
-#include "scriptedoperator.h"
 #include "core/session/session.h"
+#include "scriptedoperator.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -164,7 +164,7 @@ TEST(MeasureKindOf, FollowsTheRegimeButtons) {
     // The group protocol is not offered for a converter test, whatever else it names.
     for (auto* b : {&session.RBMeasureCH, &session.RBMeasureP})
         b->SetChecked(b == &session.RBMeasureP);
-    EXPECT_FALSE(TemplateFolder::Accepts({QStringLiteral("Тип"), QStringLiteral("Групповой")},
+    EXPECT_FALSE(TemplateFolder::accepts({QStringLiteral("Тип"), QStringLiteral("Групповой")},
                                          session::WorkingMode::AutoVerification,
                                          MeasureKindOf(session)));
 }

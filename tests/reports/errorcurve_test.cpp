@@ -1,7 +1,7 @@
-#include "finishedtest.h"
 #include "core/reports/errorcurvebuilder.h"
 #include "core/reports/errorcurvedata.h"
 #include "core/reports/reportschema.h"
+#include "finishedtest.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -84,10 +84,10 @@ void LoadRangeTest(session::Session& session, const std::array<bool, 3>& places)
             const double limit = i < 10 || (f.km != 1 && i < 20) ? 1.5 : 1.0;
             rows.append(sample::ErrorPoint(++n, i, f.km, f.lc, limit, -limit));
         }
-    session.SetWorkingMode(session::WorkingMode::AutoVerification);
+    session.setWorkingMode(session::WorkingMode::AutoVerification);
     session.Stend.ChannelInUse = places;
     session.Points.SetRows(rows);
-    session.ResizeResults(n + 1);
+    session.resizeResults(n + 1);
     for (const data::TestPoint& p : rows)
         for (int c = 1; c <= 3; ++c)
             if (places[c - 1]) {

@@ -64,10 +64,10 @@ void LoadFinishedTest(session::Session& session, int points, const std::array<bo
         const auto& f = factors[(n - 1) % 3];
         rows.append(ErrorPoint(n, n % 2 ? 100 : 10, f.km, f.lc));
     }
-    session.SetWorkingMode(WorkingMode::AutoVerification);
+    session.setWorkingMode(WorkingMode::AutoVerification);
     session.Stend.ChannelInUse = places;
     session.Points.SetRows(rows);
-    session.ResizeResults(points + 1);
+    session.resizeResults(points + 1);
     for (int n = 1; n <= points; ++n)
         for (int c = 1; c <= 3; ++c)
             if (places[c - 1])

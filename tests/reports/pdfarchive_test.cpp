@@ -13,10 +13,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -88,15 +88,15 @@ TEST_F(PdfArchiveTest, ASignedProtocolIsPdfAWithItsMetadataAndCheckCode) {
     ASSERT_TRUE(ProtocolRenderer::Export(ProtocolMetadata::Embed(*html, data), pdf,
                                          ProtocolRenderer::Format::Pdf));
 
-    const int number = dm->Protocol()->NumProtocol;
+    const int number = dm->protocol()->NumProtocol;
     const QJsonObject facts = PdfFacts(pdf);
     const QJsonObject xmp = facts["xmp"].toObject();
     EXPECT_EQ(xmp["pdfaid:part"].toString(), "1");
     EXPECT_EQ(xmp["pdfaid:conformance"].toString(), "B");
     EXPECT_EQ(xmp["dc:title"].toString(), QStringLiteral("Протокол поверки № %1").arg(number));
-    EXPECT_EQ(xmp["dc:creator"].toArray().first().toString(), dm->Protocol()->PovProizvel);
+    EXPECT_EQ(xmp["dc:creator"].toArray().first().toString(), dm->protocol()->PovProizvel);
     const QString subject = xmp["dc:description"].toString();
-    EXPECT_TRUE(subject.startsWith(dm->CurrentTip()->PTip)) << subject.toStdString();
+    EXPECT_TRUE(subject.startsWith(dm->currentTip()->PTip)) << subject.toStdString();
     EXPECT_TRUE(subject.endsWith(QStringLiteral("№ 0110042, 0110043, 0110044")))
         << subject.toStdString();
     EXPECT_EQ(xmp["xmp:CreatorTool"].toString(), "ProvixM 2.60");

@@ -35,8 +35,8 @@ TEST_F(ProtocolPdfTest, SampleTemplatesFromTheBuiltDatasets) {
     s.Numbers = {"0110042", "0110043", "0110044"};
     ReportData data;
     assembly->Build(s, data);
-    const auto tip = dm->CurrentTip();
-    const int number = dm->Protocol()->NumProtocol;
+    const auto tip = dm->currentTip();
+    const int number = dm->protocol()->NumProtocol;
 
     ProtocolTemplate individual;
     ASSERT_TRUE(individual.load(PROVIXM_REPORT_DIR "/protocol.html"));
@@ -81,7 +81,7 @@ TEST_F(ProtocolPdfTest, FinishedTestToPdfPrinter) {
     o.Archive = true;
     o.TemplatePath = PROVIXM_REPORT_DIR "/protocol.html";
     o.Output = &output;
-    ASSERT_TRUE(report.Run(o)) << ui.messages.join("; ").toStdString();
+    ASSERT_TRUE(report.run(o)) << ui.messages.join("; ").toStdString();
     EXPECT_EQ(Count("TPositionCH"), 2);
     const QString text = PdfText(pdf);
     EXPECT_TRUE(text.contains("R-100"));

@@ -17,7 +17,7 @@ namespace {
 const QString kHtml = "<html><body><h1>ПРОТОКОЛ ПОВЕРКИ № 7</h1><table border=\"1\">"
                       "<tr><td>Погрешность</td><td>-0.125</td></tr></table></body></html>";
 
-QByteArray ReadAll(const QString& path) {
+QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -36,9 +36,9 @@ TEST(ProtocolRenderer, ExportsHtmlAsRenderedAndOdfAsAnOpenDocument) {
     const QString html = dir.filePath("p.html");
     const QString odt = dir.filePath("p.odt");
     ASSERT_TRUE(ProtocolRenderer::Export(kHtml, html, ProtocolRenderer::Format::Html));
-    EXPECT_EQ(ReadAll(html), kHtml.toUtf8());
+    EXPECT_EQ(readAll(html), kHtml.toUtf8());
     ASSERT_TRUE(ProtocolRenderer::Export(kHtml, odt, ProtocolRenderer::Format::Odf));
-    const QByteArray odf = ReadAll(odt);
+    const QByteArray odf = readAll(odt);
     EXPECT_TRUE(odf.startsWith("PK"));
     EXPECT_TRUE(odf.contains("application/vnd.oasis.opendocument.text"));
 }

@@ -1,6 +1,6 @@
-#include "finishedtest.h"
 #include "core/reports/reportbuilder.h"
 #include "core/reports/reporttexts.h"
+#include "finishedtest.h"
 
 #include <gtest/gtest.h>
 

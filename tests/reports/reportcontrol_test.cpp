@@ -1,8 +1,8 @@
-#include "recordingoutput.h"
 #include "core/reports/reportcontrol.h"
+#include "core/session/session.h"
+#include "recordingoutput.h"
 #include "sampledata.h"
 #include "scriptedoperator.h"
-#include "core/session/session.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,7 +32,7 @@ protected:
             QFile::copy(QStringLiteral(PROVIXM_REPORT_DIR "/") + name,
                         work.path() + "/Report/" + name);
         writeTemplate("broken.html", "{{#Тип}}{{#Параметры}}{{/Тип}}");
-        session.SetWorkingMode(WorkingMode::AutoVerification);
+        session.setWorkingMode(WorkingMode::AutoVerification);
         session.Stend.ChannelInUse = {true, true, true};
         control.hooks().BuildReportData = [this](ReportData& d) {
             ++builds;
@@ -113,7 +113,7 @@ TEST_F(ReportControlTest, StoredTemplateNameSelection) {
 }
 
 TEST_F(ReportControlTest, ManualModeHidesBoxesAndOffersManualTemplates) {
-    session.SetWorkingMode(WorkingMode::Manual);
+    session.setWorkingMode(WorkingMode::Manual);
     control.FormShow();
     EXPECT_FALSE(control.boxesVisible());
     EXPECT_EQ(control.templates(), QStringList({"manual_protocol.html"}));
@@ -174,7 +174,7 @@ TEST_F(ReportControlTest, CheckSelectionMessages) {
         {3, {false, false, false}, {"", "", ""}, true, ""},
     };
     for (const auto& c : cases) {
-        session.SetWorkingMode(provixm::session::WorkingModeFromNumber(c.mode));
+        session.setWorkingMode(provixm::session::WorkingModeFromNumber(c.mode));
         control.FormShow();
         for (int n = 1; n <= 3; ++n) {
             control.setChannelChecked(n, c.checked[n - 1]);
@@ -271,7 +271,7 @@ TEST_F(ReportControlTest, PreviewAdvancesTheProtocolNumberWhenAutoInc) {
 }
 
 TEST_F(ReportControlTest, ManualModeSkipsTheChannelChecks) {
-    session.SetWorkingMode(WorkingMode::Manual);
+    session.setWorkingMode(WorkingMode::Manual);
     settings.setValue("report/reportname", "manual_protocol.html");
     control.FormShow();
     control.DeSelectAll();
@@ -294,7 +294,7 @@ TEST_F(ReportControlTest, SaveToArchiveOncePerTest) {
     EXPECT_EQ(archived, QList<int>{3});
     session.ResetAllResults(); // a new test re-arms the action
     EXPECT_TRUE(control.reportData().datasets().isEmpty());
-    session.SetArchiveSaved(false);
+    session.setArchiveSaved(false);
     EXPECT_TRUE(control.dateInBaseEnabled());
     EXPECT_TRUE(ui.log.isEmpty());
 }

@@ -30,7 +30,7 @@ TEST(TemplateFolder, AcceptanceRules) {
         {{}, 3, MeasureKind::MeterError, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TemplateFolder::Accepts(c.datasets,
+        EXPECT_EQ(TemplateFolder::accepts(c.datasets,
                                           provixm::session::WorkingModeFromNumber(c.mode), c.kind),
                   c.accepted)
             << c.datasets.join(',').toStdString() << " mode " << c.mode << " kind " << int(c.kind);
@@ -89,5 +89,5 @@ TEST(TemplateFolder, SelectStoredName) {
         {list, "gone", 0}, {list, "C.html", 0}, {{}, "a.html", -1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TemplateFolder::SelectStored(c.list, c.name), c.index) << c.name.toStdString();
+        EXPECT_EQ(TemplateFolder::selectStored(c.list, c.name), c.index) << c.name.toStdString();
 }

@@ -14,8 +14,8 @@ protected:
         counter.PMeasureMin = -2;
         SetUpProgram(mode, {Point(1), counter, Point(3)}, 1);
         session.RBMeasureCH.SetChecked(true);
-        session.SetMeterReadings({100, 200, 300});
-        session.SetResultKind(ResultKind::Counter);
+        session.setMeterReadings({100, 200, 300});
+        session.setResultKind(ResultKind::Counter);
     }
 };
 
@@ -87,9 +87,9 @@ TEST_F(CounterResult, ErrorOnlyFromReadingsEnteredBeforeAndAfter) {
         ui.noReadingsBefore = !c.before;
         ui.noReadingsAfter = !c.after;
         session.AskMeterReadings(true);
-        session.SetResultKind(ResultKind::Counter);
+        session.setResultKind(ResultKind::Counter);
         Result("E1000");
-        EXPECT_EQ(session.MeterReadingsEntered(), c.before && c.after);
+        EXPECT_EQ(session.meterReadingsEntered(), c.before && c.after);
         EXPECT_EQ(session.GridView.Text(1, 2), QString::fromUtf8(c.shown));
         EXPECT_EQ(Record(2).CountResult[0], c.before && c.after ? 1 : 0);
         if (!(c.before && c.after)) {
@@ -115,7 +115,7 @@ TEST_F(CounterResult, LaterMessagesAfterTheEndAreNotInterpreted) {
 
 TEST_F(CounterResult, AutomaticAtAnotherKindComputesButDoesNotShow) {
     SetUpCounter(2);
-    session.SetCurrentPointMode(provixm::data::PointKind::Error);
+    session.setCurrentPointMode(provixm::data::PointKind::Error);
     ui.readings = std::array<double, 3>{101.01, 201, 301};
     Result("E1000");
     EXPECT_EQ(Record(2).CountResult[0], 1);
@@ -137,7 +137,7 @@ TEST_F(CounterResult, AdjustmentTellsTheOperator) {
 TEST_F(CounterResult, ManualShowsOnlyTheAmount) {
     SetUpManual();
     session.LayoutGridTestLarge();
-    session.SetResultKind(ResultKind::Counter);
+    session.setResultKind(ResultKind::Counter);
     Result("E1234.5");
     EXPECT_EQ(session.GridTest.Text(1, 0), "1.2345");
     EXPECT_TRUE(ui.readingMoments.isEmpty());

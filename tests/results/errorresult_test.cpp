@@ -14,7 +14,7 @@ protected:
             rows << Point(n, 0, 100, count);
         SetUpProgram(mode, rows, current - 1, places);
         session.RBMeasureCH.SetChecked(true);
-        session.SetResultKind(ResultKind::MeterError);
+        session.setResultKind(ResultKind::MeterError);
     }
 };
 
@@ -120,7 +120,7 @@ TEST_F(ErrorResult, AutomaticRefusesTheSixthValue) {
 TEST_F(ErrorResult, WarmUpIsCountedAndCompletedButNotShown) {
     QVector<data::TestPoint> rows{Point(0, 5, 100, 3), Point(1), Point(2)};
     SetUpProgram(2, rows, 0, {true, false, false});
-    session.SetResultKind(ResultKind::MeterError);
+    session.setResultKind(ResultKind::MeterError);
     session.ANext.SetEnabled(true);
     for (int k = 0; k < 3; ++k)
         Result("C1 0.2");
@@ -136,7 +136,7 @@ TEST_F(ErrorResult, WarmUpIsCountedAndCompletedButNotShown) {
 TEST_F(ErrorResult, ManualChannelTwoFillsItsTableSeriesAndLimitLines) {
     SetUpManual();
     session.LayoutGridTestWithHeaders();
-    session.SetResultKind(ResultKind::MeterError);
+    session.setResultKind(ResultKind::MeterError);
     Result("C1 0.1");
     Result("C1 0.1");
     Result("C2 1.5");
@@ -161,7 +161,7 @@ TEST_F(ErrorResult, ManualChannelTwoFillsItsTableSeriesAndLimitLines) {
 
 TEST_F(ErrorResult, PointOutsideTheStoreIsIgnored) {
     SetUpPoints(1, 5);
-    session.ResizeResults(3);
+    session.resizeResults(3);
     Result("C1 0.5");
     EXPECT_EQ(session.GridTest.Text(0, 1), "");
 }

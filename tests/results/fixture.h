@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/link/commandqueue.h"
-#include "recordingcontrol.h"
-#include "recordinglink.h"
-#include "core/results/resultdispatcher.h"
-#include "scriptedoperator.h"
 #include "core/link/linkcontrol.h"
+#include "core/results/resultdispatcher.h"
 #include "core/session/session.h"
 #include "core/session/testcontrol.h"
+#include "recordingcontrol.h"
+#include "recordinglink.h"
+#include "scriptedoperator.h"
 
 #include <QStringList>
 #include <functional>
@@ -41,26 +41,26 @@ protected:
     // at `current` is the point being run.
     void SetUpProgram(int mode, const QVector<data::TestPoint>& rows, int current,
                       std::array<bool, 3> places = {true, true, true}) {
-        session.SetWorkingMode(provixm::session::WorkingModeFromNumber(mode));
+        session.setWorkingMode(provixm::session::WorkingModeFromNumber(mode));
         session.Stend.ChannelInUse = places;
         session.Points.SetRows(rows);
         session.Points.SetCurrentIndex(current);
-        session.SetCurrentPointMode(rows[current].PMode);
-        session.ResizeResults(int(rows.size()) + 1);
+        session.setCurrentPointMode(rows[current].PMode);
+        session.resizeResults(int(rows.size()) + 1);
         session.BuildPointTable();
         session.ResetAllResults();
         session.LayoutGridTestWithHeaders();
         session.StandState.ErrorMax = rows[current].PMeasureMax;
         session.StandState.ErrorMin = rows[current].PMeasureMin;
-        session.SetTestRunning(true);
+        session.setTestRunning(true);
         session.AStop.SetEnabled(true);
     }
 
     void SetUpManual(std::array<bool, 3> places = {true, true, true}) {
-        session.SetWorkingMode(WorkingMode::Manual);
-        session.SetCurrentPointMode(provixm::data::PointKind::CountingDevice);
+        session.setWorkingMode(WorkingMode::Manual);
+        session.setCurrentPointMode(provixm::data::PointKind::CountingDevice);
         session.Stend.ChannelInUse = places;
-        session.ResizeResults(1);
+        session.resizeResults(1);
         session.ResetAllResults();
         session.StandState.ErrorMax = 1;
         session.StandState.ErrorMin = -1;

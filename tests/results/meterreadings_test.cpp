@@ -60,7 +60,7 @@ TEST_F(ResultsTest, ReadingsDialogShowsTheTariffAndThePreviousReadings) {
     counting.PMode = data::PointKind::CountingDevice;
     counting.PTarif = "Т1";
     SetUpProgram(1, {counting}, 0, {true, true, true});
-    session.SetMeterReadings({10, 20, 30});
+    session.setMeterReadings({10, 20, 30});
     session.AskMeterReadings(false);
     ASSERT_EQ(ui.readingRequests.size(), 1u);
     const session::ReadingsRequest& shown = ui.readingRequests[0];
@@ -76,7 +76,7 @@ TEST_F(ResultsTest, ReadingsDialogOffersOnlyTheLastReadingsAfterATest) {
     data::TestPoint counting = Point(1);
     counting.PMode = data::PointKind::CountingDevice;
     SetUpProgram(1, {counting}, 0, {true, false, true});
-    session.SetMeterReadings({10, 20, 30});
+    session.setMeterReadings({10, 20, 30});
     ui.before = Readings{11, 21, 31};
     ui.after = Readings{12, 21, 32};
     session.AskMeterReadings(true);

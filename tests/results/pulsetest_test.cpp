@@ -17,9 +17,9 @@ protected:
     void SetUpTest(int mode, int kind, std::array<bool, 3> places) {
         SetUpProgram(mode, {Point(1), Point(2, kind, kind == 1 ? 0.4 : 0), Point(3)}, 1, places);
         session.RBMeasureCH.SetChecked(true);
-        session.SetResultKind(kind == 1 ? ResultKind::Sensitivity : ResultKind::Creep);
-        session.SetExtraTestFinished(false);
-        session.SetRemainingSeconds(120);
+        session.setResultKind(kind == 1 ? ResultKind::Sensitivity : ResultKind::Creep);
+        session.setExtraTestFinished(false);
+        session.setRemainingSeconds(120);
         session.LTimeDec.SetText("2:00");
         session.ANext.SetEnabled(true);
     }
@@ -134,8 +134,8 @@ TEST_F(PulseTest, NothingAfterTheEndOrInManualMode) {
 
     SetUpManual();
     session.LayoutGridTestWithHeaders();
-    session.SetResultKind(ResultKind::Creep);
-    session.SetExtraTestFinished(false);
+    session.setResultKind(ResultKind::Creep);
+    session.setExtraTestFinished(false);
     Result("CC1 ERR");
     EXPECT_EQ(session.GridTest.Text(0, 1), "");
 }

@@ -58,7 +58,7 @@ TEST_F(SessionState, ModeActionsWaitForTheStand) {
 
 TEST_F(SessionState, PortChoiceShowsNoConnectionInTheMainWindowOnly) {
     dispatcher.ShowStandMode('7');
-    session.ShowNoConnection();
+    session.showNoConnection();
     EXPECT_EQ(session.Lmode.Text(), "  Нет связи с установкой");
     EXPECT_EQ(session.TestLmode.Text(), "Режим: Активный - 4х. проводный  ");
 }
@@ -116,7 +116,7 @@ TEST_P(PointLabel, NumberKindLoadAndPhases) {
     p.PPhaseIA = c.phases[0];
     p.PPhaseIB = c.phases[1];
     p.PPhaseIC = c.phases[2];
-    EXPECT_EQ(session::Session::PointLabel(p), QString::fromUtf8(c.label));
+    EXPECT_EQ(session::Session::pointLabel(p), QString::fromUtf8(c.label));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,7 +144,7 @@ TEST_F(SessionState, PointTableHasNoWarmUpRow) {
     EXPECT_EQ(session.GridView.RowHeight(2), 30);
     // Five points and a warm-up row: seven records.
     session.Points.SetRows({Point(0, 5), Point(1), Point(2), Point(3), Point(4), Point(5)});
-    session.ResizeResults(session.Points.RowCount() + 1);
+    session.resizeResults(session.Points.RowCount() + 1);
     EXPECT_EQ(session.PointResults.Size(), 7);
 }
 
@@ -172,7 +172,7 @@ TEST_F(SessionState, GridTestLayouts) {
 
 TEST_F(SessionState, ResetOfTheCurrentPointKeepsTheOthers) {
     SetUpProgram(1, {Point(1), Point(2)}, 0);
-    session.SetResultKind(ResultKind::MeterError);
+    session.setResultKind(ResultKind::MeterError);
     Result("C1 0.3");
     session.Points.SetCurrentIndex(1);
     Result("C1 0.4");
@@ -254,7 +254,7 @@ TEST_F(SessionState, StoredChartChoicesAreAppliedAndGivenBack) {
 TEST_F(SessionState, ClearChartEmptiesSeriesAndTables) {
     SetUpManual();
     session.LayoutGridTestWithHeaders();
-    session.SetResultKind(ResultKind::MeterError);
+    session.setResultKind(ResultKind::MeterError);
     Result("C3 0.3");
     ASSERT_EQ(session.RXchan3.RowCount(), 1);
     session.ClearChart();
@@ -264,7 +264,7 @@ TEST_F(SessionState, ClearChartEmptiesSeriesAndTables) {
 }
 
 TEST_F(SessionState, ReadingsBeforeTheTestResetTheResultKind) {
-    session.SetResultKind(ResultKind::MeterError);
+    session.setResultKind(ResultKind::MeterError);
     ui.readings = std::array<double, 3>{1, 2, 3};
     session.AskMeterReadings(true);
     EXPECT_EQ(session.ResultKind(), provixm::session::ResultKind::None);
@@ -276,16 +276,16 @@ TEST_F(SessionState, DispatchByResultKind) {
     SetUpProgram(1, {Point(1)}, 0, {true, false, false});
     session.RBMeasureP.SetChecked(true);
     for (int kind : {0, 9, 10}) {
-        session.SetResultKind(provixm::session::ResultKindFromNumber(kind));
+        session.setResultKind(provixm::session::ResultKindFromNumber(kind));
         Result("C1 0.5");
         Result("0.5");
     }
     EXPECT_EQ(Record(1).CountResult[0], 0);
-    session.SetResultKind(ResultKind::MeterError);
+    session.setResultKind(ResultKind::MeterError);
     Result("C1 0.5");
     EXPECT_EQ(Record(1).CountResult[0], 1);
     // The single-value handler refuses the channel marker of an error result.
-    session.SetResultKind(ResultKind::ConverterError);
+    session.setResultKind(ResultKind::ConverterError);
     Result("C1 0.5");
     EXPECT_EQ(Record(1).CountResult[0], 1);
     Result("0.5");

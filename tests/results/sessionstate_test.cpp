@@ -41,40 +41,40 @@ TEST_P(SessionFields, ARealChangeIsAnnouncedOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Setters, SessionFields,
     ::testing::Values(FieldCase{"WorkingMode", SessionField::WorkingMode,
-                                [](Session& s) { s.SetWorkingMode(WorkingMode::Manual); }},
+                                [](Session& s) { s.setWorkingMode(WorkingMode::Manual); }},
                       FieldCase{"ResultKind", SessionField::ResultKind,
-                                [](Session& s) { s.SetResultKind(ResultKind::Counter); }},
+                                [](Session& s) { s.setResultKind(ResultKind::Counter); }},
                       FieldCase{"CurrentPointMode", SessionField::CurrentPointMode,
-                                [](Session& s) { s.SetCurrentPointMode(data::PointKind::WarmUp); }},
+                                [](Session& s) { s.setCurrentPointMode(data::PointKind::WarmUp); }},
                       FieldCase{"CurrentRowMode", SessionField::CurrentRowMode,
-                                [](Session& s) { s.SetCurrentRowMode(data::PointKind::Creep); }},
+                                [](Session& s) { s.setCurrentRowMode(data::PointKind::Creep); }},
                       FieldCase{"TestRunning", SessionField::TestRunning,
-                                [](Session& s) { s.SetTestRunning(true); }},
+                                [](Session& s) { s.setTestRunning(true); }},
                       FieldCase{"ExtraTestFinished", SessionField::ExtraTestFinished,
-                                [](Session& s) { s.SetExtraTestFinished(true); }},
+                                [](Session& s) { s.setExtraTestFinished(true); }},
                       FieldCase{"ResultsShown", SessionField::ResultsShown,
-                                [](Session& s) { s.SetResultsShown(true); }},
+                                [](Session& s) { s.setResultsShown(true); }},
                       FieldCase{"StandModeByte", SessionField::StandMode,
                                 [](Session& s) { s.ShowStandMode(char(0x07)); }},
                       FieldCase{"MeterReadings", SessionField::MeterReadings,
                                 [](Session& s) {
-                                    s.SetMeterReadings({1, 2, 3});
+                                    s.setMeterReadings({1, 2, 3});
                                 }},
                       FieldCase{"ArchiveSaved", SessionField::ArchiveSaved,
-                                [](Session& s) { s.SetArchiveSaved(true); }},
+                                [](Session& s) { s.setArchiveSaved(true); }},
                       FieldCase{"RemainingSeconds", SessionField::RemainingSeconds,
-                                [](Session& s) { s.SetRemainingSeconds(60); }},
+                                [](Session& s) { s.setRemainingSeconds(60); }},
                       FieldCase{"SceiActive", SessionField::SceiActive,
-                                [](Session& s) { s.SetSceiActive(true); }},
+                                [](Session& s) { s.setSceiActive(true); }},
                       FieldCase{"SpsMode", SessionField::SpsMode,
-                                [](Session& s) { s.SetSpsMode(true); }}),
+                                [](Session& s) { s.setSpsMode(true); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SessionObservers, PointResultsAnnounceTheChangedRecord) {
     RecordingOperator ui;
     Session session{ui};
     QSignalSpy spy(&session, &Session::pointResultChanged);
-    session.ResizeResults(3);
+    session.resizeResults(3);
     session.PointResults.RecordChanged(2);
     ASSERT_EQ(spy.count(), 2);
     EXPECT_EQ(spy.at(0).at(0).toInt(), -1);
@@ -89,27 +89,27 @@ TEST(SessionObservers, PointResultsAnnounceTheChangedRecord) {
 TEST(SessionObservers, ControlsAndTextsByObjectName) {
     RecordingOperator ui;
     Session session{ui};
-    EXPECT_EQ(session.FindControl("AGo"), &session.AGo);
-    EXPECT_EQ(session.FindControl("RBMeasureCH"), &session.RBMeasureCH);
-    EXPECT_EQ(session.FindControl("ADateInBase"), &session.ADateInBase);
-    EXPECT_EQ(session.FindControl("Lmode"), nullptr);
-    EXPECT_EQ(session.FindText("Lmode"), &session.Lmode);
-    EXPECT_EQ(session.FindText("AGo"), nullptr);
+    EXPECT_EQ(session.findControl("AGo"), &session.AGo);
+    EXPECT_EQ(session.findControl("RBMeasureCH"), &session.RBMeasureCH);
+    EXPECT_EQ(session.findControl("ADateInBase"), &session.ADateInBase);
+    EXPECT_EQ(session.findControl("Lmode"), nullptr);
+    EXPECT_EQ(session.findText("Lmode"), &session.Lmode);
+    EXPECT_EQ(session.findText("AGo"), nullptr);
 }
 
 TEST(SessionObservers, ATestIsArchivedOnceAndAManualOneNever) {
     RecordingOperator ui;
     Session session{ui};
-    session.SetWorkingMode(WorkingMode::AutoVerification);
-    ASSERT_TRUE(session.MayArchive());
-    session.MarkArchived();
+    session.setWorkingMode(WorkingMode::AutoVerification);
+    ASSERT_TRUE(session.mayArchive());
+    session.markArchived();
     EXPECT_TRUE(session.ArchiveSaved());
-    EXPECT_FALSE(session.MayArchive());
+    EXPECT_FALSE(session.mayArchive());
     // A new test arms the action again; in manual mode it stays unarmed.
     session.ResetAllResults();
-    EXPECT_TRUE(session.MayArchive());
-    session.SetWorkingMode(WorkingMode::Manual);
-    EXPECT_FALSE(session.MayArchive());
+    EXPECT_TRUE(session.mayArchive());
+    session.setWorkingMode(WorkingMode::Manual);
+    EXPECT_FALSE(session.mayArchive());
 }
 
 } // namespace

@@ -14,7 +14,7 @@ protected:
         SetUpProgram(mode, rows, point - 1, {true, false, false});
         session.LayoutGridTestLarge();
         session.RBMeasureP.SetChecked(true);
-        session.SetResultKind(ResultKind::ConverterError);
+        session.setResultKind(ResultKind::ConverterError);
     }
 };
 
@@ -43,7 +43,7 @@ TEST_F(SingleValue, PowerValuesAreNeverJudged) {
     SetUpConverter(1, 1);
     session.RBMeasureP.SetChecked(false);
     session.RBPower.SetChecked(true);
-    session.SetResultKind(ResultKind::Power);
+    session.setResultKind(ResultKind::Power);
     Result("250");
     EXPECT_EQ(session.GridView.Text(1, 1), "250.000");
     EXPECT_EQ(session.GridView.Colour(1, 1), session::kWhite);
@@ -79,7 +79,7 @@ TEST_F(SingleValue, CalibratorReplyLosesItsMarker) {
     SetUpConverter(1, 1);
     session.RBMeasureP.SetChecked(false);
     session.RBKalib.SetChecked(true);
-    session.SetResultKind(ResultKind::Calibrator);
+    session.setResultKind(ResultKind::Calibrator);
     Result("P 57.5");
     EXPECT_EQ(session.GridTest.Text(1, 0), "57.5");
     EXPECT_EQ(session.GridView.Text(1, 1), "57.500");
@@ -120,7 +120,7 @@ TEST_F(SingleValue, AutomaticOtherRegimeAccumulatesWithoutShowing) {
 TEST_F(SingleValue, ManualValuesFillTheTableAndTheChart) {
     SetUpManual({true, false, false});
     session.LayoutGridTestLarge();
-    session.SetResultKind(ResultKind::ManualTelemetry);
+    session.setResultKind(ResultKind::ManualTelemetry);
     Result("0.5");
     Result("0.7");
     Result("0.3");
@@ -140,7 +140,7 @@ TEST_F(SingleValue, ManualValuesFillTheTableAndTheChart) {
 
 TEST_F(SingleValue, PointOutsideTheStoreIsIgnored) {
     SetUpConverter(1, 1);
-    session.ResizeResults(1);
+    session.resizeResults(1);
     Result("0.5");
     EXPECT_EQ(session.GridTest.Text(1, 0), "");
     EXPECT_EQ(session.GridView.Text(1, 1), "");

@@ -13,7 +13,7 @@ protected:
     void SetUp() override {
         SetUpProgram(2, {Point(1), Point(2), Point(3)}, 0, {true, false, true});
         session.RBMeasureCH.SetChecked(true);
-        session.SetResultKind(ResultKind::MeterError);
+        session.setResultKind(ResultKind::MeterError);
         session.ANext.SetEnabled(true);
     }
 };
@@ -139,14 +139,14 @@ TEST_F(StandError, LastPointInErrorFinishesTheTest) {
 }
 
 TEST_F(StandError, NoAdvanceOutsideAutomaticOrWithoutChannel) {
-    session.SetWorkingMode(WorkingMode::Adjustment);
+    session.setWorkingMode(WorkingMode::Adjustment);
     Error("ERR7C1");
     Error("ERR7C3");
     EXPECT_TRUE(session.ChannelError[0]);
     EXPECT_TRUE(session.ChannelError[2]);
     EXPECT_TRUE(control.calls.isEmpty());
 
-    session.SetWorkingMode(WorkingMode::AutoVerification);
+    session.setWorkingMode(WorkingMode::AutoVerification);
     Error("ERR7");
     EXPECT_TRUE(control.calls.isEmpty());
 }

@@ -1,6 +1,6 @@
-#include "fixture.h"
 #include "core/results/resultsteps.h"
 #include "core/results/uncertaintybudget.h"
+#include "fixture.h"
 
 #include <vector>
 
@@ -156,7 +156,7 @@ protected:
         session.Stend.AccuracyClass = 1;
         session.Uncertainty.ReferenceClass = 0.2;
         session.RBMeasureCH.SetChecked(true);
-        session.SetResultKind(ResultKind::MeterError);
+        session.setResultKind(ResultKind::MeterError);
     }
 };
 
@@ -167,16 +167,16 @@ TEST_F(UncertaintyInStore, EveryValueUpdatesTheBudgetAndThePointTableColumn) {
     Result("C1 0.10");
     ASSERT_TRUE(Record(p).Uncertainty[0]);
     EXPECT_NEAR(Record(p).Uncertainty[0]->Expanded, 0.346987511782965, 1e-15);
-    EXPECT_EQ(session.GridView.Text(session::Session::UncertaintyColumn(1), p), "0.347");
+    EXPECT_EQ(session.GridView.Text(session::Session::uncertaintyColumn(1), p), "0.347");
     for (size_t k = 1; k < kTen.size(); ++k)
         Result(QByteArray("C1 ").append(QByteArray::number(kTen[k], 'f', 2)).constData());
     EXPECT_EQ(Record(p).CountResult[0], 10);
     // The stand's texts parse to extended precision: equal to the hand value to 12 digits.
     EXPECT_NEAR(Record(p).Uncertainty[0]->Repeatability, 0.003944053188733, 1e-12);
-    EXPECT_EQ(session.GridView.Text(session::Session::UncertaintyColumn(1), p), "0.347");
+    EXPECT_EQ(session.GridView.Text(session::Session::uncertaintyColumn(1), p), "0.347");
     // Place 3 has no value, so no budget and an empty column.
     EXPECT_FALSE(Record(p).Uncertainty[2]);
-    EXPECT_EQ(session.GridView.Text(session::Session::UncertaintyColumn(3), p), "");
+    EXPECT_EQ(session.GridView.Text(session::Session::uncertaintyColumn(3), p), "");
 }
 
 TEST_F(UncertaintyInStore, GuardBandMarksAConditionalPointYellow) {
@@ -184,11 +184,11 @@ TEST_F(UncertaintyInStore, GuardBandMarksAConditionalPointYellow) {
     session.DecisionRule = data::DecisionRule::GuardBand;
     // U = 0.347: 0.8 + 0.347 lies beyond the limit 1, 0.8 − 0.347 within it.
     Result("C1 0.8");
-    EXPECT_EQ(session.GridView.Colour(session::Session::UncertaintyColumn(1), 2),
+    EXPECT_EQ(session.GridView.Colour(session::Session::uncertaintyColumn(1), 2),
               session::kLightYellow);
     session.DecisionRule = data::DecisionRule::Simple;
     Result("C3 0.8");
-    EXPECT_EQ(session.GridView.Colour(session::Session::UncertaintyColumn(3), 2), session::kWhite);
+    EXPECT_EQ(session.GridView.Colour(session::Session::uncertaintyColumn(3), 2), session::kWhite);
 }
 
 } // namespace

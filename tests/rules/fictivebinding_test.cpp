@@ -21,7 +21,7 @@ TEST_F(FictiveLoad, BothBoxesShowTheStoredField) {
     session().DBFictiveA.SetChecked(true);
     EXPECT_TRUE(session().DBFictive.Checked());
     EXPECT_EQ(stored("PFictive").toInt(), 1);
-    EXPECT_TRUE(stand_->Data().Hand()->PFictive);
+    EXPECT_TRUE(stand_->Data().hand()->PFictive);
 }
 
 TEST_F(FictiveLoad, AStandModeWithoutFictiveLoadClearsTheField) {
@@ -46,7 +46,7 @@ TEST_F(FictiveLoad, AStandModeWithoutFictiveLoadClearsTheField) {
         EXPECT_EQ(session().DBFictive.Checked(), c.kept);
         EXPECT_EQ(session().DBFictiveA.Checked(), c.kept);
         EXPECT_EQ(stored("PFictive").toInt(), int(c.kept));
-        EXPECT_EQ(stand_->Data().Hand()->PFictive, c.kept);
+        EXPECT_EQ(stand_->Data().hand()->PFictive, c.kept);
     }
 }
 

@@ -80,7 +80,7 @@ TEST_F(HandEditing, EmptyWarmUpFieldsAreStoredAsZeroOnExitAndAtAModeStart) {
     for (const char* field : fields) {
         SCOPED_TRACE(field);
         ASSERT_TRUE(hand().setValue(field, QVariant()));
-        ASSERT_TRUE(stand_->Hand().postWarmupFields());
+        ASSERT_TRUE(stand_->MainWindowLife().DBTimeMProgExit());
         const QVariant v = stored(field);
         EXPECT_FALSE(v.isNull());
         EXPECT_EQ(v.toDouble(), 0);

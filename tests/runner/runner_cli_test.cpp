@@ -1,6 +1,6 @@
 // provixm-run as a program: its command line, output, JSON file and exit status.
-#include "standrunfixture.h"
 #include "runnerprocess.h"
+#include "standrunfixture.h"
 
 #include <QFile>
 #include <QJsonArray>

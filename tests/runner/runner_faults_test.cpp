@@ -1,7 +1,7 @@
 // provixm-run against hostile options, files and a bad line: it refuses clearly, before the port
 // is opened where it can, and never sends what the stand must not get.
-#include "standrunfixture.h"
 #include "runnerprocess.h"
+#include "standrunfixture.h"
 
 #include "core/data/dbconnection.h"
 #include "core/data/dbfile.h"
@@ -145,7 +145,7 @@ TEST_F(RunnerFaults, SecondRunnerOnALinkOfTheSamePortIsRefused) {
     ASSERT_TRUE(stand.ok());
     // The first opener holds the device as the first runner would.
     link::TMyComm first;
-    first.SetStandDefaults();
+    first.setStandDefaults();
     first.SetComNo(stand.path());
     first.Open();
     ASSERT_TRUE(first.Connected());

@@ -1,7 +1,7 @@
 // provixm-run --manual as a program against provixm-standsim: live values, the count that ends
 // the measurement, Ctrl-C, the JSON channel tables and the options it refuses.
-#include "standrunfixture.h"
 #include "runnerprocess.h"
+#include "standrunfixture.h"
 
 #include <QFile>
 #include <QJsonArray>

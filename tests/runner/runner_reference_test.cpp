@@ -1,7 +1,7 @@
 // A verification is refused while a reference standard in use is past its calibration: the
 // runner says which one and when it expired, and the stand runs nothing.
-#include "standrunfixture.h"
 #include "runnerprocess.h"
+#include "standrunfixture.h"
 
 #include "core/data/dbconnection.h"
 #include "core/data/referencestandards.h"
@@ -161,7 +161,7 @@ TEST_F(RunnerReference, ExpiredReferenceGoesOnOnlyWithTheExplicitOption) {
         EXPECT_FALSE(q.next());
     }
     data::DbConnection::Close(connection);
-    EXPECT_EQ(by, execution::ReferenceCheck::AccountName());
+    EXPECT_EQ(by, execution::ReferenceCheck::accountName());
     EXPECT_GE(at, before);
     EXPECT_LE(at, QDateTime::currentDateTimeUtc());
     QProcess pdftotext;

@@ -1,7 +1,7 @@
 // provixm-run after a finished test: the archive write and the PDF protocols.
 #include "core/data/dbconnection.h"
-#include "standrunfixture.h"
 #include "runnerprocess.h"
+#include "standrunfixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 // it) and started again: the stand is reset before anything else, a plain start is refused
 // naming both ways out, --resume continues at the first unfinished point and the archived test
 // has the means of an uninterrupted one; --discard-journal ends the journal instead.
-#include "standrunfixture.h"
 #include "runnerprocess.h"
+#include "standrunfixture.h"
 
 #include "core/data/dbconnection.h"
 

@@ -1,8 +1,8 @@
 // provixm-run's verdicts for what never ran: a test stopped early, a counting device without
 // readings. Neither is failed; each says "Не проводился" and the place gets no overall verdict.
 #include "core/data/dbconnection.h"
-#include "standrunfixture.h"
 #include "runnerprocess.h"
+#include "standrunfixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -24,7 +24,7 @@ TEST_F(StandFaults, LostLineStopsTheTestWithoutAWordToTheStand) {
     EXPECT_FALSE(S().AAutoMistake.Enabled());
     EXPECT_FALSE(Run().Stopping());
     EXPECT_EQ(sentAfter, 0);
-    EXPECT_TRUE(c->Link().Queue().isEmpty());
+    EXPECT_TRUE(c->Link().queue().isEmpty());
 }
 
 } // namespace

@@ -72,7 +72,7 @@ public:
         const StandView v = menu_.view();
         EXPECT_EQ(v.Unom, p.Unom);
         EXPECT_EQ(v.PercentU, p.PercentU);
-        EXPECT_DOUBLE_EQ(v.Current(), p.Inom * p.PercentI / 100);
+        EXPECT_DOUBLE_EQ(v.current(), p.Inom * p.PercentI / 100);
         EXPECT_EQ(v.PhaseMask, phases);
         EXPECT_EQ(v.Frequency, p.Frequency);
     }

@@ -195,7 +195,7 @@ TEST(StandMenu, FirstPointProgramsGetEveryKey) {
         const StandView v = d.menu().view();
         EXPECT_EQ(v.Unom, c.P.Unom);
         EXPECT_EQ(v.PercentU, c.P.PercentU);
-        EXPECT_DOUBLE_EQ(v.Current(), c.P.Inom * c.P.PercentI / 100);
+        EXPECT_DOUBLE_EQ(v.current(), c.P.Inom * c.P.PercentI / 100);
         EXPECT_EQ(v.Km, c.P.Km);
         EXPECT_EQ(v.PhaseMask, c.P.Phases);
         EXPECT_EQ(v.ExternalSync, c.P.ExternalSync);

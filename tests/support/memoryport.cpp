@@ -39,7 +39,7 @@ qint64 MemoryPort::Write(const QByteArray& bytes) {
     return bytes.size();
 }
 
-QByteArray MemoryPort::ReadAll() {
+QByteArray MemoryPort::readAll() {
     QByteArray out;
     out.swap(rx_);
     return out;

@@ -18,7 +18,7 @@ public:
     void Close() override;
     void Flush() override;
     qint64 Write(const QByteArray& bytes) override;
-    QByteArray ReadAll() override;
+    QByteArray readAll() override;
 
     // Stand bytes arrive: they are readable at once and readyRead is emitted.
     void inject(const QByteArray& bytes);

@@ -16,18 +16,18 @@ public:
     void AStopExecute() override {
         calls << "AStop";
         session_.AStop.SetEnabled(false);
-        session_.SetTestRunning(false);
+        session_.setTestRunning(false);
     }
     void ANextExecute() override {
         calls << "ANext";
         const int next = session_.Points.CurrentIndex() + 1;
         session_.Points.SetCurrentIndex(next);
-        session_.SetCurrentPointMode(session_.Points.Current()->PMode);
+        session_.setCurrentPointMode(session_.Points.Current()->PMode);
         session_.ANext.SetEnabled(next + 1 < session_.Points.RowCount());
     }
     void FinishTest() override {
         calls << "FinishTest";
-        session_.SetTestRunning(false);
+        session_.setTestRunning(false);
     }
     void UpdateNavigation() override { calls << "UpdateNavigation"; }
 

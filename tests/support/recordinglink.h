@@ -11,15 +11,15 @@ namespace provixm::testsupport {
 // Records what the handlers ask of the stand link.
 class RecordingLink : public link::LinkControl {
 public:
-    void Enqueue(const link::TTrans& t) override { queue.Enqueue(t); }
-    void ClearQueue() override { queue.ClearQueue(); }
+    void Enqueue(const link::TTrans& t) override { commands.Enqueue(t); }
+    void ClearQueue() override { commands.ClearQueue(); }
     void Transmit(const QByteArray& command) override { transmitted << command; }
     void ResetStand() override { ++resets; }
-    void SetBusy(bool) override {}
-    void SetErrorPending() override { ++errorPending; }
-    link::CommandQueue& Queue() override { return queue; }
+    void setBusy(bool) override {}
+    void setErrorPending() override { ++errorPending; }
+    link::CommandQueue& queue() override { return commands; }
 
-    link::CommandQueue queue;
+    link::CommandQueue commands;
     QList<QByteArray> transmitted;
     int resets = 0;
     int errorPending = 0;

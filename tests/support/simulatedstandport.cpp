@@ -48,7 +48,7 @@ qint64 SimulatedStandPort::Write(const QByteArray& bytes) {
     return bytes.size();
 }
 
-QByteArray SimulatedStandPort::ReadAll() {
+QByteArray SimulatedStandPort::readAll() {
     QByteArray all;
     all.swap(rx_);
     return all;

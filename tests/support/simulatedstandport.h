@@ -31,7 +31,7 @@ public:
     void Close() override;
     void Flush() override;
     qint64 Write(const QByteArray& bytes) override;
-    QByteArray ReadAll() override;
+    QByteArray readAll() override;
 
     // The stand's menu, as the simulator's state file would show it.
     const standsim::StandMenu& Menu() const { return menu_; }

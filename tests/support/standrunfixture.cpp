@@ -4,8 +4,8 @@
 #include "core/data/dbfile.h"
 
 #include <QEventLoop>
-#include <QTimer>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QVariant>
 
 namespace provixm::testsupport {

@@ -1,15 +1,15 @@
 #include "archivepage.h"
 
-#include "gui/binding/binding.h"
 #include "core/catalog/archivecsv.h"
 #include "core/catalog/filearchivereader.h"
 #include "core/labarchive/labarchivereader.h"
 #include "core/reports/templatefolder.h"
 #include "core/reports/testsignoff.h"
-#include "reports_render/protocolrenderer.h"
 #include "core/results/verdict.h"
 #include "core/session/operatorinterface.h"
 #include "core/session/rgb.h"
+#include "gui/binding/binding.h"
+#include "reports_render/protocolrenderer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -242,7 +242,7 @@ ArchivePage::ArchivePage(const QString& connection, const QString& workingDir,
             [this](int index) { setSource(Source(sourceChoice_->itemData(index).toInt())); });
 
     QString error;
-    if (!catalog::ArchiveSearch(QSqlDatabase::database(connection_)).EnsureIndexes(&error))
+    if (!catalog::ArchiveSearch(QSqlDatabase::database(connection_)).ensureIndexes(&error))
         ui_.showError(error, kErrorCaption);
     fillTemplates();
     showSource();
@@ -377,7 +377,7 @@ bool ArchivePage::find() {
                                 QStringLiteral("(удален)")),
                     deletedMark(e.TestName, e.TestName.isEmpty() || e.TestKept,
                                 QStringLiteral("(удалена)")),
-                    e.Numbers, catalog::ArchiveSearch::TotalText(e.Total), stands_.value(r)});
+                    e.Numbers, catalog::ArchiveSearch::totalText(e.Total), stands_.value(r)});
             markTotal(tests_->item(r, 4), e.Total);
         }
     }
@@ -426,7 +426,7 @@ void ArchivePage::chooseTest(int row) {
                {QString::number(p.PPositionCh), p.PNumber,
                 catalog::ArchiveCsv::PulseCodeText(p.PSensitivity),
                 catalog::ArchiveCsv::PulseCodeText(p.PSamochod), p.PSchDevS,
-                catalog::ArchiveSearch::TotalText(p.PTotal)});
+                catalog::ArchiveSearch::totalText(p.PTotal)});
         markTotal(placesGrid_->item(r, 5), p.PTotal);
     }
     if (!places_.isEmpty()) {
@@ -557,7 +557,7 @@ bool ArchivePage::signChosen() {
 }
 
 bool ArchivePage::removeSelected() {
-    if (user_ && !user_->Permit(data::Action::DeleteArchivedTest, ui_))
+    if (user_ && !user_->permit(data::Action::DeleteArchivedTest, ui_))
         return false;
     if (!reader_->supportsChanges())
         return false;

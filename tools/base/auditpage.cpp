@@ -1,8 +1,8 @@
 #include "auditpage.h"
 
-#include "gui/binding/binding.h"
 #include "core/catalog/auditcsv.h"
 #include "core/session/operatorinterface.h"
+#include "gui/binding/binding.h"
 
 #include <QCheckBox>
 #include <QComboBox>

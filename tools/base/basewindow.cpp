@@ -43,7 +43,7 @@ BaseWindow::BaseWindow(const QString& connection, const QString& workingDir,
     audit_ = new AuditPage(connection, ui);
     pages_->addTab(audit_, QStringLiteral("Журнал изменений"));
     // The rights of the user logged in by main() guard the pages' changes.
-    user_.Load(QSqlDatabase::database(connection, false));
+    user_.load(QSqlDatabase::database(connection, false));
     tips_->setUser(&user_);
     programs_->setUser(&user_);
     protocol_->setUser(&user_);
@@ -82,7 +82,7 @@ BaseWindow::BaseWindow(const QString& connection, const QString& workingDir,
 }
 
 void BaseWindow::showUser() {
-    if (const QString text = user_.StatusText(); !text.isEmpty())
+    if (const QString text = user_.statusText(); !text.isEmpty())
         statusBar()->addPermanentWidget(named(new QLabel(text), "LUser"));
 }
 

@@ -1,6 +1,3 @@
-#include "gui/app/dialogoperator.h"
-#include "gui/app/logindialog.h"
-#include "gui/app/qttranslations.h"
 #include "archivepage.h"
 #include "basewindow.h"
 #include "core/data/dbconnection.h"
@@ -8,6 +5,9 @@
 #include "core/data/tdm.h"
 #include "core/labarchive/labarchivesettings.h"
 #include "core/reports/signrights.h"
+#include "gui/app/dialogoperator.h"
+#include "gui/app/logindialog.h"
+#include "gui/app/qttranslations.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,7 +42,7 @@ int main(int argc, char* argv[]) {
         ui.setOwner(&window);
         // Once the file holds accounts, the editor opens only after a login.
         bool in = true;
-        if (window.user().LoginRequired()) {
+        if (window.user().loginRequired()) {
             gui::LoginDialog login(QSqlDatabase::database(connection), window.user());
             in = login.exec() == QDialog::Accepted;
             window.showUser();

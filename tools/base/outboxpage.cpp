@@ -1,7 +1,7 @@
 #include "outboxpage.h"
 
-#include "gui/binding/binding.h"
 #include "core/session/rgb.h"
+#include "gui/binding/binding.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -57,7 +57,7 @@ OutboxPage::OutboxPage(const QString& connection, QWidget* parent)
     refresh();
 }
 
-QString OutboxPage::StateText(OutboxState state) {
+QString OutboxPage::stateText(OutboxState state) {
     switch (state) {
     case OutboxState::Queued:
         return QStringLiteral("В очереди");
@@ -81,7 +81,7 @@ void OutboxPage::refresh() {
         const QStringList texts{QString::number(e.id),
                                 QString::number(e.measure),
                                 moment(e.queued),
-                                StateText(e.state),
+                                stateText(e.state),
                                 QString::number(e.attempts),
                                 moment(e.sent),
                                 e.reason};

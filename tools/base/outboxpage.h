@@ -22,7 +22,7 @@ public:
     const QList<labarchive::OutboxEntry>& entries() const { return entries_; }
 
     // The state as the operator reads it: "В очереди", "Отправлено", "Не принято".
-    static QString StateText(labarchive::OutboxState state);
+    static QString stateText(labarchive::OutboxState state);
 
 private:
     QString connection_;

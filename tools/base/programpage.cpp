@@ -1,13 +1,13 @@
 #include "programpage.h"
 
-#include "gui/binding/binding.h"
 #include "core/catalog/programexchange.h"
 #include "core/catalog/programstore.h"
 #include "core/catalog/programtable.h"
 #include "core/catalog/programvalidator.h"
 #include "core/catalog/tipstore.h"
-#include "pointdelegate.h"
 #include "core/session/operatorinterface.h"
+#include "gui/binding/binding.h"
+#include "pointdelegate.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -298,7 +298,7 @@ bool ProgramPage::check() {
 }
 
 bool ProgramPage::save() {
-    if (user_ && !user_->Permit(data::Action::EditPrograms, ui_))
+    if (user_ && !user_->permit(data::Action::EditPrograms, ui_))
         return false;
     QString error;
     const catalog::TestProgram t = formProgram();
@@ -334,7 +334,7 @@ void ProgramPage::newProgram() {
 }
 
 bool ProgramPage::copyProgram() {
-    if (user_ && !user_->Permit(data::Action::EditPrograms, ui_))
+    if (user_ && !user_->permit(data::Action::EditPrograms, ui_))
         return false;
     if (currentKey() == 0 || !mayLeave())
         return false;
@@ -355,7 +355,7 @@ bool ProgramPage::copyProgram() {
 }
 
 bool ProgramPage::removeProgram() {
-    if (user_ && !user_->Permit(data::Action::EditPrograms, ui_))
+    if (user_ && !user_->permit(data::Action::EditPrograms, ui_))
         return false;
     const int key = currentKey();
     if (key == 0)

@@ -1,11 +1,11 @@
 #include "protocolpage.h"
 
-#include "gui/binding/binding.h"
 #include "core/catalog/headerstore.h"
 #include "core/data/audittrail.h"
 #include "core/data/fieldcatalog.h"
 #include "core/data/fieldinput.h"
 #include "core/session/operatorinterface.h"
+#include "gui/binding/binding.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -143,7 +143,7 @@ void ProtocolPage::refresh() {
 }
 
 bool ProtocolPage::saveProtocol() {
-    if (user_ && !user_->Permit(data::Action::EditProtocolData, ui_))
+    if (user_ && !user_->permit(data::Action::EditProtocolData, ui_))
         return false;
     data::ProtocolRow p;
     p.AutoInc = autoInc_->isChecked();
@@ -156,7 +156,7 @@ bool ProtocolPage::saveProtocol() {
     p.SvidTo = svidTo_->text();
     QString error;
     catalog::HeaderStore store(QSqlDatabase::database(connection_));
-    store.setActor(user_ ? user_->ActorName() : data::AuditTrail::NoAccount);
+    store.setActor(user_ ? user_->actorName() : data::AuditTrail::NoAccount);
     if (!store.saveProtocol(p, &error)) {
         ui_.showError(error, kErrorCaption);
         return false;
@@ -198,14 +198,14 @@ std::optional<data::HandRow> ProtocolPage::readHand() {
 }
 
 bool ProtocolPage::saveHand() {
-    if (user_ && !user_->Permit(data::Action::EditProtocolData, ui_))
+    if (user_ && !user_->permit(data::Action::EditProtocolData, ui_))
         return false;
     const std::optional<data::HandRow> h = readHand();
     if (!h)
         return false;
     QString error;
     catalog::HeaderStore store(QSqlDatabase::database(connection_));
-    store.setActor(user_ ? user_->ActorName() : data::AuditTrail::NoAccount);
+    store.setActor(user_ ? user_->actorName() : data::AuditTrail::NoAccount);
     if (!store.saveHand(*h, &error)) {
         ui_.showError(error, kErrorCaption);
         return false;

@@ -1,7 +1,7 @@
 #include "referencedialog.h"
 
-#include "gui/binding/binding.h"
 #include "core/session/operatorinterface.h"
+#include "gui/binding/binding.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,10 +1,10 @@
 #include "referencepage.h"
 
 #include "core/data/auditedreferences.h"
-#include "gui/binding/binding.h"
-#include "referencedialog.h"
 #include "core/session/operatorinterface.h"
 #include "core/session/rgb.h"
+#include "gui/binding/binding.h"
+#include "referencedialog.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -79,7 +79,7 @@ ReferencePage::ReferencePage(const QString& connection, session::OperatorInterfa
     refresh();
 }
 
-QString ReferencePage::StateText(bool inUse, bool retired) {
+QString ReferencePage::stateText(bool inUse, bool retired) {
     if (inUse)
         return QStringLiteral("Используется");
     return retired ? QStringLiteral("Выведен") : QString();
@@ -107,7 +107,7 @@ void ReferencePage::refresh() {
                                 s.CalibratedOn.toString(kDateFormat),
                                 s.ValidUntil.toString(kDateFormat),
                                 s.Lab,
-                                StateText(used, s.Retired)};
+                                stateText(used, s.Retired)};
         for (int c = 0; c < texts.size(); ++c) {
             auto* item = new QTableWidgetItem(texts[c]);
             if (c == 3 || c == 4 || c == 6 || c == 7)

@@ -38,7 +38,7 @@ public:
     // The open add/edit dialog, none when closed.
     ReferenceDialog* dialog() const;
     // The state column's text: "Используется", "Выведен" or empty.
-    static QString StateText(bool inUse, bool retired);
+    static QString stateText(bool inUse, bool retired);
 
 signals:
     // A write went through; the text says what was written.

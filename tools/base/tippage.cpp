@@ -1,11 +1,11 @@
 #include "tippage.h"
 
-#include "gui/binding/binding.h"
 #include "core/catalog/tipstore.h"
 #include "core/data/fieldcatalog.h"
 #include "core/data/fieldinput.h"
 #include "core/data/tiptexts.h"
 #include "core/session/operatorinterface.h"
+#include "gui/binding/binding.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -266,7 +266,7 @@ std::optional<data::TipRecord> TipPage::readForm() {
 }
 
 bool TipPage::save() {
-    if (user_ && !user_->Permit(data::Action::EditMeterTypes, ui_))
+    if (user_ && !user_->permit(data::Action::EditMeterTypes, ui_))
         return false;
     const std::optional<data::TipRecord> t = readForm();
     if (!t)
@@ -310,7 +310,7 @@ void TipPage::copyCurrent() {
 }
 
 bool TipPage::removeCurrent() {
-    if (user_ && !user_->Permit(data::Action::EditMeterTypes, ui_))
+    if (user_ && !user_->permit(data::Action::EditMeterTypes, ui_))
         return false;
     if (current_.PIndex == 0)
         return false;

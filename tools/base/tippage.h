@@ -29,7 +29,7 @@ public:
     // The user whose rights guard the page's changes; none: everything allowed.
     void setUser(const data::CurrentUser* user) { user_ = user; }
     // The name changes are recorded under in the audit trail.
-    QString actor() const { return user_ ? user_->ActorName() : QStringLiteral("—"); }
+    QString actor() const { return user_ ? user_->actorName() : QStringLiteral("—"); }
 
     // Reads the types from the file again, keeping the chosen one when it is still there.
     void refresh();

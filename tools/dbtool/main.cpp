@@ -7,10 +7,10 @@
 #include "core/data/referencestandards.h"
 #include "core/labarchive/auditoutbox.h"
 #include "core/labarchive/labforwarder.h"
-#include "core/outbox/laboutbox.h"
 #include "core/labarchive/serveraddress.h"
 #include "core/labarchive/serverchaincheck.h"
 #include "core/labarchive/serverschema.h"
+#include "core/outbox/laboutbox.h"
 #include "core/reports/archiveseal.h"
 #include "core/reports/archiveverifier.h"
 #include "core/reports/protocolcheckcode.h"
@@ -134,7 +134,7 @@ int WithServer(const QString& url, QTextStream& err,
                const std::function<int(QSqlDatabase&)>& work) {
     ServerAddress server;
     QString error;
-    if (!ServerAddress::FromUrl(url, &server, &error)) {
+    if (!ServerAddress::fromUrl(url, &server, &error)) {
         err << "provixm-db: " << error << "\n";
         return 2;
     }
@@ -146,7 +146,7 @@ int WithServer(const QString& url, QTextStream& err,
     return OnConnection(name, work);
 }
 
-int Forward(const QString& file, const QString& url, QTextStream& out, QTextStream& err) {
+int forward(const QString& file, const QString& url, QTextStream& out, QTextStream& err) {
     return WithFile(file, err, [&](QSqlDatabase& local) {
         if (LabOutbox::Count(local, OutboxState::Queued) == 0 && AuditOutbox::Waiting(local) == 0) {
             out << file << ": nothing queued\n";
@@ -156,7 +156,7 @@ int Forward(const QString& file, const QString& url, QTextStream& out, QTextStre
             ForwardResult r;
             {
                 LabForwarder forwarder(local, server);
-                r = forwarder.Forward();
+                r = forwarder.forward();
             }
             out << file << ": " << r.sent << " sent, " << r.failed << " failed, " << r.queued
                 << " still queued\n";
@@ -410,7 +410,7 @@ int VerifyServer(const QString& url, QTextStream& out, QTextStream& err) {
 }
 
 int VerifyProtocol(const QString& file, const QString& text, QTextStream& out, QTextStream& err) {
-    const auto code = provixm::reports::ProtocolCheckCode::Parse(text);
+    const auto code = provixm::reports::ProtocolCheckCode::parse(text);
     if (!code) {
         err << "provixm-db: \"" << text << "\" is not a protocol's check code\n";
         return kChanged;
@@ -506,7 +506,7 @@ int main(int argc, char* argv[]) {
         });
     }
     if (command == QLatin1String("forward") && args.size() == 4)
-        return Forward(file, args[3], out, err);
+        return forward(file, args[3], out, err);
     if (command == QLatin1String("stand-id") && (args.size() == 3 || args.size() == 4)) {
         const auto with = args.size() == 4 ? WithFile : WithFileReadOnly;
         return with(file, err, [&](QSqlDatabase& local) {

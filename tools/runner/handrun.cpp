@@ -1,7 +1,7 @@
 #include "handrun.h"
 
-#include "headlessrun.h"
 #include "core/link/linkidlewait.h"
+#include "headlessrun.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -74,8 +74,8 @@ void HandRun::Start() {
     if (!c.SelectTip(options_.Type))
         return Finish(HeadlessRun::NoData, QStringLiteral("нет типа прибора ") + options_.Type);
     c.Window().SetCBUseCh(options_.Places);
-    s.SetDelayBeforeMeasurement(options_.DelaySeconds.has_value());
-    s.SetDelaySeconds(options_.DelaySeconds.value_or(1));
+    s.setDelayBeforeMeasurement(options_.DelaySeconds.has_value());
+    s.setDelaySeconds(options_.DelaySeconds.value_or(1));
     if (!c.Connect(options_.Port))
         return Finish(HeadlessRun::NoStand, QStringLiteral("порт недоступен: ") + options_.Port);
     Print(QStringLiteral("Порт %1 открыт, сброс установки").arg(options_.Port));
@@ -114,7 +114,7 @@ bool HandRun::WriteHand() {
     for (const auto& [field, value] : values)
         if (!hand.setValue(QString::fromLatin1(field), value))
             return false;
-    return controller_->Data().PostHand();
+    return controller_->Data().postHand();
 }
 
 void HandRun::StandAnswered() {
@@ -129,10 +129,10 @@ void HandRun::StandAnswered() {
         return Finish(HeadlessRun::NotStarted,
                       QStringLiteral("тип прибора не допускает режим \"%1\"")
                           .arg(QString::fromUtf8(kRegimeNames[session::ToNumber(options_.Regime)])));
-    s.SetRGOutTelem(options_.Telemetry);
-    s.SetRGtimePower(options_.TimeChoice);
-    s.SetRGTimePreobr(options_.TimeChoice);
-    s.SetRGKalib(options_.Kalib);
+    s.setRGOutTelem(options_.Telemetry);
+    s.setRGtimePower(options_.TimeChoice);
+    s.setRGTimePreobr(options_.TimeChoice);
+    s.setRGKalib(options_.Kalib);
     if (!WriteHand())
         return Finish(HeadlessRun::NoData, QStringLiteral("не удалось записать параметры"));
     Print(QStringLiteral("%1: %2, %3")
@@ -285,12 +285,13 @@ void HandRun::Finish(int status, const QString& why) {
     replyWatch_->Stop();
     const session::Session& s = controller_->Session();
     if (!options_.Json.isEmpty() && started_) {
-        QJsonObject json{{"mode", "manual"},
-                         {"type", s.Stend.TypeName},
-                         {"regime", QString::fromUtf8(kRegimeNames[session::ToNumber(options_.Regime)])},
-                         {"countReached", reached_},
-                         {"channels", ChannelRows(s)},
-                         {"messages", QJsonArray::fromStringList(operator_.Log())}};
+        QJsonObject json{
+            {"mode", "manual"},
+            {"type", s.Stend.TypeName},
+            {"regime", QString::fromUtf8(kRegimeNames[session::ToNumber(options_.Regime)])},
+            {"countReached", reached_},
+            {"channels", ChannelRows(s)},
+            {"messages", QJsonArray::fromStringList(operator_.log())}};
         if (options_.Regime == session::Regime::Energy)
             json.insert("outputs", outputs_);
         QFile f(options_.Json);

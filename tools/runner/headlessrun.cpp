@@ -57,7 +57,7 @@ HeadlessRun::HeadlessRun(RunOptions options, QTextStream& out, QTextStream& err,
     connect(&run, &execution::RunControl::stopped, this, [this] { progress_.stop(); });
     connect(&controller_->Session().GridTest, &session::CellGrid::cellChanged, this, [this] {
         const session::Session& s = controller_->Session();
-        if (!terminal_ && s.TestRunning() && ProgressLine::PointText(s) == lastPoint_)
+        if (!terminal_ && s.testRunning() && ProgressLine::PointText(s) == lastPoint_)
             lastLine_ = ProgressLine::Render(s, controller_->Run().Clocks().TTimeActive());
     });
     // Each stand error is shown once per point and place, and kept for the JSON file.
@@ -121,10 +121,10 @@ void HeadlessRun::Start() {
         hand.setValue(QStringLiteral("PPerUProgon"), options_.WarmUpPercentU);
         hand.setValue(QStringLiteral("PPerIProgon"), options_.WarmUpPercentI);
     }
-    if (!c.Data().PostHand())
+    if (!c.Data().postHand())
         return Fail(NoData, QStringLiteral("не удалось записать параметры прогрева"));
-    s.SetDelayBeforeMeasurement(options_.DelaySeconds.has_value());
-    s.SetDelaySeconds(options_.DelaySeconds.value_or(1));
+    s.setDelayBeforeMeasurement(options_.DelaySeconds.has_value());
+    s.setDelaySeconds(options_.DelaySeconds.value_or(1));
 
     if (!c.Connect(options_.Port))
         return Fail(NoStand, c.Port().Busy()
@@ -234,7 +234,7 @@ bool HeadlessRun::PrepareProtocols() {
                  QStringLiteral("шаблон протокола %1 с ошибкой: %2").arg(path, t.errorText()));
             return false;
         }
-        if (!reports::TemplateFolder::Accepts(t.sectionNames(),
+        if (!reports::TemplateFolder::accepts(t.sectionNames(),
                                               session::WorkingMode::AutoVerification, kind)) {
             Fail(ReportFailed, QStringLiteral("шаблон протокола %1 не подходит для режима "
                                               "определения погрешности %2")
@@ -267,9 +267,9 @@ void HeadlessRun::StandAnswered() {
                                                      "определения погрешности счетчика")
                                     : QStringLiteral("тип прибора не допускает режим "
                                                      "определения погрешности преобразователя"));
-    s.SetRGOutTelem(options_.Telemetry);
+    s.setRGOutTelem(options_.Telemetry);
     Print(QStringLiteral("%1: %2, программа %3")
-              .arg(c.Window().Caption.Text(), s.Stend.TypeName, c.Data().CurrentTestName()));
+              .arg(c.Window().Caption.Text(), s.Stend.TypeName, c.Data().currentTestName()));
     if (resumed_) {
         execution::JournalResume resume(c, *resumed_);
         if (QString why; !resume.Prepare(&why))
@@ -373,8 +373,8 @@ void HeadlessRun::Finish(int status, const QString& why) {
     bool jsonFailed = false;
     if (!options_.Json.isEmpty() && started_) {
         QFile f(options_.Json);
-        QJsonObject json = RunSummary::Json(s, controller_->Data().CurrentTestName(), finished_,
-                                            elapsed_, operator_.Log());
+        QJsonObject json = RunSummary::Json(s, controller_->Data().currentTestName(), finished_,
+                                            elapsed_, operator_.log());
         json.insert(QStringLiteral("standErrors"), standErrors_.Json());
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             f.write(QJsonDocument(json).toJson()) < 0 || !f.flush())
@@ -419,7 +419,7 @@ int HeadlessRun::Report() {
     o.Numbers = options_.Numbers;
     if (options_.Archive) {
         o.Archive = true;
-        if (!report.Run(o)) {
+        if (!report.run(o)) {
             Print(QStringLiteral("Тест не сохранен в архив ") + options_.Db);
             return ReportFailed;
         }
@@ -432,7 +432,7 @@ int HeadlessRun::Report() {
         reports_render::PdfFileOutput output(pdf);
         o.TemplatePath = templatePaths_[qsizetype(i)];
         o.Output = &output;
-        if (!report.Run(o)) {
+        if (!report.run(o)) {
             Print(
                 QStringLiteral("Протокол по шаблону %1 не записан в %2").arg(o.TemplatePath, pdf));
             return ReportFailed;

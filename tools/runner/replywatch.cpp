@@ -37,7 +37,7 @@ void ReplyWatch::Tick() {
     // A command asked again ("=", "C") stays awaited across its repeats.
     if (link_.isBusy())
         ++waited_;
-    else if (link_.Queue().CurrentCommand().isEmpty())
+    else if (link_.queue().CurrentCommand().isEmpty())
         waited_ = 0;
     if (waited_ >= seconds_)
         return Overdue();

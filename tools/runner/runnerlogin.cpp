@@ -3,8 +3,8 @@
 #include "core/data/currentuser.h"
 #include "core/data/dbconnection.h"
 #include "core/data/passwordhash.h"
-#include "core/reports/signrights.h"
 #include "core/data/terminalpassword.h"
+#include "core/reports/signrights.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -67,18 +67,18 @@ bool RunnerLogin::Check(const RunOptions& options, QTextStream& err) {
     {
         QSqlDatabase db = QSqlDatabase::database(kConnection, false);
         data::CurrentUser user;
-        user.Load(db);
-        if (user.LoginRequired()) {
+        user.load(db);
+        if (user.loginRequired()) {
             if (options.User.isEmpty()) {
                 err << "provixm-run: the database holds accounts: log in with --user NAME\n";
                 ok = false;
             } else if (std::optional<QByteArray> password = PasswordFrom(options, err)) {
-                ok = user.LogIn(db, options.User, *password);
+                ok = user.logIn(db, options.User, *password);
                 data::PasswordHash::Wipe(*password);
                 if (!ok)
                     err << "provixm-run: вход не выполнен: неверное имя пользователя или "
                            "пароль\n";
-                else if (const QString refusal = user.Refusal(data::Action::RunTest);
+                else if (const QString refusal = user.refusal(data::Action::RunTest);
                          !refusal.isEmpty()) {
                     err << "provixm-run: " << refusal << "\n";
                     ok = false;

@@ -312,7 +312,7 @@ std::optional<RunOptions> RunOptions::Parse(const QStringList& arguments, QStrin
     }
     if (p.isSet(QStringLiteral("time-scale"))) {
         const auto x = number(p.value(QStringLiteral("time-scale")));
-        if (!x || !link::TimeScale::Valid(*x) || *x > 100)
+        if (!x || !link::TimeScale::valid(*x) || *x > 100)
             return fail(QStringLiteral("--time-scale takes a factor above 0"));
         o.TimeScale = *x;
     }

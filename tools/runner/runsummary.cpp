@@ -110,7 +110,7 @@ QJsonObject RunSummary::Json(const session::Session& s, const QString& program, 
         p[QStringLiteral("PNumPoint1")] = index;
         if (point) {
             p[QStringLiteral("PNumPointBuf")] = point->PNumPointBuf;
-            p[QStringLiteral("label")] = session::Session::PointLabel(*point);
+            p[QStringLiteral("label")] = session::Session::pointLabel(*point);
             p[QStringLiteral("PMode")] = data::ToNumber(point->PMode);
             p[QStringLiteral("PPersentU")] = point->PPersentU;
             p[QStringLiteral("PPersentI")] = point->PPersentI;

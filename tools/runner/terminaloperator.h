@@ -33,7 +33,7 @@ public:
     bool confirmExpiredReference(const QString& text) override;
 
     // Every message and question in the order shown.
-    const QStringList& Log() const { return log_; }
+    const QStringList& log() const { return log_; }
 
 private:
     static bool interactive();

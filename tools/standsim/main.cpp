@@ -112,7 +112,7 @@ int main(int argc, char* argv[]) {
     if (!ok)
         fail("--seed expects a non-negative integer");
     o.TimeScale = p.value("time-scale").toDouble(&ok);
-    if (!ok || !provixm::link::TimeScale::Valid(o.TimeScale))
+    if (!ok || !provixm::link::TimeScale::valid(o.TimeScale))
         fail("--time-scale expects a positive number");
     const QByteArray mode = p.value("mode-byte").toLatin1();
     if (mode.size() != 1)

@@ -27,9 +27,9 @@ double ResultGenerator::error(int place) {
 double ResultGenerator::power(const StandView& view) {
     int phases = 0;
     for (int p = 0; p < 3; ++p)
-        if (view.PhaseOn(p) && view.PhaseOn(p + 3))
+        if (view.phaseOn(p) && view.phaseOn(p + 3))
             ++phases;
-    return view.Voltage() * view.Current() * view.Km * phases;
+    return view.voltage() * view.current() * view.Km * phases;
 }
 
 QByteArray ResultGenerator::errorText(double value) {

@@ -11,17 +11,17 @@ QJsonObject StandView::toJson() const {
     static const char* const kPhases[] = {"UA", "UB", "UC", "IA", "IB", "IC"};
     QJsonArray phases;
     for (int bit = 0; bit < 6; ++bit)
-        if (PhaseOn(bit))
+        if (phaseOn(bit))
             phases.append(QString::fromLatin1(kPhases[bit]));
     QJsonObject o;
     o["screen"] = QString::fromLatin1(Screen);
     o["regime"] = QString::fromLatin1(Regime);
     o["Unom"] = Unom;
     o["PercentU"] = PercentU;
-    o["voltage"] = Voltage();
+    o["voltage"] = voltage();
     o["Inom"] = Inom;
     o["PercentI"] = PercentI;
-    o["current"] = Current();
+    o["current"] = current();
     o["PhaseMask"] = PhaseMask;
     o["phases"] = phases;
     o["Km"] = Km;

@@ -29,9 +29,9 @@ struct StandView {
     QByteArray Screen; // menu screen name
     QByteArray Regime; // "none", "power", "error", ...
 
-    double Voltage() const { return Unom * PercentU / 100.0; }
-    double Current() const { return Inom * PercentI / 100.0; }
-    bool PhaseOn(int bit) const { return (PhaseMask & (1 << bit)) == 0; }
+    double voltage() const { return Unom * PercentU / 100.0; }
+    double current() const { return Inom * PercentI / 100.0; }
+    bool phaseOn(int bit) const { return (PhaseMask & (1 << bit)) == 0; }
     QJsonObject toJson() const;
 };
 

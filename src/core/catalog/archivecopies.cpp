@@ -75,7 +75,7 @@ std::optional<int> copyRows(QSqlDatabase db, const char* copy, const char* sourc
 
 } // namespace
 
-bool ArchiveCopies::Ensure(QString* error) {
+bool ArchiveCopies::ensure(QString* error) {
     QSqlQuery q(db_);
     for (const CopyTable& t : kTables)
         if (!q.exec(createStatement(t)))
@@ -83,29 +83,29 @@ bool ArchiveCopies::Ensure(QString* error) {
     return true;
 }
 
-bool ArchiveCopies::Holds(const QString& name) const {
+bool ArchiveCopies::holds(const QString& name) const {
     QSqlQuery q(db_);
     q.prepare(QStringLiteral("select 1 from sqlite_master where type = 'table' and name = ?"));
     q.addBindValue(name);
     return q.exec() && q.next();
 }
 
-bool ArchiveCopies::KeepTip(int key, QString* error) {
+bool ArchiveCopies::keepTip(int key, QString* error) {
     const std::optional<bool> named = archived(db_, "PPointerTip", key, error);
     if (!named)
         return false;
     if (!*named)
         return true;
-    return Ensure(error) && copyRows(db_, "TArchiveTip", "TTip", "PIndex", key, error);
+    return ensure(error) && copyRows(db_, "TArchiveTip", "TTip", "PIndex", key, error);
 }
 
-bool ArchiveCopies::KeepProgram(int key, QString* error) {
+bool ArchiveCopies::keepProgram(int key, QString* error) {
     const std::optional<bool> named = archived(db_, "PPointerTest", key, error);
     if (!named)
         return false;
     if (!*named)
         return true;
-    if (!Ensure(error))
+    if (!ensure(error))
         return false;
     const std::optional<int> copied = copyRows(db_, "TArchiveTest", "TTest", "PIndex", key, error);
     if (!copied)
@@ -115,9 +115,9 @@ bool ArchiveCopies::KeepProgram(int key, QString* error) {
            copyRows(db_, "TArchiveTestPoint", "TTestPoint", "PSecIndex", key, error);
 }
 
-std::optional<data::TipRecord> ArchiveCopies::Tip(int key, QString* error) const {
+std::optional<data::TipRecord> ArchiveCopies::tip(int key, QString* error) const {
     for (const QString& table : {QStringLiteral("TTip"), QStringLiteral("TArchiveTip")}) {
-        if (table != QLatin1String("TTip") && !Holds(table))
+        if (table != QLatin1String("TTip") && !holds(table))
             continue;
         QSqlQuery q(db_);
         q.prepare(QStringLiteral("select PIndex, %1 from %2 where PIndex = ?")
@@ -133,12 +133,12 @@ std::optional<data::TipRecord> ArchiveCopies::Tip(int key, QString* error) const
     return std::nullopt;
 }
 
-std::optional<TestProgram> ArchiveCopies::Program(int key, QString* error) const {
+std::optional<TestProgram> ArchiveCopies::program(int key, QString* error) const {
     QString failure;
     if (auto live =
             loadProgram(QStringLiteral("TTest"), QStringLiteral("TTestPoint"), key, &failure))
         return live;
-    if (!failure.isEmpty() || !Holds(QStringLiteral("TArchiveTest"))) {
+    if (!failure.isEmpty() || !holds(QStringLiteral("TArchiveTest"))) {
         if (error && !failure.isEmpty())
             *error = failure;
         return std::nullopt;
@@ -176,9 +176,9 @@ std::optional<TestProgram> ArchiveCopies::loadProgram(const QString& table, cons
     return t;
 }
 
-std::optional<QVector<data::TipRecord>> ArchiveCopies::DeletedTips(QString* error) const {
+std::optional<QVector<data::TipRecord>> ArchiveCopies::deletedTips(QString* error) const {
     QVector<data::TipRecord> list;
-    if (!Holds(QStringLiteral("TArchiveTip")))
+    if (!holds(QStringLiteral("TArchiveTip")))
         return list;
     QSqlQuery q(db_);
     if (!q.exec(QStringLiteral("select PIndex, %1 from TArchiveTip a where not exists "
@@ -193,9 +193,9 @@ std::optional<QVector<data::TipRecord>> ArchiveCopies::DeletedTips(QString* erro
     return list;
 }
 
-std::optional<QVector<TestProgram>> ArchiveCopies::DeletedPrograms(QString* error) const {
+std::optional<QVector<TestProgram>> ArchiveCopies::deletedPrograms(QString* error) const {
     QVector<TestProgram> list;
-    if (!Holds(QStringLiteral("TArchiveTest")))
+    if (!holds(QStringLiteral("TArchiveTest")))
         return list;
     QSqlQuery q(db_);
     if (!q.exec(QStringLiteral("select PIndex, PNameTable, PDescription from TArchiveTest a "

@@ -19,23 +19,23 @@ public:
     explicit ArchiveCopies(QSqlDatabase db) : db_(std::move(db)) {}
 
     // Creates the copy tables when missing.
-    bool Ensure(QString* error);
+    bool ensure(QString* error);
     // Whether the file holds the table `name`.
-    bool Holds(const QString& name) const;
+    bool holds(const QString& name) const;
 
     // Copies the TTip row (the TTest row with its TTestPoint rows) when archived tests name it;
     // a copy already kept stays as it is. Meant for the deleting transaction.
-    bool KeepTip(int key, QString* error);
-    bool KeepProgram(int key, QString* error);
+    bool keepTip(int key, QString* error);
+    bool keepProgram(int key, QString* error);
 
     // The type (the program with its points) as TTip (TTest) holds it, else its kept copy; none
     // when neither has it, and none with the engine's message in `error` on failure.
-    std::optional<data::TipRecord> Tip(int key, QString* error) const;
-    std::optional<TestProgram> Program(int key, QString* error) const;
+    std::optional<data::TipRecord> tip(int key, QString* error) const;
+    std::optional<TestProgram> program(int key, QString* error) const;
 
     // The kept types and programs no longer in TTip and TTest, sorted by name.
-    std::optional<QVector<data::TipRecord>> DeletedTips(QString* error) const;
-    std::optional<QVector<TestProgram>> DeletedPrograms(QString* error) const;
+    std::optional<QVector<data::TipRecord>> deletedTips(QString* error) const;
+    std::optional<QVector<TestProgram>> deletedPrograms(QString* error) const;
 
 private:
     std::optional<TestProgram> loadProgram(const QString& table, const QString& points, int key,

@@ -58,8 +58,8 @@ QString ArchiveCsv::PulseCodeText(int code) {
 }
 
 ArchiveCsv::Reader ArchiveCsv::FromFile(const ArchiveSearch& archive) {
-    return {[&archive](qint64 measure, QString* error) { return archive.Places(measure, error); },
-            [&archive](qint64 place, QString* error) { return archive.Results(place, error); }};
+    return {[&archive](qint64 measure, QString* error) { return archive.places(measure, error); },
+            [&archive](qint64 place, QString* error) { return archive.results(place, error); }};
 }
 
 bool ArchiveCsv::Build(const ArchiveSearch& archive, const QVector<ArchiveEntry>& tests,
@@ -84,7 +84,7 @@ bool ArchiveCsv::Build(const Reader& archive, const QVector<ArchiveEntry>& tests
                                     PulseCodeText(p.PSensitivity),
                                     PulseCodeText(p.PSamochod),
                                     p.PSchDevS,
-                                    ArchiveSearch::TotalText(p.PTotal)};
+                                    ArchiveSearch::totalText(p.PTotal)};
             const auto results = archive.Results(p.PIndex, error);
             if (!results)
                 return false;

@@ -117,7 +117,7 @@ bool ArchiveReprint::Read(QSqlDatabase db, qint64 measure, ArchivedRows& rows, Q
         rows.TestKey = m.value(2).toLongLong();
     const ArchiveCopies stored(db);
     QString tipError;
-    rows.Tip = stored.Tip(m.value(1).toInt(), &tipError);
+    rows.Tip = stored.tip(m.value(1).toInt(), &tipError);
     if (!tipError.isEmpty()) {
         if (error)
             *error = tipError;
@@ -125,7 +125,7 @@ bool ArchiveReprint::Read(QSqlDatabase db, qint64 measure, ArchivedRows& rows, Q
     }
     if (rows.TestKey) {
         QString ignored;
-        rows.Program = stored.Program(int(*rows.TestKey), &ignored);
+        rows.Program = stored.program(int(*rows.TestKey), &ignored);
     }
 
     QSqlQuery places(db);

@@ -37,7 +37,7 @@ std::optional<double> optionalDouble(const QVariant& v) {
 
 } // namespace
 
-bool ArchiveSearch::EnsureIndexes(QString* error) {
+bool ArchiveSearch::ensureIndexes(QString* error) {
     QSqlQuery q(db_);
     for (const char* sql :
          {"create index if not exists IXTMeasurePDate on TMeasure (PDate)",
@@ -48,7 +48,7 @@ bool ArchiveSearch::EnsureIndexes(QString* error) {
     return true;
 }
 
-std::optional<QVector<ArchiveEntry>> ArchiveSearch::Find(const ArchiveFilter& f,
+std::optional<QVector<ArchiveEntry>> ArchiveSearch::find(const ArchiveFilter& f,
                                                          QString* error) const {
     QStringList where;
     QVariantList binds;
@@ -83,8 +83,8 @@ std::optional<QVector<ArchiveEntry>> ArchiveSearch::Find(const ArchiveFilter& f,
     }
     // A deleted type or program is read from its kept copy when the file holds the copies.
     const ArchiveCopies copies(db_);
-    const bool tipCopies = copies.Holds(QStringLiteral("TArchiveTip"));
-    const bool testCopies = copies.Holds(QStringLiteral("TArchiveTest"));
+    const bool tipCopies = copies.holds(QStringLiteral("TArchiveTip"));
+    const bool testCopies = copies.holds(QStringLiteral("TArchiveTest"));
     QString sql =
         QStringLiteral("select m.PIndex, m.PDate, m.PPointerTip, %1, m.PPointerTest, %2, "
                        "(select group_concat(PNumber, ', ') from (select PNumber from TPositionCH "
@@ -143,7 +143,7 @@ std::optional<QVector<ArchiveEntry>> ArchiveSearch::Find(const ArchiveFilter& f,
     return list;
 }
 
-std::optional<QVector<ArchivePlace>> ArchiveSearch::Places(qint64 measure, QString* error) const {
+std::optional<QVector<ArchivePlace>> ArchiveSearch::places(qint64 measure, QString* error) const {
     QSqlQuery q(db_);
     q.prepare(
         QStringLiteral("select PIndex, PPositionCh, PNumber, PSensitivity, PSamochod, PSchDev, "
@@ -170,7 +170,7 @@ std::optional<QVector<ArchivePlace>> ArchiveSearch::Places(qint64 measure, QStri
     return list;
 }
 
-std::optional<QVector<ArchiveResult>> ArchiveSearch::Results(qint64 place, QString* error) const {
+std::optional<QVector<ArchiveResult>> ArchiveSearch::results(qint64 place, QString* error) const {
     QSqlQuery q(db_);
     q.prepare(QStringLiteral(
         "select PPointNumber, PPersentU, PPersentI, PKM, PMeasure, PSKOMeasure, PMeasureMax, "
@@ -207,7 +207,7 @@ std::optional<QVector<ArchiveResult>> ArchiveSearch::Results(qint64 place, QStri
     return list;
 }
 
-bool ArchiveSearch::Remove(const QVector<qint64>& measures, const QString& why, QString* error) {
+bool ArchiveSearch::remove(const QVector<qint64>& measures, const QString& why, QString* error) {
     if (why.trimmed().isEmpty()) {
         if (error)
             *error = QStringLiteral("не указана причина удаления");
@@ -262,7 +262,7 @@ bool ArchiveSearch::Remove(const QVector<qint64>& measures, const QString& why, 
         error);
 }
 
-QString ArchiveSearch::TotalText(results::TotalCode total) {
+QString ArchiveSearch::totalText(results::TotalCode total) {
     return results::Verdict::codeText(total);
 }
 

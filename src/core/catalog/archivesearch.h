@@ -76,20 +76,20 @@ public:
 
     // The indexes the browser's searches use, made when missing; the tables stay as they are,
     // so older files keep passing the database tool's check.
-    bool EnsureIndexes(QString* error);
+    bool ensureIndexes(QString* error);
 
     // Tests matching the filter, newest first; none with the engine's message.
-    std::optional<QVector<ArchiveEntry>> Find(const ArchiveFilter& filter, QString* error) const;
-    std::optional<QVector<ArchivePlace>> Places(qint64 measure, QString* error) const;
-    std::optional<QVector<ArchiveResult>> Results(qint64 place, QString* error) const;
+    std::optional<QVector<ArchiveEntry>> find(const ArchiveFilter& filter, QString* error) const;
+    std::optional<QVector<ArchivePlace>> places(qint64 measure, QString* error) const;
+    std::optional<QVector<ArchiveResult>> results(qint64 place, QString* error) const;
 
     // Deletes the tests with all their meters and error points in one transaction: on failure
     // nothing is deleted. The archive's chain records each sealed test's delete with `why` (not
     // empty) and who deleted it; a signed test is deleted only by one who may change it.
-    bool Remove(const QVector<qint64>& measures, const QString& why, QString* error);
+    bool remove(const QVector<qint64>& measures, const QString& why, QString* error);
 
     // Texts of a verdict code: "Годен", "Не годен", "Условно годен", empty for no verdict.
-    static QString TotalText(results::TotalCode total);
+    static QString totalText(results::TotalCode total);
     // The test's verdict from its meters' stored codes as one query lists them ("1,2,1").
     static results::TotalCode testTotal(const QString& storedCodes);
 

@@ -23,17 +23,17 @@ std::optional<QVector<ArchiveEntry>> FileArchiveReader::find(const ArchiveQuery&
     ArchiveFilter f = query.filter;
     f.Tip = pickedKey(query.tip);
     f.Test = pickedKey(query.test);
-    return ArchiveSearch(db_).Find(f, error);
+    return ArchiveSearch(db_).find(f, error);
 }
 
 std::optional<QVector<ArchivePlace>> FileArchiveReader::places(qint64 measure,
                                                                QString* error) const {
-    return ArchiveSearch(db_).Places(measure, error);
+    return ArchiveSearch(db_).places(measure, error);
 }
 
 std::optional<QVector<ArchiveResult>> FileArchiveReader::results(qint64 place,
                                                                  QString* error) const {
-    return ArchiveSearch(db_).Results(place, error);
+    return ArchiveSearch(db_).results(place, error);
 }
 
 ArchiveChoices FileArchiveReader::choices(QString* error) const {
@@ -46,11 +46,11 @@ ArchiveChoices FileArchiveReader::choices(QString* error) const {
             c.tests.append({t.PNameTable, t.PIndex});
     // Deleted types and programs the archive keeps copies of are still searched for.
     const ArchiveCopies copies(db_);
-    if (const auto tips = copies.DeletedTips(error))
+    if (const auto tips = copies.deletedTips(error))
         for (const data::TipRecord& t : *tips)
             c.tips.append(
                 {QStringLiteral("%1  %2 (удален)").arg(t.PTip, t.PIdentificator), t.PIndex});
-    if (const auto tests = copies.DeletedPrograms(error))
+    if (const auto tests = copies.deletedPrograms(error))
         for (const TestProgram& t : *tests)
             c.tests.append({t.PNameTable + QStringLiteral(" (удалена)"), t.PIndex});
     return c;
@@ -63,7 +63,7 @@ bool FileArchiveReader::reprintData(qint64 measure, reports::ReportData& data,
 
 bool FileArchiveReader::remove(const QVector<qint64>& measures, const QString& why,
                                QString* error) {
-    return ArchiveSearch(db_).Remove(measures, why, error);
+    return ArchiveSearch(db_).remove(measures, why, error);
 }
 
 std::optional<reports::SignOff> FileArchiveReader::sign(qint64 measure, QString* error) {

@@ -236,7 +236,7 @@ bool ProgramStore::remove(int key, QString* error) {
     return data::DbConnection::InTransaction(
         db_,
         [&] {
-            if (!ArchiveCopies(db_).KeepProgram(key, error))
+            if (!ArchiveCopies(db_).keepProgram(key, error))
                 return false;
             const QJsonObject before = snapshot(key);
             QSqlQuery q(db_);

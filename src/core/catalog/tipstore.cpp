@@ -149,7 +149,7 @@ bool TipStore::remove(int key, QString* error) {
     return data::DbConnection::InTransaction(
         db_,
         [&] {
-            if (!ArchiveCopies(db_).KeepTip(key, error))
+            if (!ArchiveCopies(db_).keepTip(key, error))
                 return false;
             const QJsonObject before = data::AuditTrail::Row(db_, QStringLiteral("TTip"), key);
             const QString name = before.value(QStringLiteral("PTip")).toString() +

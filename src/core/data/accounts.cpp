@@ -24,7 +24,7 @@ const QString kTable = QStringLiteral("TAccount");
 const QString kStandInHash = QStringLiteral(
     "$argon2id$v=19$m=65536,t=2,p=1$OTUS2HGwvhTm1+ZwlNhW6A$BZtC0WU54VoCEJ3Zcqw39takAJqf1Y6qWtLfXZGP7Ps");
 
-bool Holds(const QSqlDatabase& db) {
+bool holds(const QSqlDatabase& db) {
     return db.tables().contains(kTable);
 }
 
@@ -41,7 +41,7 @@ Account FromRow(const QSqlQuery& q) {
 QString HashOf(const QSqlDatabase& db, const QString& name) {
     QSqlQuery q;
     QString error;
-    if (!Holds(db) ||
+    if (!holds(db) ||
         !DbConnection::Exec(db, QStringLiteral("SELECT PHash FROM TAccount WHERE PName = ?"),
                             {name}, &error, &q) ||
         !q.next())
@@ -69,7 +69,7 @@ bool Accounts::Ensure(const QSqlDatabase& db, QString* error) {
 }
 
 bool Accounts::AnyEnabled(const QSqlDatabase& db) {
-    if (!Holds(db))
+    if (!holds(db))
         return false;
     QSqlQuery q;
     QString error;
@@ -83,7 +83,7 @@ QList<Account> Accounts::List(const QSqlDatabase& db) {
     QList<Account> out;
     QSqlQuery q;
     QString error;
-    if (!Holds(db) ||
+    if (!holds(db) ||
         !DbConnection::Exec(db,
                             QStringLiteral("SELECT PIndex, PName, PRole, PEnabled FROM TAccount "
                                            "ORDER BY PName"),
@@ -97,7 +97,7 @@ QList<Account> Accounts::List(const QSqlDatabase& db) {
 std::optional<Account> Accounts::Find(const QSqlDatabase& db, const QString& name) {
     QSqlQuery q;
     QString error;
-    if (!Holds(db) ||
+    if (!holds(db) ||
         !DbConnection::Exec(db,
                             QStringLiteral("SELECT PIndex, PName, PRole, PEnabled FROM TAccount "
                                            "WHERE PName = ?"),

@@ -4,12 +4,12 @@
 
 namespace provixm::data {
 
-void CurrentUser::Load(const QSqlDatabase& db) {
+void CurrentUser::load(const QSqlDatabase& db) {
     required_ = Accounts::AnyEnabled(db);
     account_.reset();
 }
 
-bool CurrentUser::LogIn(const QSqlDatabase& db, const QString& name, const QByteArray& password) {
+bool CurrentUser::logIn(const QSqlDatabase& db, const QString& name, const QByteArray& password) {
     const std::optional<Account> account = Accounts::Authenticate(db, name, password);
     // A login changes nothing else, so its event stands in a transaction of its own.
     QString error;
@@ -28,29 +28,29 @@ bool CurrentUser::LogIn(const QSqlDatabase& db, const QString& name, const QByte
     return true;
 }
 
-bool CurrentUser::Allows(Action action) const {
+bool CurrentUser::allows(Action action) const {
     if (!required_)
         return true;
     return account_ && Rights::Allows(account_->UserRole, action);
 }
 
-QString CurrentUser::Refusal(Action action) const {
-    return Allows(action) ? QString() : Rights::RefusalText(action);
+QString CurrentUser::refusal(Action action) const {
+    return allows(action) ? QString() : Rights::RefusalText(action);
 }
 
-bool CurrentUser::Permit(Action action, MessageSink& ui) const {
-    if (Allows(action))
+bool CurrentUser::permit(Action action, MessageSink& ui) const {
+    if (allows(action))
         return true;
     ui.showMessage(Rights::RefusalText(action), MessageSink::ApplicationTitle,
                    MessageIcon::Warning);
     return false;
 }
 
-QString CurrentUser::ActorName() const {
+QString CurrentUser::actorName() const {
     return account_ ? account_->Name : AuditTrail::NoAccount;
 }
 
-QString CurrentUser::StatusText() const {
+QString CurrentUser::statusText() const {
     if (!account_)
         return {};
     return QStringLiteral("Пользователь: %1 (%2)")

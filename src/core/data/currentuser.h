@@ -17,25 +17,25 @@ namespace provixm::data {
 class CurrentUser {
 public:
     // Reads from the file whether a login is needed; forgets any earlier login.
-    void Load(const QSqlDatabase& db);
-    bool LoginRequired() const { return required_; }
-    bool LoggedIn() const { return account_.has_value(); }
+    void load(const QSqlDatabase& db);
+    bool loginRequired() const { return required_; }
+    bool loggedIn() const { return account_.has_value(); }
     const std::optional<Account>& account() const { return account_; }
 
     // Checks the name and password; the attempt is written to the audit trail either way. True
     // and logged in when they match an enabled account.
-    bool LogIn(const QSqlDatabase& db, const QString& name, const QByteArray& password);
+    bool logIn(const QSqlDatabase& db, const QString& name, const QByteArray& password);
 
-    bool Allows(Action action) const;
+    bool allows(Action action) const;
     // The refusal naming the role needed; empty when allowed.
-    QString Refusal(Action action) const;
+    QString refusal(Action action) const;
     // Allowed, or the refusal is shown to the operator and false returned.
-    bool Permit(Action action, MessageSink& ui) const;
+    bool permit(Action action, MessageSink& ui) const;
 
     // The name events are written under: the account's, or "—" without accounts.
-    QString ActorName() const;
+    QString actorName() const;
     // "Пользователь: ivanov (поверитель)"; empty without accounts.
-    QString StatusText() const;
+    QString statusText() const;
 
 private:
     bool required_ = false;

@@ -24,13 +24,13 @@ const QString kColumns =
     QStringLiteral("s.PName, s.PKind, s.PType, s.PSerial, s.PClass, s.PCertificate, s.PCalibrated, "
                    "s.PValidUntil, s.PLab, s.PRetired");
 
-bool Holds(const QSqlDatabase& db) {
+bool holds(const QSqlDatabase& db) {
     return db.tables().contains(QStringLiteral("TReferenceStandard"));
 }
 
 QList<ReferenceStandard> Read(const QSqlDatabase& db, const QString& sql) {
     QList<ReferenceStandard> out;
-    if (!Holds(db))
+    if (!holds(db))
         return out;
     QSqlQuery q(db);
     if (!q.exec(sql))

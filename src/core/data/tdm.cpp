@@ -63,7 +63,7 @@ void TDM::DataModuleDestroy() {
     DbConnection::Close(connection_);
 }
 
-bool TDM::OpenArchive() {
+bool TDM::openArchive() {
     for (Dataset* d : {&measure_, &positionCH_, &result_})
         if (!d->isOpen() && !d->open())
             return false;
@@ -99,7 +99,7 @@ TDM::RefreshResult TDM::Refresh(bool modeActive) {
             error = startup[i]->lastError();
     if (error.isEmpty() && testBufOpen && !testBuf_.open())
         error = testBuf_.lastError();
-    if (error.isEmpty() && archiveOpen && !OpenArchive())
+    if (error.isEmpty() && archiveOpen && !openArchive())
         error = measure_.lastError() + positionCH_.lastError() + result_.lastError();
     if (!error.isEmpty()) {
         ui_.showError(error, ErrorCaption);
@@ -121,13 +121,13 @@ bool TDM::LoadTestPoints(bool autoVerification, bool fourWire) {
     testBuf_.close();
     std::optional<TestPoint> warmUp;
     if (autoVerification) {
-        const std::optional<HandRow> hand = Hand();
-        if (hand && hand->PProgon)
-            warmUp = TestPointLoader::WarmUpRow(*hand, fourWire);
+        const std::optional<HandRow> row = hand();
+        if (row && row->PProgon)
+            warmUp = TestPointLoader::WarmUpRow(*row, fourWire);
     }
     QSqlDatabase db = database();
     QString error;
-    const bool rebuilt = TestPointLoader::Rebuild(db, CurrentTestKey(), warmUp, &error);
+    const bool rebuilt = TestPointLoader::Rebuild(db, currentTestKey(), warmUp, &error);
     if (!rebuilt)
         ui_.showError(QueryFailedText, QueryFailedCaption);
     // The copy is shown whatever the rebuild left in the table.
@@ -138,7 +138,7 @@ bool TDM::LoadTestPoints(bool autoVerification, bool fourWire) {
     return rebuilt;
 }
 
-bool TDM::HasAdditionalTests() {
+bool TDM::hasAdditionalTests() {
     QSqlQuery q(database());
     q.setForwardOnly(true);
     if (!q.exec(TestPointLoader::AdditionalTestsStatement)) {
@@ -148,28 +148,28 @@ bool TDM::HasAdditionalTests() {
     return q.next();
 }
 
-std::optional<TipRecord> TDM::CurrentTip() const {
+std::optional<TipRecord> TDM::currentTip() const {
     if (tip_.currentRow() < 0)
         return std::nullopt;
     return TipRecord::FromDataset(tip_, tip_.currentRow());
 }
 
-std::optional<qint64> TDM::CurrentTestKey() const {
+std::optional<qint64> TDM::currentTestKey() const {
     return test_.key();
 }
 
-QString TDM::CurrentTestName() const {
+QString TDM::currentTestName() const {
     return test_.value(QStringLiteral("PNameTable")).toString();
 }
 
-std::optional<HandRow> TDM::Hand() {
-    PostHand();
+std::optional<HandRow> TDM::hand() {
+    postHand();
     if (hand_.currentRow() < 0)
         return std::nullopt;
     return HandRow::FromDataset(hand_, hand_.currentRow());
 }
 
-bool TDM::PostHand() {
+bool TDM::postHand() {
     if (!hand_.isEditing())
         return true;
     if (hand_.post())
@@ -178,7 +178,7 @@ bool TDM::PostHand() {
     return false;
 }
 
-bool TDM::EnsureHandRow() {
+bool TDM::ensureHandRow() {
     if (!hand_.isOpen())
         return false;
     if (hand_.count() > 0 && !(hand_.count() == 1 && hand_.state() == Dataset::State::Insert))
@@ -187,17 +187,17 @@ bool TDM::EnsureHandRow() {
         return false;
     if (!HandRow::Defaults().WriteTo(hand_, false))
         return false;
-    return PostHand();
+    return postHand();
 }
 
-std::optional<ProtocolRow> TDM::Protocol() const {
+std::optional<ProtocolRow> TDM::protocol() const {
     if (protocol_.currentRow() < 0)
         return std::nullopt;
     return ProtocolRow::FromDataset(protocol_, protocol_.currentRow());
 }
 
 std::uint8_t TDM::HandPhaseMask() {
-    const std::optional<HandRow> h = Hand();
+    const std::optional<HandRow> h = hand();
     return h ? data::HandPhaseMask(*h) : PhaseMask(false, false, false, false, false, false);
 }
 

@@ -3,10 +3,10 @@
 #include "core/data/currentuser.h"
 #include "core/data/dataset.h"
 #include "core/data/handrow.h"
+#include "core/data/messagesink.h"
 #include "core/data/protocolrow.h"
 #include "core/data/testbuf.h"
 #include "core/data/tiprecord.h"
-#include "core/data/messagesink.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -41,8 +41,6 @@ public:
     const QString& fileName() const { return fileName_; }
 
     QSqlDatabase database() const;
-    // The database file as it was opened.
-    const QString& DatabaseFile() const { return fileName_; }
 
     Dataset& ADOTipStend1() { return tip_; }
     Dataset& ADOTest1() { return test_; }
@@ -55,7 +53,7 @@ public:
 
     // The archive datasets, opened at the first archive step and kept open: TPositionCH rows of
     // the current TMeasure row, TResult rows of the current TPositionCH row.
-    bool OpenArchive();
+    bool openArchive();
 
     // "Обновить данные": only with no working mode (`modeActive` false). Reopens the connection
     // and exactly the datasets that were open, then finds the remembered program and type.
@@ -72,22 +70,22 @@ public:
     bool LoadTestPoints(bool autoVerification, bool fourWire);
     // Whether the working copy holds sensitivity, creep or counting-device points. A failed
     // query shows the engine's message and answers true, so that nothing runs on it.
-    bool HasAdditionalTests();
+    bool hasAdditionalTests();
 
-    std::optional<TipRecord> CurrentTip() const;
-    std::optional<qint64> CurrentTestKey() const;
-    QString CurrentTestName() const;
+    std::optional<TipRecord> currentTip() const;
+    std::optional<qint64> currentTestKey() const;
+    QString currentTestName() const;
 
     // The THand row, posted first when it is being edited; none when THand is empty.
-    std::optional<HandRow> Hand();
-    bool PostHand();
+    std::optional<HandRow> hand();
+    bool postHand();
     // Appends the default THand row when the table is empty, and posts it.
-    bool EnsureHandRow();
-    std::optional<ProtocolRow> Protocol() const;
+    bool ensureHandRow();
+    std::optional<ProtocolRow> protocol() const;
 
     // Who works with the program: set at start by the login, asked before a guarded change.
-    CurrentUser& User() { return user_; }
-    const CurrentUser& User() const { return user_; }
+    CurrentUser& user() { return user_; }
+    const CurrentUser& user() const { return user_; }
 
     std::uint8_t HandPhaseMask();
     // From the current TTestBuf row; all phases off (191) when there is none.

@@ -24,7 +24,7 @@ void FictiveBinding::boxChanged(bool checked) {
     if (hand.currentRow() < 0 || (hand.value(kField).toInt() != 0) == checked)
         return;
     hand.setValue(kField, int(checked));
-    tdm_.PostHand();
+    tdm_.postHand();
 }
 
 void FictiveBinding::rowChanged() {

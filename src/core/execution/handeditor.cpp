@@ -21,7 +21,7 @@ std::optional<double> HandEditor::field(const char* name) const {
 }
 
 double HandEditor::imax() const {
-    const std::optional<data::TipRecord> tip = tdm_.CurrentTip();
+    const std::optional<data::TipRecord> tip = tdm_.currentTip();
     return tip ? tip->PImax : 0;
 }
 
@@ -49,7 +49,7 @@ session::Rgb HandEditor::currentColour() const {
 }
 
 std::optional<session::Rgb> HandEditor::warmupCurrentColour() const {
-    const std::optional<data::TipRecord> tip = tdm_.CurrentTip();
+    const std::optional<data::TipRecord> tip = tdm_.currentTip();
     if (!tip)
         return std::nullopt;
     return execution::WarmupCurrentColour(field("PPerIProgon"), tip->PInom, tip->PImax);
@@ -57,12 +57,7 @@ std::optional<session::Rgb> HandEditor::warmupCurrentColour() const {
 
 bool HandEditor::postManualFields() {
     data::HandRow::NormaliseManual(tdm_.ADOHand());
-    return tdm_.PostHand();
-}
-
-bool HandEditor::postWarmupFields() {
-    data::HandRow::NormaliseWarmup(tdm_.ADOHand());
-    return tdm_.PostHand();
+    return tdm_.postHand();
 }
 
 void HandEditor::DBFregOutClick(bool checked) {

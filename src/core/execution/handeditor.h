@@ -41,8 +41,6 @@ public:
     // DBVoltageExit, shared by every field, phase box and check box of the manual and regime
     // panels when left or clicked: empty fields become 0, the row is posted.
     bool postManualFields();
-    // Empty warm-up fields become 0, the row is posted (what leaving a warm-up field does).
-    bool postWarmupFields();
     // "Внеш. синхр." of the manual panel clicked: ticked sets the frequency to 50 and locks it;
     // unticked unlocks it and leaves the value.
     void DBFregOutClick(bool checked);

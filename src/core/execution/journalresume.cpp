@@ -72,13 +72,13 @@ bool JournalResume::Configure(QString* why) {
     c_.Window().SetCBUseCh(inUse);
     // The warm-up is not run again unless the operator asks for it.
     c_.Data().ADOHand().setValue(QStringLiteral("PProgon"), 0);
-    c_.Data().PostHand();
+    c_.Data().postHand();
     session::Session& s = c_.Session();
-    s.SetDelayBeforeMeasurement(setup.value(QStringLiteral("delay")).isDouble());
-    if (s.DelayBeforeMeasurement())
-        s.SetDelaySeconds(setup.value(QStringLiteral("delay")).toInt());
+    s.setDelayBeforeMeasurement(setup.value(QStringLiteral("delay")).isDouble());
+    if (s.delayBeforeMeasurement())
+        s.setDelaySeconds(setup.value(QStringLiteral("delay")).toInt());
     c_.Window().NotifyChanged();
-    s.NotifyChanged();
+    s.notifyChanged();
     return true;
 }
 
@@ -88,7 +88,7 @@ bool JournalResume::Prepare(QString* why) {
     if (setup.value(QStringLiteral("regime")).isDouble())
         c_.Modes().SelectRegime(
             session::RegimeFromNumber(setup.value(QStringLiteral("regime")).toInt()));
-    s.SetRGOutTelem(setup.value(QStringLiteral("telemetry")).toInt());
+    s.setRGOutTelem(setup.value(QStringLiteral("telemetry")).toInt());
     if (RunJournal::TypeJson(s) != setup.value(kType).toObject()) {
         *why = QStringLiteral("тип прибора %1 изменен после начала теста: продолжить нельзя")
                    .arg(s.Stend.TypeName);
@@ -98,7 +98,7 @@ bool JournalResume::Prepare(QString* why) {
         setup.value(QStringLiteral("points")).toArray()) {
         *why = QStringLiteral("программа испытаний %1 изменена после начала теста: продолжить "
                               "нельзя")
-                   .arg(c_.Data().CurrentTestName());
+                   .arg(c_.Data().currentTestName());
         return false;
     }
     // The first point not finished is measured again from its first value.
@@ -126,10 +126,10 @@ bool JournalResume::Prepare(QString* why) {
     }
     if (setup.value(QStringLiteral("readings")).isArray()) {
         const QJsonArray r = setup.value(QStringLiteral("readings")).toArray();
-        s.SetMeterReadings({r[0].toDouble(), r[1].toDouble(), r[2].toDouble()});
+        s.setMeterReadings({r[0].toDouble(), r[1].toDouble(), r[2].toDouble()});
     }
     c_.Journal().ContinueNext(header_);
-    s.NotifyChanged();
+    s.notifyChanged();
     return true;
 }
 

@@ -26,7 +26,7 @@ MainWindowLifecycle::MainWindowLifecycle(session::Session& session, data::TDM& t
 
 void MainWindowLifecycle::FormCreate() {
     main_.ProgramDir = QDir::currentPath();
-    session_.SetWorkingMode(session::WorkingMode::None);
+    session_.setWorkingMode(session::WorkingMode::None);
     const data::StandSettings stored = data::StandSettings::Load(settings_);
     // A stored choice that no longer exists leaves its selector empty: no type is chosen then,
     // so a mode refuses to start until the operator picks one.
@@ -41,8 +41,8 @@ void MainWindowLifecycle::FormCreate() {
     main_.EHTipCH.SetChecked(stored.TipCH);
     main_.CountSec = stored.CountSec;
     main_.EHCountSec.SetEnabled(stored.TipCH);
-    session_.SetDelayBeforeMeasurement(stored.TipCH);
-    session_.SetDelaySeconds(stored.CountSec);
+    session_.setDelayBeforeMeasurement(stored.TipCH);
+    session_.setDelaySeconds(stored.CountSec);
     ApplyTipAndWarmup();
 }
 
@@ -54,7 +54,7 @@ void MainWindowLifecycle::FormClose() {
     stand.SaveOnClose(settings_);
     settings_.Sync();
     data::HandRow::NormaliseWarmup(tdm_.ADOHand());
-    tdm_.PostHand();
+    tdm_.postHand();
     link_.stopWatchdog();
 }
 
@@ -79,25 +79,25 @@ void MainWindowLifecycle::CBProgonChanged(bool on) {
     data::Dataset& hand = tdm_.ADOHand();
     if (hand.currentRow() >= 0 && hand.value(QStringLiteral("PProgon")).toBool() != on)
         hand.setValue(QStringLiteral("PProgon"), on);
-    tdm_.PostHand();
+    tdm_.postHand();
     ApplyTipAndWarmup();
 }
 
 void MainWindowLifecycle::EHTipCHClick(bool checked) {
     main_.EHTipCH.SetChecked(checked);
     main_.EHCountSec.SetEnabled(checked);
-    session_.SetDelayBeforeMeasurement(checked);
+    session_.setDelayBeforeMeasurement(checked);
     main_.NotifyChanged();
 }
 
 void MainWindowLifecycle::EHCountSecChange(int seconds) {
     main_.CountSec = seconds;
-    session_.SetDelaySeconds(seconds);
+    session_.setDelaySeconds(seconds);
 }
 
-void MainWindowLifecycle::DBTimeMProgExit() {
+bool MainWindowLifecycle::DBTimeMProgExit() {
     data::HandRow::NormaliseWarmup(tdm_.ADOHand());
-    tdm_.PostHand();
+    return tdm_.postHand();
 }
 
 QString MainWindowLifecycle::DatabaseEditorPath(const QString& dir) {
@@ -148,14 +148,14 @@ void MainWindowLifecycle::ShowCurrentChoices(bool tipFound, bool testFound) {
 }
 
 void MainWindowLifecycle::ApplyTipAndWarmup() {
-    const std::optional<data::TipRecord> tip = tdm_.CurrentTip();
+    const std::optional<data::TipRecord> tip = tdm_.currentTip();
     if (tip) {
         // Other instrument kinds keep the panel as it is.
         if (tip->PInstrument == 1 || tip->PInstrument == 2)
             main_.NotebookPage = tip->PInstrument == 1 ? 0 : 1;
         main_.CBUseChVisible = tip->PInstrument == 1;
     }
-    const std::optional<data::HandRow> hand = tdm_.Hand();
+    const std::optional<data::HandRow> hand = tdm_.hand();
     const bool warmup = hand && hand->PProgon;
     main_.DBTimeSProg.SetEnabled(warmup);
     main_.DBperUProg.SetEnabled(warmup);

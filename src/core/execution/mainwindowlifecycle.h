@@ -43,8 +43,9 @@ public:
     void EHTipCHClick(bool checked);
     // "Время, сек" of the delay changed.
     void EHCountSecChange(int seconds);
-    // The operator left a warm-up field: empty fields become 0 and the row is posted.
-    void DBTimeMProgExit();
+    // The operator left a warm-up field: empty fields become 0 and the row is posted; false
+    // when the row could not be posted.
+    bool DBTimeMProgExit();
     // "Обновить данные" (F5): only with no working mode; a vanished choice empties its selector.
     void ARefrExecute();
     // "База данных": starts the database editor found in `dir` as a process of its own, or

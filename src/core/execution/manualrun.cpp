@@ -27,7 +27,7 @@ void ManualRun::Go(const RegimeChoices& choices, const PointParameters& p) {
         s.ui().showMessage(QStringLiteral("Превышение допустимого тока 10А"));
         return;
     }
-    if (const std::optional<data::HandRow> hand = tdm_.Hand()) {
+    if (const std::optional<data::HandRow> hand = tdm_.hand()) {
         s.StandState.ErrorMax = hand->PDop;
         s.StandState.ErrorMin = hand->PDopMin;
     }
@@ -48,7 +48,7 @@ void ManualRun::Go(const RegimeChoices& choices, const PointParameters& p) {
     auto awaitKey = [&](const char* key) {
         sent = true;
         s.AGo.SetEnabled(false);
-        s.SetResultKind(ResultKind::None);
+        s.setResultKind(ResultKind::None);
         link_.Enqueue({"mode", link::cp1251(key)});
     };
     switch (choices.Regim) {
@@ -99,7 +99,7 @@ void ManualRun::Go(const RegimeChoices& choices, const PointParameters& p) {
         } else if (next_.NextCalibratorPoint(p)) {
             sent = true;
             s.AGo.SetEnabled(false);
-            s.SetResultKind(ResultKind::None);
+            s.setResultKind(ResultKind::None);
         }
         break;
     case Regime::Energy:

@@ -54,7 +54,7 @@ MessageRules::MessageRules(session::Session& session, link::StandLink& link, QOb
         session_.ui().showMessage(QStringLiteral("COM порт не доступен. Выберите другой порт"));
     });
     connect(&link, &StandLink::portLost, this, [this] {
-        session_.ShowLineLost();
+        session_.showLineLost();
         emit lineLost();
         session_.ui().showMessage(
             QStringLiteral("Связь с установкой потеряна. COM порт не доступен. Выберите другой порт"));
@@ -63,22 +63,22 @@ MessageRules::MessageRules(session::Session& session, link::StandLink& link, QOb
             [this] { session_.ui().showMessage(QStringLiteral("Источник не отвечает !")); });
     // In a counting device test the operator reads the registers: "=" is not asked again.
     link.setRerequestHeld(
-        [this] { return session_.CurrentRowMode() == PointKind::CountingDevice; });
+        [this] { return session_.currentRowMode() == PointKind::CountingDevice; });
 }
 
 void MessageRules::UpdateFlags(const QByteArray& payload) {
     if (payload.contains("SCEI"))
-        session_.SetSceiActive(true);
+        session_.setSceiActive(true);
     else if (payload.contains("CEI"))
-        session_.SetSceiActive(false);
+        session_.setSceiActive(false);
     if (payload.contains("SIS"))
-        session_.SetSpsMode(false);
+        session_.setSpsMode(false);
     else if (payload.contains("SPS"))
-        session_.SetSpsMode(true);
+        session_.setSpsMode(true);
 }
 
 void MessageRules::PassResult(const QByteArray& payload) {
-    if (!session_.TestRunning() && session_.WorkingMode() != WorkingMode::Manual)
+    if (!session_.testRunning() && session_.WorkingMode() != WorkingMode::Manual)
         return;
     // A stand quicker than the program goes on measuring at the old settings while a point's
     // steps are still going out: such a value belongs to no point. Only an idle link (every step
@@ -93,7 +93,7 @@ void MessageRules::ApplyModeKey(const QByteArray& key) {
     for (const ModeKey& m : modeKeys()) {
         if (m.key != key)
             continue;
-        session_.SetResultKind(m.resultKind);
+        session_.setResultKind(m.resultKind);
         const WorkingMode mode = session_.WorkingMode();
         if (mode == WorkingMode::Manual)
             emit goEnableRequested();
@@ -101,9 +101,9 @@ void MessageRules::ApplyModeKey(const QByteArray& key) {
                  (m.navigation == Navigation::AdjustmentOnly && mode == WorkingMode::Adjustment))
             emit navigationUpdateRequested();
         if (m.countdown == Countdown::WarmUp && session_.CurrentPointMode() == PointKind::WarmUp)
-            emit countdownRequested(session_.WarmUpSeconds());
+            emit countdownRequested(session_.warmUpSeconds());
         if (m.countdown == Countdown::ExtraTest) {
-            session_.SetExtraTestFinished(false);
+            session_.setExtraTestFinished(false);
             emit countdownRequested(session_.StandState.TimeS * 60);
         }
         return;
@@ -112,7 +112,7 @@ void MessageRules::ApplyModeKey(const QByteArray& key) {
 
 void MessageRules::ResetStandState() {
     session_.StandState.setUnknown();
-    session_.SetSpsMode(false);
+    session_.setSpsMode(false);
 }
 
 } // namespace provixm::execution

@@ -33,20 +33,20 @@ bool ModeSetup::CommonStart() {
     }
     // Empty warm-up fields are stored as 0; the row is posted before its values are used.
     data::HandRow::NormaliseWarmup(tdm_.ADOHand());
-    const std::optional<data::HandRow> hand = tdm_.Hand();
+    const std::optional<data::HandRow> hand = tdm_.hand();
     if (hand)
-        session_.SetWarmUpSeconds(hand->PTimeSProgon);
-    const std::optional<data::TipRecord> tip = tdm_.CurrentTip();
+        session_.setWarmUpSeconds(hand->PTimeSProgon);
+    const std::optional<data::TipRecord> tip = tdm_.currentTip();
     std::optional<session::TStend> stend;
     if (tip)
-        stend = session::TStend::FromTip(*tip, places);
+        stend = session::TStend::fromTip(*tip, places);
     return session_.FillStend(stend);
 }
 
 bool ModeSetup::AHandExecute() {
     if (!CommonStart())
         return false;
-    session_.SetWorkingMode(WorkingMode::Manual);
+    session_.setWorkingMode(WorkingMode::Manual);
     SetupForManual();
     session_.ClearGridTest();
     // Every manual start begins with the meter type's nominal voltage and current.
@@ -54,29 +54,29 @@ bool ModeSetup::AHandExecute() {
     if (hand.currentRow() >= 0) {
         hand.setValue(QStringLiteral("PVoltage"), session_.Stend.Unom);
         hand.setValue(QStringLiteral("PTok"), session_.Stend.Inom);
-        tdm_.PostHand();
+        tdm_.postHand();
     }
-    session_.NotifyChanged();
+    session_.notifyChanged();
     return true;
 }
 
 bool ModeSetup::AAutoRegulExecute() {
     if (!CommonStart())
         return false;
-    session_.SetWorkingMode(WorkingMode::Adjustment);
+    session_.setWorkingMode(WorkingMode::Adjustment);
     session_.ClearGridTest();
     SetupForAdjustment();
-    session_.NotifyChanged();
+    session_.notifyChanged();
     return true;
 }
 
 bool ModeSetup::AAutoMistakeExecute() {
     if (!CommonStart())
         return false;
-    session_.SetWorkingMode(WorkingMode::AutoVerification);
+    session_.setWorkingMode(WorkingMode::AutoVerification);
     session_.ClearGridTest();
     SetupForAutoVerification();
-    session_.NotifyChanged();
+    session_.notifyChanged();
     return true;
 }
 
@@ -109,15 +109,15 @@ void ModeSetup::SetupControls(WorkingMode mode) {
         w.GridTestVisible = true;
     // The manual counting output is offered in manual mode only.
     if (mode != WorkingMode::Manual && s.RGOutTelem() > 1)
-        s.SetRGOutTelem(1);
+        s.setRGOutTelem(1);
 }
 
 void ModeSetup::LoadProgram() {
     tdm_.LoadTestPoints(session_.WorkingMode() == session::WorkingMode::AutoVerification,
                         session_.WiringMode() == 1);
     rows_.Reload();
-    SelectRegime(session_.CheckedRegime());
-    session_.ResizeResults(rows_.Count() + 1);
+    SelectRegime(session_.checkedRegime());
+    session_.resizeResults(rows_.Count() + 1);
     session_.BuildPointTable();
     session_.ResetAllResults();
     window_.NotifyChanged();
@@ -138,8 +138,8 @@ void ModeSetup::SetupForAutoVerification() {
 void ModeSetup::SetupForManual() {
     window_.Caption.SetText(QStringLiteral("Ручной режим"));
     SetupControls(WorkingMode::Manual);
-    SelectRegime(session_.CheckedRegime());
-    session_.ResizeResults(1);
+    SelectRegime(session_.checkedRegime());
+    session_.resizeResults(1);
     window_.NotifyChanged();
 }
 
@@ -160,7 +160,7 @@ bool ModeSetup::SelectRegime(std::optional<Regime> regime) {
 
 void ModeSetup::ShowRegimePanels() {
     TestWindowState& w = window_;
-    const std::optional<Regime> regime = session_.CheckedRegime();
+    const std::optional<Regime> regime = session_.checkedRegime();
     w.RegimePanel = regime;
     w.RGTimePreobrVisible = regime == Regime::ConverterError;
     const WorkingMode mode = session_.WorkingMode();
@@ -179,7 +179,7 @@ void ModeSetup::ShowRegimePanels() {
     if (regime && hand.currentRow() >= 0 &&
         hand.value(QStringLiteral("PPerI")).toDouble() < w.DBPerTokMinimum) {
         hand.setValue(QStringLiteral("PPerI"), w.DBPerTokMinimum);
-        tdm_.PostHand();
+        tdm_.postHand();
     }
     w.NotifyChanged();
 }

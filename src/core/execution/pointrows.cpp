@@ -60,7 +60,7 @@ void PointRows::currentMoved(int index) {
     if (testBuf_.isOpen() && testBuf_.currentRow() != index)
         testBuf_.setCurrentRow(index);
     const data::TestPoint* point = session_.Points.Current();
-    session_.SetCurrentRowMode(point ? point->PMode : data::PointKind::Error);
+    session_.setCurrentRowMode(point ? point->PMode : data::PointKind::Error);
 }
 
 } // namespace provixm::execution

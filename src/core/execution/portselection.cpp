@@ -36,7 +36,7 @@ bool PortSelection::CanOpen(const QString& port) const {
     if (link.Connected() && link.ComNo() == port)
         return true;
     link::TMyComm trial;
-    trial.SetStandDefaults();
+    trial.setStandDefaults();
     trial.SetComNo(port);
     trial.Open();
     const bool opened = trial.Connected();
@@ -55,7 +55,7 @@ bool PortSelection::Apply(const QString& port) {
     }
     portName_ = port;
     data::StandSettings::WriteComNo(stand_.Settings(), portName_);
-    stand_.Session().ShowNoConnection();
+    stand_.Session().showNoConnection();
     stand_.Connect(portName_);
     return true;
 }

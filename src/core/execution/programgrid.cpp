@@ -167,7 +167,7 @@ bool ProgramGrid::concealed(int row, ProgramColumn column) const {
 std::optional<session::Rgb> ProgramGrid::background(int row, ProgramColumn column) const {
     if (column != C::PPersentI || row < 0 || row >= buf_.count())
         return std::nullopt;
-    const std::optional<data::TipRecord> tip = tdm_.CurrentTip();
+    const std::optional<data::TipRecord> tip = tdm_.currentTip();
     return ProgramCurrentColour(buf_.PI(row), tip ? tip->PImax : 0);
 }
 

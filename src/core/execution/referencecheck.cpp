@@ -15,15 +15,15 @@ ReferenceCheck::ReferenceCheck(data::TDM& tdm, data::SettingsAccessor& settings,
                                session::Session& session)
     : tdm_(tdm), settings_(settings), session_(session) {}
 
-QString ReferenceCheck::AccountName() {
+QString ReferenceCheck::accountName() {
     return data::AuditTrail::OsUser();
 }
 
-QString ReferenceCheck::QuestionText(const QString& expired) {
+QString ReferenceCheck::questionText(const QString& expired) {
     return expired + QStringLiteral(". Продолжить поверку с этим эталоном?");
 }
 
-bool ReferenceCheck::MayStart(const QDate& today) {
+bool ReferenceCheck::mayStart(const QDate& today) {
     const QList<data::ReferenceStandard> inUse = data::ReferenceStandards::InUse(tdm_.database());
     session_.ExpiredReferencesAccepted.clear();
     const QList<data::ReferenceStandard> expired = data::ReferenceStandards::Expired(inUse, today);
@@ -36,11 +36,11 @@ bool ReferenceCheck::MayStart(const QDate& today) {
     // test.
     for (data::ReferenceStandard s : expired) {
         const QString text = data::ReferenceStandards::ExpiredText({s}, today);
-        if (!session_.ui().confirmExpiredReference(QuestionText(text))) {
+        if (!session_.ui().confirmExpiredReference(questionText(text))) {
             session_.ExpiredReferencesAccepted.clear();
             return false;
         }
-        s.ExpiredAcceptedBy = AccountName();
+        s.ExpiredAcceptedBy = accountName();
         s.ExpiredAcceptedAt = QDateTime::currentDateTimeUtc();
         session_.ExpiredReferencesAccepted.append(s);
     }

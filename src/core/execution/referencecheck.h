@@ -23,12 +23,12 @@ public:
     // False when the start is refused; the operator has been told why. With the laboratory's
     // ReferenceExpiredAsk set, an expired standard is a question instead, and a "yes" is kept in
     // the session for the test's archived copy.
-    bool MayStart(const QDate& today = QDate::currentDate());
+    bool mayStart(const QDate& today = QDate::currentDate());
 
     // "<refusal text>. Продолжить поверку с этим эталоном?"
-    static QString QuestionText(const QString& expired);
+    static QString questionText(const QString& expired);
     // The account the operator is logged in with, which the decision names.
-    static QString AccountName();
+    static QString accountName();
 
 private:
     data::TDM& tdm_;

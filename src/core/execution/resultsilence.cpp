@@ -12,10 +12,10 @@ constexpr int kDefaultPeriodMs = 10000;
 
 std::optional<int> LongestResultSilenceMs(const session::Session& session) {
     using session::ResultKind;
-    if (!session.TestRunning() && session.WorkingMode() != session::WorkingMode::Manual)
+    if (!session.testRunning() && session.WorkingMode() != session::WorkingMode::Manual)
         return std::nullopt;
     // A warm-up ends by its count-down, whatever the stand reports meanwhile.
-    if (session.TestRunning() && session.CurrentPointMode() == data::PointKind::WarmUp)
+    if (session.testRunning() && session.CurrentPointMode() == data::PointKind::WarmUp)
         return std::nullopt;
     const int timeS = session.StandState.TimeS;
     switch (session.ResultKind()) {

@@ -28,7 +28,7 @@ void RunClocks::StartGlobalTime() {
 }
 
 void RunClocks::StartCountdown(int seconds) {
-    session_.SetRemainingSeconds(std::max(0, seconds));
+    session_.setRemainingSeconds(std::max(0, seconds));
     session_.LTimeDec.SetText(FormatTime(session_.RemainingSeconds()));
     tTime_.start(session_.Time.ms(kTickMs));
 }
@@ -37,7 +37,7 @@ void RunClocks::Reset() {
     globalTime_.stop();
     tTime_.stop();
     elapsed_ = 0;
-    session_.SetRemainingSeconds(0);
+    session_.setRemainingSeconds(0);
 }
 
 void RunClocks::GlobalTimeTimer() {
@@ -46,7 +46,7 @@ void RunClocks::GlobalTimeTimer() {
 }
 
 void RunClocks::TTimeTimer() {
-    session_.SetRemainingSeconds(std::max(0, session_.RemainingSeconds() - 1));
+    session_.setRemainingSeconds(std::max(0, session_.RemainingSeconds() - 1));
     session_.LTimeDec.SetText(FormatTime(session_.RemainingSeconds()));
     if (session_.RemainingSeconds() > 0)
         return;

@@ -47,7 +47,7 @@ HandValues handValues(const data::HandRow& h) {
 RunControl::RunControl(session::Session& session, link::LinkControl& link, data::TDM& tdm,
                        TestWindowState& window, PointRows& rows, QObject* parent)
     : QObject(parent), session_(session), link_(link), tdm_(tdm), window_(window), rows_(rows),
-      first_(link.Queue(), session), next_(link.Queue(), session), clocks_(session),
+      first_(link.queue(), session), next_(link.queue(), session), clocks_(session),
       stop_(session, link), manual_(session, link, tdm, window, first_, next_, *this) {
     connect(&stop_, &StopSequence::finished, this, &RunControl::StopSequenceFinished);
     connect(&clocks_, &RunClocks::countdownEnded, this, &RunControl::CountdownEnded);
@@ -56,12 +56,12 @@ RunControl::RunControl(session::Session& session, link::LinkControl& link, data:
 RegimeChoices RunControl::Choices() {
     const session::Session& s = session_;
     RegimeChoices c;
-    c.Regim = s.CheckedRegime().value_or(Regime::Power);
+    c.Regim = s.checkedRegime().value_or(Regime::Power);
     c.TimePower = s.RGtimePower();
     c.TimePreobr = s.RGTimePreobr();
     c.OutTelem = s.RGOutTelem();
     c.Kalib = s.RGKalib();
-    if (const std::optional<data::HandRow> hand = tdm_.Hand()) {
+    if (const std::optional<data::HandRow> hand = tdm_.hand()) {
         c.FregOut = c.FregOutA = hand->PFregIn;
         // A fictive-load box the stand's mode has disabled counts as unticked.
         c.Fictive = hand->PFictive && s.DBFictive.Enabled();
@@ -72,7 +72,7 @@ RegimeChoices RunControl::Choices() {
 
 PointParameters RunControl::Parameters(const RegimeChoices& choices) {
     if (session_.WorkingMode() == WorkingMode::Manual) {
-        const data::HandRow hand = tdm_.Hand().value_or(data::HandRow{});
+        const data::HandRow hand = tdm_.hand().value_or(data::HandRow{});
         return ReadManualPointParameters(handValues(hand), choices, session_.Stend);
     }
     const data::TestPoint* point = session_.Points.Current();
@@ -108,7 +108,7 @@ void RunControl::AGoExecute() {
     }
     sameAdditionalTest_ = false;
     link_.ClearQueue();
-    tdm_.PostHand();
+    tdm_.postHand();
     rows_.TakeEdits();
     const RegimeChoices choices = Choices();
 
@@ -121,12 +121,12 @@ void RunControl::AGoExecute() {
     }
     // Empty manual fields are stored as 0 before the point is read.
     data::HandRow::NormaliseManual(tdm_.ADOHand());
-    tdm_.PostHand();
+    tdm_.postHand();
     s.ChannelError = {};
 
     const WorkingMode mode = s.WorkingMode();
     if (mode == WorkingMode::Manual) {
-        if (const std::optional<data::HandRow> hand = tdm_.Hand()) {
+        if (const std::optional<data::HandRow> hand = tdm_.hand()) {
             const QString why = SourceLimits::CheckManual(handValues(*hand), choices);
             if (!why.isEmpty())
                 return s.ui().showMessage(why);
@@ -280,7 +280,7 @@ void RunControl::GoAutoVerification(const PointParameters& p, const RegimeChoice
     switch (choices.Regim) {
     case Regime::MeterError:
         if (!started_) {
-            s.SetResultsShown(false);
+            s.setResultsShown(false);
             if (SkipEmptyPoint())
                 return;
             StartFirstMeterErrorPoint(p);
@@ -294,7 +294,7 @@ void RunControl::GoAutoVerification(const PointParameters& p, const RegimeChoice
         break;
     case Regime::ConverterError:
         if (!started_) {
-            if (tdm_.HasAdditionalTests()) {
+            if (tdm_.hasAdditionalTests()) {
                 s.ui().showMessage(QStringLiteral("В режиме измерения погрешности "
                                                   "преобразователя не должно быть "
                                                   "дополнительных тестов!"));
@@ -303,7 +303,7 @@ void RunControl::GoAutoVerification(const PointParameters& p, const RegimeChoice
             const data::TestPoint* point = s.Points.Current();
             if (point && point->PMode == PointKind::WarmUp) {
                 // One measurement a second, or one every ten seconds (halves to even).
-                const int seconds = s.WarmUpSeconds();
+                const int seconds = s.warmUpSeconds();
                 const int count =
                     choices.TimePreobr == 0 ? seconds : int(std::nearbyint(double(seconds) / 10));
                 rows_.SetCountMeasure(rows_.CurrentIndex(), count);
@@ -336,7 +336,7 @@ void RunControl::NextConverterStep(const PointParameters& p) {
     if (next_.NextConverterPoint(p)) {
         DisableNavigation();
         s.AGo.SetEnabled(false);
-        s.SetResultKind(ResultKind::None);
+        s.setResultKind(ResultKind::None);
         link_.Enqueue({"mode", link::cp1251("ПHЧ")});
     } else {
         s.AGo.SetEnabled(false);
@@ -350,7 +350,7 @@ void RunControl::NextCalibratorStep(const PointParameters& p) {
     s.AGo.SetEnabled(false);
     if (changed) {
         DisableNavigation();
-        s.SetResultKind(ResultKind::None);
+        s.setResultKind(ResultKind::None);
     } else {
         UpdateNavigation();
     }
@@ -417,7 +417,7 @@ void RunControl::FinalStep(bool d, PointKind pointMode) {
         return;
     }
     DisableNavigation();
-    s.SetResultKind(ResultKind::None);
+    s.setResultKind(ResultKind::None);
     const double percentI = s.StandState.PercentI;
     const char* key = percentI == 0                            ? "CC1"
                       : percentI < 1                           ? "ЧC1"
@@ -474,9 +474,9 @@ void RunControl::StopWindowSide() {
     UnlockParameterPanels();
     s.ClearGridTest();
 
-    s.SetResultKind(ResultKind::None);
+    s.setResultKind(ResultKind::None);
     link_.ClearQueue();
-    link_.SetBusy(false);
+    link_.setBusy(false);
     started_ = false;
 }
 
@@ -536,7 +536,7 @@ void RunControl::UpdateNavigation() {
     const data::TestPoint* point = s.Points.Current();
     const int number = point ? point->PNumPoint1 : 0;
     s.APrior.SetEnabled(number > 1);
-    const std::optional<data::HandRow> hand = tdm_.Hand();
+    const std::optional<data::HandRow> hand = tdm_.hand();
     // With the warm-up row in the table one row more is not a point.
     const bool warmUp = hand && hand->PProgon && s.WorkingMode() == WorkingMode::AutoVerification;
     const int rows = s.Points.RowCount();
@@ -596,25 +596,25 @@ void RunControl::LockRegimeChoice() {
 void RunControl::LockParameterPanels() {
     window_.PHMistakePR.SetEnabled(false);
     window_.PHMistakeCH.SetEnabled(false);
-    session_.SetTestRunning(true);
+    session_.setTestRunning(true);
 }
 
 void RunControl::UnlockParameterPanels() {
     window_.PHMistakePR.SetEnabled(true);
     window_.PHMistakeCH.SetEnabled(true);
-    session_.SetTestRunning(false);
+    session_.setTestRunning(false);
 }
 
 void RunControl::LockCalibratorPanels() {
     window_.PHMistakePR.SetEnabled(false);
     window_.PHKalib.SetEnabled(false);
-    session_.SetTestRunning(true);
+    session_.setTestRunning(true);
 }
 
 void RunControl::UnlockCalibratorPanels() {
     window_.PHMistakePR.SetEnabled(true);
     window_.PHKalib.SetEnabled(true);
-    session_.SetTestRunning(false);
+    session_.setTestRunning(false);
 }
 
 void RunControl::AskMeterReadings() {

@@ -131,18 +131,18 @@ QJsonObject RunJournal::Setup() const {
     QJsonObject setup{
         {"workingMode", session::ToNumber(s.WorkingMode())},
         {"type", TypeJson(s)},
-        {"programKey", tdm_.CurrentTestKey() ? QJsonValue(*tdm_.CurrentTestKey()) : QJsonValue()},
-        {"programName", tdm_.CurrentTestName()},
+        {"programKey", tdm_.currentTestKey() ? QJsonValue(*tdm_.currentTestKey()) : QJsonValue()},
+        {"programName", tdm_.currentTestName()},
         {"points", PointsJson(s.Points.Rows())},
         {"places", QJsonArray{window_.CBUseCh()[0], window_.CBUseCh()[1], window_.CBUseCh()[2]}},
-        {"delay", s.DelayBeforeMeasurement() ? QJsonValue(s.DelaySeconds()) : QJsonValue()},
-        {"regime", s.CheckedRegime() ? QJsonValue(int(*s.CheckedRegime())) : QJsonValue()},
+        {"delay", s.delayBeforeMeasurement() ? QJsonValue(s.delaySeconds()) : QJsonValue()},
+        {"regime", s.checkedRegime() ? QJsonValue(int(*s.checkedRegime())) : QJsonValue()},
         {"telemetry", s.RGOutTelem()}};
-    if (const std::optional<data::HandRow> hand = tdm_.Hand(); hand && hand->PProgon)
+    if (const std::optional<data::HandRow> hand = tdm_.hand(); hand && hand->PProgon)
         setup.insert(QStringLiteral("warmUp"), QJsonObject{{"seconds", hand->PTimeSProgon},
                                                            {"percentU", hand->PPerUProgon},
                                                            {"percentI", hand->PPerIProgon}});
-    if (s.MeterReadingsEntered())
+    if (s.meterReadingsEntered())
         setup.insert(QStringLiteral("readings"),
                      Three(s.MeterReadings(), [](double x) { return QJsonValue(x); }));
     return setup;
@@ -152,7 +152,7 @@ void RunJournal::TestStarted() {
     if (!session::IsJournaled(session_.WorkingMode()))
         return;
     if (!writer_) {
-        writer_ = new JournalWriter(tdm_.DatabaseFile());
+        writer_ = new JournalWriter(tdm_.fileName());
         writer_->moveToThread(&thread_);
         connect(writer_, &JournalWriter::failed, this, &RunJournal::writeFailed);
         thread_.start();
@@ -234,7 +234,7 @@ void RunJournal::PointChanged(int point) {
 void RunJournal::ReadingsChanged() {
     if (!active_)
         return;
-    if (session_.MeterReadingsEntered())
+    if (session_.meterReadingsEntered())
         setup_.insert(QStringLiteral("readings"),
                       Three(session_.MeterReadings(), [](double x) { return QJsonValue(x); }));
     QMetaObject::invokeMethod(writer_, [w = writer_, setup = setup_] { w->updateSetup(setup); });

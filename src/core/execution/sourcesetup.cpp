@@ -33,11 +33,11 @@ StandState& SourceSetup::state() {
 }
 
 bool SourceSetup::delayOn() const {
-    return session_.DelayBeforeMeasurement();
+    return session_.delayBeforeMeasurement();
 }
 
 void SourceSetup::delayStep() {
-    step(DelayText(session_.DelaySeconds()), "@");
+    step(DelayText(session_.delaySeconds()), "@");
 }
 
 void SourceSetup::timeStep(const PointParameters& p) {
@@ -51,7 +51,7 @@ void SourceSetup::timeStep(const PointParameters& p) {
 bool SourceSetup::SendSourceSetup(const PointParameters& p) {
     StandState& ss = state();
     // No result message is taken until the program's final key has been seen.
-    session_.SetResultKind(ResultKind::None);
+    session_.setResultKind(ResultKind::None);
 
     step(">", link::cp1251("П0"));
     step("=", "U");
@@ -99,7 +99,7 @@ bool SourceSetup::SendSourceSetup(const PointParameters& p) {
     ss.ErrorMax = p.ErrorMax;
     ss.ErrorMin = p.ErrorMin;
     // Manual mode keeps the number 3, which reads as the counting device kind.
-    session_.SetCurrentPointMode(session_.WorkingMode() == WorkingMode::Manual
+    session_.setCurrentPointMode(session_.WorkingMode() == WorkingMode::Manual
                                      ? data::PointKind::CountingDevice
                                      : p.PointMode);
     return true;
@@ -167,7 +167,7 @@ void SourceSetup::finishUpdate(const PointParameters& p) {
     state().ErrorMax = p.ErrorMax;
     state().ErrorMin = p.ErrorMin;
     // Manual mode keeps the number 3, which reads as the counting device kind.
-    session_.SetCurrentPointMode(session_.WorkingMode() == WorkingMode::Manual
+    session_.setCurrentPointMode(session_.WorkingMode() == WorkingMode::Manual
                                      ? data::PointKind::CountingDevice
                                      : p.PointMode);
 }

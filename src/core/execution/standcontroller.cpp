@@ -34,8 +34,8 @@ StandController::StandController(session::OperatorInterface& ui,
       mainWindowLife_(session_, tdm_, link_, mainWindow_, window_, settings_),
       hand_(session_, tdm_), fictive_(session_, tdm_), journal_(session_, tdm_, window_),
       references_(tdm_, settings_, session_) {
-    port_.SetStandDefaults();
-    run_.SetStartCheck([this] { return references_.MayStart() && journal_.MayBeginNew(); });
+    port_.setStandDefaults();
+    run_.SetStartCheck([this] { return references_.mayStart() && journal_.MayBeginNew(); });
     LoadLaboratorySettings();
     // A test takes the laboratory's settings in force when it starts and keeps them to its end.
     connect(&run_, &RunControl::testStarted, this, &StandController::LoadLaboratorySettings);
@@ -87,7 +87,7 @@ void StandController::LoadLaboratorySettings() {
 bool StandController::OpenDatabase(const QString& fileName) {
     if (!tdm_.DataModuleCreate(fileName))
         return false;
-    tdm_.EnsureHandRow();
+    tdm_.ensureHandRow();
     return true;
 }
 

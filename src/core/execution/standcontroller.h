@@ -2,10 +2,10 @@
 
 #include "core/data/settingsaccessor.h"
 #include "core/data/tdm.h"
-#include "core/execution/mainwindowlifecycle.h"
-#include "core/execution/mainwindowstate.h"
 #include "core/execution/fictivebinding.h"
 #include "core/execution/handeditor.h"
+#include "core/execution/mainwindowlifecycle.h"
+#include "core/execution/mainwindowstate.h"
 #include "core/execution/messagerules.h"
 #include "core/execution/modesetup.h"
 #include "core/execution/pointrows.h"

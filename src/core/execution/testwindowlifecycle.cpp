@@ -59,7 +59,7 @@ void TestWindowLifecycle::FormShow() {
                                QStringLiteral("Высокочастотный (канал 1)")};
     if (session_.WorkingMode() == session::WorkingMode::Manual)
         window_.OutTelemChoices << QStringLiteral("Ручной (канал 1)");
-    tdm_.EnsureHandRow();
+    tdm_.ensureHandRow();
     if (session_.WorkingMode() == session::WorkingMode::Manual)
         session_.Chart1.TickPlacesIfNone(session_.Stend.ChannelInUse);
 
@@ -68,12 +68,12 @@ void TestWindowLifecycle::FormShow() {
     modes_.SelectRegime(stored.Regim >= 0 && stored.Regim <= 4
                             ? std::optional(session::RegimeFromNumber(stored.Regim))
                             : std::nullopt);
-    session_.SetRGtimePower(ClampIndex(stored.TimePower, 2));
-    session_.SetRGOutTelem(ClampIndex(stored.OutTelem, int(window_.OutTelemChoices.size())));
-    session_.SetRGTimePreobr(ClampIndex(stored.TimePreobr, 2));
-    session_.SetRGKalib(ClampIndex(stored.Kalib, 2));
+    session_.setRGtimePower(ClampIndex(stored.TimePower, 2));
+    session_.setRGOutTelem(ClampIndex(stored.OutTelem, int(window_.OutTelemChoices.size())));
+    session_.setRGTimePreobr(ClampIndex(stored.TimePreobr, 2));
+    session_.setRGKalib(ClampIndex(stored.Kalib, 2));
     window_.NotifyChanged();
-    session_.NotifyChanged();
+    session_.notifyChanged();
     emit shown();
 }
 
@@ -107,12 +107,12 @@ void TestWindowLifecycle::FormClose() {
     if (journaled && !s.ArchiveSaved() && !keepUnfinished_)
         emit closedUnarchived();
     keepUnfinished_ = false;
-    s.SetArchiveSaved(false);
+    s.setArchiveSaved(false);
     s.LTime.SetText(QStringLiteral("0:00"));
     s.LTimeDec.SetText(QStringLiteral("0:00"));
     run_.Clocks().Reset();
-    tdm_.PostHand();
-    s.SetWorkingMode(session::WorkingMode::None);
+    tdm_.postHand();
+    s.setWorkingMode(session::WorkingMode::None);
     window_.GBParamHeight = 223;
     run_.AStopExecute();
     SaveSettings();
@@ -121,7 +121,7 @@ void TestWindowLifecycle::FormClose() {
     open_ = false;
     closing_ = false;
     window_.NotifyChanged();
-    s.NotifyChanged();
+    s.notifyChanged();
     emit closed();
 }
 
@@ -141,7 +141,7 @@ void TestWindowLifecycle::SaveSettings() {
     measure.OutTelem = s.RGOutTelem();
     measure.TimePreobr = s.RGTimePreobr();
     measure.Kalib = s.RGKalib();
-    const std::optional<session::Regime> regime = s.CheckedRegime();
+    const std::optional<session::Regime> regime = s.checkedRegime();
     measure.Save(settings_, regime ? std::optional(session::ToNumber(*regime)) : std::nullopt);
 
     s.Chart1.Choices().Save(settings_);

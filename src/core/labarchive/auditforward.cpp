@@ -2,9 +2,9 @@
 
 #include "core/labarchive/auditoutbox.h"
 #include "core/labarchive/copytext.h"
-#include "core/outbox/laboutbox.h"
 #include "core/labarchive/localarchivereader.h"
 #include "core/labarchive/pgsession.h"
+#include "core/outbox/laboutbox.h"
 
 #include <algorithm>
 
@@ -45,17 +45,17 @@ QStringList AuditForward::SchemaStatements() {
 }
 
 bool AuditForward::ServerKeepsEvents() {
-    return server_.Exec("SELECT to_regclass('\"TAuditEvent\"') IS NOT NULL")[0][0] == "t";
+    return server_.exec("SELECT to_regclass('\"TAuditEvent\"') IS NOT NULL")[0][0] == "t";
 }
 
 AuditForward::Sent AuditForward::Send() {
     const QByteArray stand = stand_.toUtf8();
     // Two forwarders of one stand (the program and provixm-db) take turns here, so the second
     // sees what the first sent.
-    server_.Exec("SELECT pg_advisory_xact_lock($1::integer, hashtext($2))",
+    server_.exec("SELECT pg_advisory_xact_lock($1::integer, hashtext($2))",
                  {QByteArray::number(kAuditLock), stand});
     const qint64 onServer = server_
-                                .Exec("SELECT coalesce(max(\"PLocalIndex\"), 0) FROM "
+                                .exec("SELECT coalesce(max(\"PLocalIndex\"), 0) FROM "
                                       "\"TAuditEvent\" WHERE \"PStand\" = $1",
                                       {stand})[0][0]
                                 .toLongLong();
@@ -79,9 +79,9 @@ AuditForward::Sent AuditForward::Send() {
     for (const QString& c : AuditOutbox::Columns())
         columns += ", \"" +
                    (c == QLatin1String("PIndex") ? QByteArray("PLocalIndex") : c.toLatin1()) + '"';
-    server_.CopyBegin("COPY \"TAuditEvent\" (" + columns + ") FROM STDIN");
-    server_.CopyPut(rows.rows());
-    server_.CopyEnd();
+    server_.copyBegin("COPY \"TAuditEvent\" (" + columns + ") FROM STDIN");
+    server_.copyPut(rows.rows());
+    server_.copyEnd();
     sent.count = int(events.size());
     sent.through = events.back().front().toLongLong();
     return sent;

@@ -17,7 +17,7 @@ namespace provixm::labarchive {
 LabForwarder::LabForwarder(QSqlDatabase local, QSqlDatabase server)
     : local_(std::move(local)), server_(std::move(server)) {}
 
-ForwardResult LabForwarder::Forward() {
+ForwardResult LabForwarder::forward() {
     ForwardResult result;
     const QString stand = LabOutbox::StandIdentity(local_);
     const QList<OutboxEntry> queue = LabOutbox::Queued(local_);
@@ -38,7 +38,7 @@ ForwardResult LabForwarder::Forward() {
             return true;
         }
         // On the server but not marked here: the next round finds it there and marks it.
-        if (!MarkSent(batch, &result))
+        if (!markSent(batch, &result))
             return false;
         done += int(batch.size());
         return true;
@@ -48,7 +48,7 @@ ForwardResult LabForwarder::Forward() {
         QElapsedTimer clock;
         clock.start();
         QString reason;
-        const Outcome o = SendBatch(stand, batch, &reason);
+        const Outcome o = sendBatch(stand, batch, &reason);
         if (o != Outcome::Refused || batch.size() == 1) {
             if (!settle(batch, o, reason))
                 break;
@@ -63,7 +63,7 @@ ForwardResult LabForwarder::Forward() {
         bool go = true;
         for (const OutboxEntry& e : batch) {
             const QList<OutboxEntry> one{e};
-            go = settle(one, SendBatch(stand, one, &reason), reason);
+            go = settle(one, sendBatch(stand, one, &reason), reason);
             if (!go)
                 break;
         }
@@ -72,14 +72,14 @@ ForwardResult LabForwarder::Forward() {
     }
     result.queued = int(queue.size()) - done;
     if (result.error.isEmpty())
-        ForwardEvents(stand, &result);
+        forwardEvents(stand, &result);
     result.eventsWaiting = AuditOutbox::Waiting(local_);
     return result;
 }
 
-void LabForwarder::ForwardEvents(const QString& stand, ForwardResult* result) {
+void LabForwarder::forwardEvents(const QString& stand, ForwardResult* result) {
     qint64 mark = AuditOutbox::LastSent(local_);
-    while (AuditOutbox::Waiting(local_) > 0 && SendEvents(stand, result)) {
+    while (AuditOutbox::Waiting(local_) > 0 && sendEvents(stand, result)) {
         // A batch that moved nothing on (the server holds none of the file's later events and
         // sent none) would only repeat itself.
         const qint64 now = AuditOutbox::LastSent(local_);
@@ -89,8 +89,8 @@ void LabForwarder::ForwardEvents(const QString& stand, ForwardResult* result) {
     }
 }
 
-bool LabForwarder::SendEvents(const QString& stand, ForwardResult* result) {
-    pg_conn* conn = PgSession::Handle(server_);
+bool LabForwarder::sendEvents(const QString& stand, ForwardResult* result) {
+    pg_conn* conn = PgSession::handle(server_);
     if (!conn) {
         serverLost_ = true;
         result->error = QStringLiteral("the laboratory archive connection is not open");
@@ -105,13 +105,13 @@ bool LabForwarder::SendEvents(const QString& stand, ForwardResult* result) {
                                            "upgrade it with provixm-db server-init");
             return false;
         }
-        server.Exec("BEGIN");
+        server.exec("BEGIN");
         sent = events.Send();
-        server.Exec("COMMIT");
+        server.exec("COMMIT");
     } catch (const ServerFailure& f) {
         if (!server.broken()) {
             try {
-                server.Exec("ROLLBACK");
+                server.exec("ROLLBACK");
             } catch (const ServerFailure&) {
             }
         }
@@ -122,7 +122,7 @@ bool LabForwarder::SendEvents(const QString& stand, ForwardResult* result) {
         return false;
     } catch (const LocalFailure& f) {
         try {
-            server.Exec("ROLLBACK");
+            server.exec("ROLLBACK");
         } catch (const ServerFailure&) {
         }
         result->error = f.text();
@@ -138,7 +138,7 @@ bool LabForwarder::SendEvents(const QString& stand, ForwardResult* result) {
     return true;
 }
 
-bool LabForwarder::MarkSent(const QList<OutboxEntry>& batch, ForwardResult* result) {
+bool LabForwarder::markSent(const QList<OutboxEntry>& batch, ForwardResult* result) {
     QString error;
     const bool marked = data::DbConnection::InTransaction(
         local_,
@@ -160,9 +160,9 @@ bool LabForwarder::MarkSent(const QList<OutboxEntry>& batch, ForwardResult* resu
     return true;
 }
 
-LabForwarder::Outcome LabForwarder::SendBatch(const QString& stand, const QList<OutboxEntry>& batch,
+LabForwarder::Outcome LabForwarder::sendBatch(const QString& stand, const QList<OutboxEntry>& batch,
                                               QString* reason) {
-    pg_conn* conn = PgSession::Handle(server_);
+    pg_conn* conn = PgSession::handle(server_);
     if (!conn) {
         serverLost_ = true;
         *reason = QStringLiteral("the laboratory archive connection is not open");
@@ -174,12 +174,12 @@ LabForwarder::Outcome LabForwarder::SendBatch(const QString& stand, const QList<
         if (server.broken())
             return;
         try {
-            server.Exec("ROLLBACK");
+            server.exec("ROLLBACK");
         } catch (const ServerFailure&) {
         }
     };
     try {
-        server.Exec("BEGIN");
+        server.exec("BEGIN");
         ServerBatch writer(server, local, stand);
         std::vector<qint64> measures;
         for (const OutboxEntry& e : batch)
@@ -192,7 +192,7 @@ LabForwarder::Outcome LabForwarder::SendBatch(const QString& stand, const QList<
         if (!missing.isEmpty())
             writer.Write(missing);
         SealForward(server, local_, stand).Send(measures);
-        server.Exec("COMMIT");
+        server.exec("COMMIT");
         return Outcome::Sent;
     } catch (const ServerFailure& f) {
         rollback();

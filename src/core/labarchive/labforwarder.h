@@ -47,20 +47,20 @@ public:
     // Called after each test acknowledged by the server, with its local key.
     void setOnSent(std::function<void(qint64)> onSent) { onSent_ = std::move(onSent); }
 
-    ForwardResult Forward();
+    ForwardResult forward();
 
     // The server connection failed: the caller should close it and open a new one.
     bool serverLost() const { return serverLost_; }
 
 private:
     enum class Outcome { Sent, Refused, Unreachable };
-    Outcome SendBatch(const QString& stand, const QList<OutboxEntry>& batch, QString* reason);
+    Outcome sendBatch(const QString& stand, const QList<OutboxEntry>& batch, QString* reason);
     // Marks `batch` sent in one local transaction; false with the engine's message.
-    bool MarkSent(const QList<OutboxEntry>& batch, ForwardResult* result);
+    bool markSent(const QList<OutboxEntry>& batch, ForwardResult* result);
     // Sends the audit events waiting, batch after batch, until none waits or one cannot go.
-    void ForwardEvents(const QString& stand, ForwardResult* result);
+    void forwardEvents(const QString& stand, ForwardResult* result);
     // One batch of them in a server transaction of its own: false when the round must stop.
-    bool SendEvents(const QString& stand, ForwardResult* result);
+    bool sendEvents(const QString& stand, ForwardResult* result);
 
     QSqlDatabase local_;
     QSqlDatabase server_;

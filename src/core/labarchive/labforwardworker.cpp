@@ -92,7 +92,7 @@ void LabForwardWorker::Round() {
             break;
         }
         forwarder_->setOnSent([this](qint64 measure) { emit testSent(measure); });
-        result = forwarder_->Forward();
+        result = forwarder_->forward();
         const bool lost = forwarder_->serverLost();
         if (lost)
             CloseServer();

@@ -22,7 +22,7 @@ QString Trimmed(const char* text) {
 
 } // namespace
 
-pg_conn* PgSession::Handle(const QSqlDatabase& db) {
+pg_conn* PgSession::handle(const QSqlDatabase& db) {
     if (!db.isOpen() || !db.driver())
         return nullptr;
     // QPSQL hands out its libpq connection as a PGconn*, named after the struct behind it.
@@ -33,7 +33,7 @@ pg_conn* PgSession::Handle(const QSqlDatabase& db) {
     return *static_cast<PGconn* const*>(v.constData());
 }
 
-void PgSession::Fail(const void* result) const {
+void PgSession::fail(const void* result) const {
     const auto* r = static_cast<const PGresult*>(result);
     const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
     const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
@@ -42,7 +42,7 @@ void PgSession::Fail(const void* result) const {
                         primary ? Trimmed(primary) : Trimmed(PQerrorMessage(conn_)));
 }
 
-std::vector<PgSession::Row> PgSession::Exec(const char* sql,
+std::vector<PgSession::Row> PgSession::exec(const char* sql,
                                             const std::vector<QByteArray>& params) {
     std::vector<const char*> values;
     values.reserve(params.size());
@@ -52,7 +52,7 @@ std::vector<PgSession::Row> PgSession::Exec(const char* sql,
         PQexecParams(conn_, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
     const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        Fail(r.get());
+        fail(r.get());
     std::vector<Row> rows(size_t(PQntuples(r.get())));
     const int columns = PQnfields(r.get());
     for (int i = 0; i < int(rows.size()); ++i)
@@ -64,38 +64,38 @@ std::vector<PgSession::Row> PgSession::Exec(const char* sql,
     return rows;
 }
 
-void PgSession::CopyBegin(const QByteArray& sql) {
+void PgSession::copyBegin(const QByteArray& sql) {
     Result r(PQexec(conn_, sql.constData()));
     if (!r || PQresultStatus(r.get()) != PGRES_COPY_IN)
-        Fail(r.get());
+        fail(r.get());
 }
 
-void PgSession::CopyPut(const QByteArray& rows) {
+void PgSession::copyPut(const QByteArray& rows) {
     if (!rows.isEmpty() && PQputCopyData(conn_, rows.constData(), int(rows.size())) != 1)
-        Fail(nullptr);
+        fail(nullptr);
 }
 
-void PgSession::CopyEnd() {
+void PgSession::copyEnd() {
     if (PQputCopyEnd(conn_, nullptr) != 1)
-        Fail(nullptr);
+        fail(nullptr);
     // The verdict, then the end of the command; a failed COPY names the row it stopped at.
     Result r(PQgetResult(conn_));
     while (Result more{PQgetResult(conn_)}) {
     }
     if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK)
-        Fail(r.get());
+        fail(r.get());
 }
 
-void PgSession::CopyAbort() {
+void PgSession::copyAbort() {
     if (PQputCopyEnd(conn_, "abandoned by the forwarder") == 1)
         while (Result more{PQgetResult(conn_)}) {
         }
 }
 
-QByteArray PgSession::CopyOut(const QByteArray& sql) {
+QByteArray PgSession::copyOut(const QByteArray& sql) {
     Result r(PQexec(conn_, sql.constData()));
     if (!r || PQresultStatus(r.get()) != PGRES_COPY_OUT)
-        Fail(r.get());
+        fail(r.get());
     QByteArray out;
     char* buffer = nullptr;
     int n;
@@ -107,7 +107,7 @@ QByteArray PgSession::CopyOut(const QByteArray& sql) {
     while (Result more{PQgetResult(conn_)}) {
     }
     if (n == -2 || !end || PQresultStatus(end.get()) != PGRES_COMMAND_OK)
-        Fail(end.get());
+        fail(end.get());
     return out;
 }
 

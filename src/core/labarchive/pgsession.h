@@ -17,31 +17,31 @@ public:
     using Row = std::vector<QByteArray>;
 
     // Null when `db` is not an open QPSQL connection.
-    static pg_conn* Handle(const QSqlDatabase& db);
+    static pg_conn* handle(const QSqlDatabase& db);
 
     explicit PgSession(pg_conn* conn) : conn_(conn) {}
 
     // Runs `sql` with text parameters ($1, $2, ...; a null QByteArray is SQL NULL) and returns
     // the rows it yields as text.
-    std::vector<Row> Exec(const char* sql, const std::vector<QByteArray>& params = {});
+    std::vector<Row> exec(const char* sql, const std::vector<QByteArray>& params = {});
 
     // COPY ... FROM STDIN: `Begin` starts it, `Put` sends text-format rows (libpq sends as its
     // buffer fills, so the server reads while more is composed), `End` ends it and waits for the
     // server's verdict on every row.
-    void CopyBegin(const QByteArray& sql);
-    void CopyPut(const QByteArray& rows);
-    void CopyEnd();
+    void copyBegin(const QByteArray& sql);
+    void copyPut(const QByteArray& rows);
+    void copyEnd();
     // Abandons a COPY begun: the server discards its rows and the transaction fails.
-    void CopyAbort();
+    void copyAbort();
 
     // COPY ... TO STDOUT into memory.
-    QByteArray CopyOut(const QByteArray& sql);
+    QByteArray copyOut(const QByteArray& sql);
 
     // The connection is gone: it must be closed and opened anew.
     bool broken() const;
 
 private:
-    [[noreturn]] void Fail(const void* result) const;
+    [[noreturn]] void fail(const void* result) const;
 
     pg_conn* conn_;
 };

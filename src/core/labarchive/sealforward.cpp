@@ -2,9 +2,9 @@
 
 #include "core/data/dbconnection.h"
 #include "core/labarchive/copytext.h"
-#include "core/outbox/laboutbox.h"
 #include "core/labarchive/localarchivereader.h"
 #include "core/labarchive/pgsession.h"
+#include "core/outbox/laboutbox.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -24,10 +24,10 @@ QString SealForward::CreateStatement() {
 void SealForward::Send(const std::vector<qint64>& measures) {
     if (measures.empty() || !local_.tables().contains(QStringLiteral("TArchiveSeal")))
         return;
-    if (server_.Exec("SELECT to_regclass('\"TArchiveSeal\"') IS NOT NULL")[0][0] != "t")
+    if (server_.exec("SELECT to_regclass('\"TArchiveSeal\"') IS NOT NULL")[0][0] != "t")
         return;
     const qint64 sent = server_
-                            .Exec("SELECT coalesce(max(\"POrder\"), 0) FROM \"TArchiveSeal\" "
+                            .exec("SELECT coalesce(max(\"POrder\"), 0) FROM \"TArchiveSeal\" "
                                   "WHERE \"PStand\" = $1",
                                   {stand_.toUtf8()})[0][0]
                             .toLongLong();
@@ -61,11 +61,11 @@ void SealForward::Send(const std::vector<qint64>& measures) {
     q.finish();
     if (rows.size() == 0)
         return;
-    server_.CopyBegin("COPY \"TArchiveSeal\" (\"PStand\", \"POrder\", \"PLocalIndex\", "
+    server_.copyBegin("COPY \"TArchiveSeal\" (\"PStand\", \"POrder\", \"PLocalIndex\", "
                       "\"POperator\", \"PProtocol\", \"PPrevious\", \"PContent\", \"PHash\", "
                       "\"PSealed\", \"PBuriedBy\", \"PBuriedWhy\", \"PBuriedAt\") FROM STDIN");
-    server_.CopyPut(rows.rows());
-    server_.CopyEnd();
+    server_.copyPut(rows.rows());
+    server_.copyEnd();
 }
 
 } // namespace provixm::labarchive

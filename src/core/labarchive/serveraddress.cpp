@@ -22,7 +22,7 @@ QString ServerMessage(const QSqlError& e) {
 
 } // namespace
 
-bool ServerAddress::FromUrl(const QString& url, ServerAddress* out, QString* error) {
+bool ServerAddress::fromUrl(const QString& url, ServerAddress* out, QString* error) {
     const QUrl u(url, QUrl::StrictMode);
     auto fail = [&](const QString& why) {
         if (error)

@@ -21,7 +21,7 @@ struct ServerAddress {
 
     // Reads a connection URI "postgresql://user@host:port/database[?passfile=...&sslmode=...]".
     // A URI holding a password is refused, as it would stand in clear on a command line.
-    static bool FromUrl(const QString& url, ServerAddress* out, QString* error);
+    static bool fromUrl(const QString& url, ServerAddress* out, QString* error);
     // The URI without any password, for messages.
     QString display() const;
 

@@ -82,7 +82,7 @@ std::set<qint64> ServerBatch::Present(const std::vector<qint64>& measures) {
     keys += '}';
     std::set<qint64> there;
     for (const auto& row :
-         server_.Exec("SELECT \"PLocalIndex\" FROM \"TMeasure\" WHERE \"PStand\" = $1 AND "
+         server_.exec("SELECT \"PLocalIndex\" FROM \"TMeasure\" WHERE \"PStand\" = $1 AND "
                       "\"PLocalIndex\" = ANY($2::integer[])",
                       {stand_.toUtf8(), keys}))
         there.insert(row[0].toLongLong());
@@ -126,7 +126,7 @@ void ServerBatch::Write(const QList<OutboxEntry>& entries) {
 
     // The server's keys of the new rows, each table's in ascending order.
     std::map<int, std::vector<qint64>> keys;
-    for (const auto& row : server_.Exec(
+    for (const auto& row : server_.exec(
              "SELECT 0, nextval(pg_get_serial_sequence('\"TTip\"', 'PIndex')) FROM "
              "generate_series(1, $1::integer) UNION ALL SELECT 1, nextval(pg_get_serial_sequence("
              "'\"TTest\"', 'PIndex')) FROM generate_series(1, $2::integer) UNION ALL SELECT 2, "
@@ -170,14 +170,14 @@ void ServerBatch::Write(const QList<OutboxEntry>& entries) {
     for (const auto& [def, rows] : parents) {
         if (rows->size() == 0)
             continue;
-        server_.CopyBegin(CopySql(*def, true));
-        server_.CopyPut(rows->rows());
-        server_.CopyEnd();
+        server_.copyBegin(CopySql(*def, true));
+        server_.copyPut(rows->rows());
+        server_.copyEnd();
     }
 
     // The results are read test by test and handed over as they come, so the server stores
     // while the file is read.
-    server_.CopyBegin(CopySql(res, false));
+    server_.copyBegin(CopySql(res, false));
     try {
         CopyText rows;
         for (size_t i = 0; i < tests.size(); ++i) {
@@ -190,16 +190,16 @@ void ServerBatch::Write(const QList<OutboxEntry>& entries) {
                 AddRow(rows, res, stand_, r, std::nullopt, {{resSec, place->second}});
             }
             if (rows.size() >= kCopyChunk) {
-                server_.CopyPut(rows.rows());
+                server_.copyPut(rows.rows());
                 rows.clear();
             }
         }
-        server_.CopyPut(rows.rows());
+        server_.copyPut(rows.rows());
     } catch (const LocalFailure&) {
-        server_.CopyAbort();
+        server_.copyAbort();
         throw;
     }
-    server_.CopyEnd();
+    server_.copyEnd();
     WriteAdded(
         tests.size(), [&](size_t i) { return tests[i].entry->measure; }, measureKeys);
 }
@@ -217,15 +217,15 @@ void ServerBatch::WriteAdded(size_t count, const std::function<qint64(size_t)>& 
             }
         if (rows.size() == 0)
             continue;
-        server_.CopyBegin(ServerAddedTables::CopySql(table));
-        server_.CopyPut(rows.rows());
-        server_.CopyEnd();
+        server_.copyBegin(ServerAddedTables::CopySql(table));
+        server_.copyPut(rows.rows());
+        server_.copyEnd();
     }
     QByteArray keys = "{";
     for (size_t i = 0; i < serverKeys.size(); ++i)
         keys += (i ? "," : "") + QByteArray::number(serverKeys[i]);
     keys += '}';
-    server_.Exec(ServerAddedTables::LinkResultsSql().constData(), {keys});
+    server_.exec(ServerAddedTables::LinkResultsSql().constData(), {keys});
 }
 
 } // namespace provixm::labarchive

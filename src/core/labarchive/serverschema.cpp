@@ -1,9 +1,9 @@
 #include "core/labarchive/serverschema.h"
 
 #include "core/labarchive/auditforward.h"
-#include "core/outbox/laboutbox.h"
 #include "core/labarchive/sealforward.h"
 #include "core/labarchive/serveraddedtables.h"
+#include "core/outbox/laboutbox.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -22,11 +22,11 @@ public:
     // ">" , a 5 s wait, the unknown stand state, an empty queue, then the point is set up again.
     virtual void ResetStand() = 0;
     // The sender stops waiting for the current command's reply.
-    virtual void SetBusy(bool busy) = 0;
+    virtual void setBusy(bool busy) = 0;
     // An error text is shown: the next stand message restarts the timer that clears it.
-    virtual void SetErrorPending() = 0;
+    virtual void setErrorPending() = 0;
     // The queue the command programs fill.
-    virtual CommandQueue& Queue() = 0;
+    virtual CommandQueue& queue() = 0;
 };
 
 } // namespace provixm::link

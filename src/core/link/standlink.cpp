@@ -53,13 +53,13 @@ void StandLink::Transmit(const QByteArray& command) {
     submitWrite(command, {});
 }
 
-void StandLink::SetBusy(bool busy) {
+void StandLink::setBusy(bool busy) {
     busy_ = busy;
     if (!busy)
         schedulePump();
 }
 
-void StandLink::SetErrorPending() {
+void StandLink::setErrorPending() {
     errorPending_ = true;
 }
 
@@ -123,7 +123,7 @@ void StandLink::finishResetState() {
 }
 
 void StandLink::onReadyRead() {
-    const QByteArray bytes = port_.ReadAll();
+    const QByteArray bytes = port_.readAll();
     // Any byte ends a silent stretch; only a whole message allows a second warning.
     if (!bytes.isEmpty())
         dogTag_ = 0;

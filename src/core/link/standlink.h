@@ -34,9 +34,9 @@ public:
     void ClearQueue() override;
     void Transmit(const QByteArray& command) override;
     void ResetStand() override;
-    void SetBusy(bool busy) override;
-    void SetErrorPending() override;
-    CommandQueue& Queue() override { return queue_; }
+    void setBusy(bool busy) override;
+    void setErrorPending() override;
+    CommandQueue& queue() override { return queue_; }
 
     // Opens the chosen port. False when it was already open under that name (nothing more is
     // done, the caller sends no reset) or when it cannot be opened (portUnavailable).

@@ -27,7 +27,7 @@ public:
 
     virtual qint64 Write(const QByteArray& bytes) = 0;
     // Every byte received and not yet read.
-    virtual QByteArray ReadAll() = 0;
+    virtual QByteArray readAll() = 0;
 
 signals:
     void readyRead();

@@ -11,7 +11,7 @@ struct TimeScale {
     double factor = 1.0;
 
     // A factor the waits can be scaled by: finite and above 0 ("nan" or "inf" are refused).
-    static bool Valid(double f) { return std::isfinite(f) && f > 0; }
+    static bool valid(double f) { return std::isfinite(f) && f > 0; }
 
     int ms(int nominalMs) const {
         if (nominalMs <= 0)

@@ -7,7 +7,7 @@
 
 namespace provixm::link {
 
-int TMyComm::BaudRateBits(int rate) {
+int TMyComm::baudRateBits(int rate) {
     static constexpr std::array<int, 15> kBits = {110,   300,   600,    1200,   2400,
                                                   4800,  9600,  14400,  19200,  38400,
                                                   56000, 57600, 115200, 128000, 256000};
@@ -39,7 +39,7 @@ TMyComm::~TMyComm() {
     Close();
 }
 
-void TMyComm::SetStandDefaults() {
+void TMyComm::setStandDefaults() {
     SetBaudRate(BR___4800);
     SetStopBits(SB_ONESTOPBIT);
     SetParity(paNone);
@@ -71,7 +71,7 @@ void TMyComm::Open() {
     const QString device = link.isSymLink() ? link.canonicalFilePath() : QString();
     const QString opened = device.isEmpty() ? comNo_ : device;
     port_.setPortName(opened);
-    port_.setBaudRate(BaudRateBits(baudRate_));
+    port_.setBaudRate(baudRateBits(baudRate_));
     applyByteSize();
     applyParity();
     applyStopBits();
@@ -152,7 +152,7 @@ char TMyComm::ReadByte() {
     return c;
 }
 
-QByteArray TMyComm::ReadAll() {
+QByteArray TMyComm::readAll() {
     QByteArray bytes;
     if (Connected())
         bytes = port_.readAll();
@@ -173,7 +173,7 @@ void TMyComm::SetBaudRate(TBaudRate rate) {
         return;
     baudRate_ = rate;
     if (Connected())
-        port_.setBaudRate(BaudRateBits(baudRate_));
+        port_.setBaudRate(baudRateBits(baudRate_));
 }
 
 void TMyComm::SetStopBits(TStopBits bits) {

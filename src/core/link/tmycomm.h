@@ -33,13 +33,13 @@ public:
     enum TParity { paNone, paOdd, paEven, paMark, paSpace };
 
     // Bit/s of a rate; a value outside the enumeration gives 9600.
-    static int BaudRateBits(int rate);
+    static int baudRateBits(int rate);
 
     explicit TMyComm(QObject* parent = nullptr);
     ~TMyComm() override;
 
     // The values the main window gives its port: 4800 bit/s, 8N1, 300-byte buffer, 1 s time-outs.
-    void SetStandDefaults();
+    void setStandDefaults();
 
     QString ComNo() const override { return comNo_; }
     void SetComNo(const QString& name) override;
@@ -48,7 +48,7 @@ public:
     void Close() override;
     void Flush() override;
     qint64 Write(const QByteArray& bytes) override;
-    QByteArray ReadAll() override;
+    QByteArray readAll() override;
 
     qint64 Write(const char* buffer, qint64 count);
     qint64 WriteByte(char byte);

@@ -10,7 +10,7 @@ namespace provixm::reports {
 
 namespace {
 
-bool Holds(const QSqlDatabase& db) {
+bool holds(const QSqlDatabase& db) {
     return db.tables().contains(QStringLiteral("TArchiveSeal"));
 }
 
@@ -174,7 +174,7 @@ bool ArchiveSeal::Bury(const QSqlDatabase& db, qint64 measure, const QString& wh
 }
 
 std::optional<SealRow> ArchiveSeal::Of(const QSqlDatabase& db, qint64 measure) {
-    if (!Holds(db))
+    if (!holds(db))
         return std::nullopt;
     QSqlQuery q(db);
     if (!data::DbConnection::Exec(
@@ -187,7 +187,7 @@ std::optional<SealRow> ArchiveSeal::Of(const QSqlDatabase& db, qint64 measure) {
 
 QVector<SealRow> ArchiveSeal::Chain(const QSqlDatabase& db, QString* error) {
     QVector<SealRow> chain;
-    if (!Holds(db))
+    if (!holds(db))
         return chain;
     QSqlQuery q(db);
     q.setForwardOnly(true);

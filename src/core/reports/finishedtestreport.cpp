@@ -13,7 +13,7 @@ using session::WorkingMode;
 FinishedTestReport::FinishedTestReport(session::Session& session, data::TDM& dm)
     : session_(session), assembly_(session, dm) {}
 
-bool FinishedTestReport::Run(const Options& options) {
+bool FinishedTestReport::run(const Options& options) {
     ReportSelection selection;
     selection.Numbers = options.Numbers;
     for (int n = 1; n <= 3; ++n)
@@ -24,24 +24,24 @@ bool FinishedTestReport::Run(const Options& options) {
         session_.ui().showMessage(problem);
         return false;
     }
-    if (options.Archive && !Archive(selection))
+    if (options.Archive && !archive(selection))
         return false;
-    if (!options.TemplatePath.isEmpty() && !Protocol(selection, options))
+    if (!options.TemplatePath.isEmpty() && !protocol(selection, options))
         return false;
     return true;
 }
 
-bool FinishedTestReport::Archive(const ReportSelection& selection) {
-    if (!session_.MayArchive())
+bool FinishedTestReport::archive(const ReportSelection& selection) {
+    if (!session_.mayArchive())
         return false;
     assembly_.Build(selection, data_);
     if (!assembly_.WriteArchive(data_))
         return false;
-    session_.MarkArchived();
+    session_.markArchived();
     return true;
 }
 
-bool FinishedTestReport::Protocol(const ReportSelection& selection, const Options& options) {
+bool FinishedTestReport::protocol(const ReportSelection& selection, const Options& options) {
     ProtocolTemplate t;
     if (!t.load(options.TemplatePath)) {
         session_.ui().showMessage(ReportControl::NoTemplateFileText);

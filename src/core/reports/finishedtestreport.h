@@ -53,14 +53,14 @@ public:
     // otherwise the first failed step ended the run and the operator has been told why, except
     // for a test already archived or a manual test, which are not saved (false, no message).
     // Printing leaves the protocol number as it is, as printing from the window does.
-    bool Run(const Options& options);
+    bool run(const Options& options);
 
     // The datasets of the last build.
     const ReportData& reportData() const { return data_; }
 
 private:
-    bool Archive(const ReportSelection& selection);
-    bool Protocol(const ReportSelection& selection, const Options& options);
+    bool archive(const ReportSelection& selection);
+    bool protocol(const ReportSelection& selection, const Options& options);
 
     session::Session& session_;
     ReportAssembly assembly_;

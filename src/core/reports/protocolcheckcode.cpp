@@ -34,7 +34,7 @@ QString ProtocolCheckCode::text() const {
         QLatin1Char('|'));
 }
 
-std::optional<ProtocolCheckCode> ProtocolCheckCode::Parse(const QString& text) {
+std::optional<ProtocolCheckCode> ProtocolCheckCode::parse(const QString& text) {
     const QStringList parts = text.trimmed().split(QLatin1Char('|'));
     if (parts.size() != 4 || parts[0] != kMark)
         return std::nullopt;

@@ -16,7 +16,7 @@ struct ProtocolCheckCode {
 
     QString text() const;
     // None when `text` is not such a code.
-    static std::optional<ProtocolCheckCode> Parse(const QString& text);
+    static std::optional<ProtocolCheckCode> parse(const QString& text);
 };
 
 } // namespace provixm::reports

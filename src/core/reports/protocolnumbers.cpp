@@ -11,7 +11,7 @@ namespace {
 
 const QString kTable = QStringLiteral("TProtocolNumber");
 
-bool Holds(const QSqlDatabase& db) {
+bool holds(const QSqlDatabase& db) {
     return db.tables().contains(kTable);
 }
 
@@ -35,7 +35,7 @@ bool ProtocolNumbers::Keep(const QSqlDatabase& db, qint64 measure, int number, Q
 }
 
 std::optional<int> ProtocolNumbers::Of(const QSqlDatabase& db, qint64 measure) {
-    if (!Holds(db))
+    if (!holds(db))
         return std::nullopt;
     QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT NumProtocol FROM TProtocolNumber WHERE PMeasure = ?"));
@@ -46,7 +46,7 @@ std::optional<int> ProtocolNumbers::Of(const QSqlDatabase& db, qint64 measure) {
 }
 
 bool ProtocolNumbers::Forget(const QSqlDatabase& db, qint64 measure, QString* error) {
-    if (!Holds(db))
+    if (!holds(db))
         return true;
     return data::DbConnection::Exec(
         db, QStringLiteral("DELETE FROM TProtocolNumber WHERE PMeasure = ?"), {measure}, error);

@@ -29,15 +29,15 @@ ReportInput ReportAssembly::Input(const ReportSelection& selection) const {
     const QDateTime now = QDateTime::currentDateTime();
     in.Date =
         QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    in.Tip = dm_.CurrentTip();
-    in.TestKey = dm_.CurrentTestKey();
+    in.Tip = dm_.currentTip();
+    in.TestKey = dm_.currentTestKey();
     in.Points = session_.Points.Rows();
     in.Results = session_.PointResults;
     in.ChannelInUse = session_.Stend.ChannelInUse;
     in.Selection = selection;
     for (int n = 1; n <= 3; ++n)
         in.Channels[n - 1] = session_.RXchan(n).Rows();
-    in.Protocol = dm_.Protocol();
+    in.Protocol = dm_.protocol();
     // A test continued from its run journal says when it was cut off: the journal keeps it
     // until the archive save, the archive after it.
     if (session::IsJournaled(in.WorkingMode)) {
@@ -124,7 +124,7 @@ void ReportAssembly::ProtocolIssued(const ReportData& data) {
 }
 
 bool ReportAssembly::AutoInc() const {
-    const auto protocol = dm_.Protocol();
+    const auto protocol = dm_.protocol();
     return protocol && protocol->AutoInc;
 }
 

@@ -113,12 +113,12 @@ void ReportControl::FormShow() {
     boxesVisible_ = !manual();
     LoadChannelChoice();
     templates_ = folder_.FillTemplateList(session_.WorkingMode(), kind_);
-    selected_ = TemplateFolder::SelectStored(templates_, ReportSettings(settings_).reportName());
+    selected_ = TemplateFolder::selectStored(templates_, ReportSettings(settings_).reportName());
     emit stateChanged();
 }
 
 bool ReportControl::mayClose() {
-    if (!archiveRequested_ || !session_.MayArchive())
+    if (!archiveRequested_ || !session_.mayArchive())
         return true;
     return session_.ui().askYesNo(UnsavedCloseText, QStringLiteral("Подтверждение"),
                                   session::MessageIcon::Question);
@@ -131,7 +131,7 @@ void ReportControl::FormClose() {
 void ReportControl::Refresh() {
     const QString shown = selectedTemplate();
     templates_ = folder_.FillTemplateList(session_.WorkingMode(), kind_);
-    selected_ = TemplateFolder::SelectStored(templates_, shown);
+    selected_ = TemplateFolder::selectStored(templates_, shown);
     emit stateChanged();
 }
 
@@ -254,7 +254,7 @@ bool ReportControl::sign() {
 }
 
 bool ReportControl::DateInBase() {
-    if (!session_.MayArchive() || !CheckSelection())
+    if (!session_.mayArchive() || !CheckSelection())
         return false;
     bool saved = false;
     try {
@@ -265,7 +265,7 @@ bool ReportControl::DateInBase() {
     }
     if (!saved)
         return false;
-    session_.MarkArchived();
+    session_.markArchived();
     return true;
 }
 

@@ -16,8 +16,8 @@ std::optional<data::CurrentUser>& active() {
 
 // Allowed by the logged-in account's role; without a login, only while the file has no account.
 bool allows(const QSqlDatabase& db, data::Action action) {
-    if (active() && active()->LoggedIn())
-        return active()->Allows(action);
+    if (active() && active()->loggedIn())
+        return active()->allows(action);
     return !data::Accounts::AnyEnabled(db);
 }
 
@@ -25,12 +25,12 @@ bool allows(const QSqlDatabase& db, data::Action action) {
 
 void SignRights::SetActive(const data::CurrentUser& user) {
     active() = user;
-    data::AuditTrail::SetActor(user.LoggedIn() ? user.ActorName() : QString());
+    data::AuditTrail::SetActor(user.loggedIn() ? user.actorName() : QString());
 }
 
 QString SignRights::CurrentUser() {
-    if (active() && active()->LoggedIn())
-        return active()->ActorName();
+    if (active() && active()->loggedIn())
+        return active()->actorName();
     return data::AuditTrail::OsUser();
 }
 

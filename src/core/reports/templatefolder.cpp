@@ -20,7 +20,7 @@ bool UsesAny(const QStringList& datasets, const QStringList& names) {
 TemplateFolder::TemplateFolder(const QString& workingDir)
     : reportDir_(QDir(workingDir).absolutePath() + QStringLiteral("/Report/")) {}
 
-bool TemplateFolder::Accepts(const QStringList& datasets, session::WorkingMode workingMode,
+bool TemplateFolder::accepts(const QStringList& datasets, session::WorkingMode workingMode,
                              MeasureKind kind) {
     if (workingMode == session::WorkingMode::Manual)
         return UsesAny(datasets, {QStringLiteral("Тип(Ручной)"), QStringLiteral("Номер1"),
@@ -50,13 +50,13 @@ QStringList TemplateFolder::FillTemplateList(session::WorkingMode workingMode,
         ProtocolTemplate t;
         if (!t.load(dir.filePath(name)))
             continue;
-        if (Accepts(t.sectionNames(), workingMode, kind))
+        if (accepts(t.sectionNames(), workingMode, kind))
             list.append(name);
     }
     return list;
 }
 
-int TemplateFolder::SelectStored(const QStringList& list, const QString& name) {
+int TemplateFolder::selectStored(const QStringList& list, const QString& name) {
     if (name.isEmpty() || list.isEmpty())
         return -1;
     const int last = int(list.lastIndexOf(name));

@@ -23,12 +23,12 @@ public:
     QStringList FillTemplateList(session::WorkingMode workingMode, MeasureKind kind) const;
 
     // Whether a template using these datasets is offered.
-    static bool Accepts(const QStringList& datasets, session::WorkingMode workingMode,
+    static bool accepts(const QStringList& datasets, session::WorkingMode workingMode,
                         MeasureKind kind);
 
     // The entry to select for a remembered name: none for an empty name, the last entry equal
     // to it (case-sensitive), else the first entry; -1 for no selection.
-    static int SelectStored(const QStringList& list, const QString& name);
+    static int selectStored(const QStringList& list, const QString& name);
 
 private:
     QString reportDir_;

@@ -22,7 +22,7 @@ QString Fixed4(double x) {
 void CounterResultHandler::HandleCounterResult(const QByteArray& payload) {
     session::Session& s = session_;
     if (payload.contains('E'))
-        s.SetResultKind(ResultKind::CounterFinished);
+        s.setResultKind(ResultKind::CounterFinished);
     // The first byte carries no number; an "E" there marks the end with the final amount.
     const auto extracted = ExtractNumber(payload, 1);
     if (!extracted)
@@ -68,7 +68,7 @@ void CounterResultHandler::FinishOutput() {
                            s.CurrentPointMode() == PointKind::CountingDevice);
         // Without readings entered before and after the output there is no register gain to
         // compare: the point ends with no value and the counting device is not judged.
-        const bool read = s.MeterReadingsEntered();
+        const bool read = s.meterReadingsEntered();
         if (!read && show && s.WorkingMode() == WorkingMode::AutoVerification)
             r.PointDone = true;
         for (int c = 1; read && c <= 3; ++c) {
@@ -84,7 +84,7 @@ void CounterResultHandler::FinishOutput() {
                 continue;
             UpdateStatistics(r, c, *value);
             if (show) {
-                s.SetResultsShown(true);
+                s.setResultsShown(true);
                 if (s.WorkingMode() == WorkingMode::AutoVerification)
                     r.PointDone = true;
                 s.GridView.SetCell(3 * c - 2, p, ResultFormat(r.ValueResult[c - 1]),

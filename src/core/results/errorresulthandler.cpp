@@ -84,7 +84,7 @@ void ErrorResultHandler::ShowManual(int c) {
     const session::PointRecord& r = s.PointResults[0];
     const int i = c - 1;
     const int n = r.CountResult[i];
-    s.SetResultsShown(true);
+    s.setResultsShown(true);
     s.RXchan(c).Append({n, RoundMilli(r.ValueResult[i]), RoundMilli(r.MeanResult[i]),
                         RoundMilli(r.SkoResult[i]), s.StandState.ErrorMax, s.StandState.ErrorMin});
     s.Chart1.ChannelSeries(c, 0).Add(n, RoundMilli(r.ValueResult[i]), session::ChannelColour(c));
@@ -102,7 +102,7 @@ void ErrorResultHandler::ShowInPointTable(int c, int p) {
     session::Session& s = session_;
     const session::PointRecord& r = s.PointResults[p];
     const int i = c - 1;
-    s.SetResultsShown(true);
+    s.setResultsShown(true);
     const session::Rgb worst = ToleranceColour(r.ValueResult[i], s.StandState);
     s.GridView.SetCell(3 * c - 2, p, ResultFormat(r.ValueResult[i]), worst);
     s.GridView.SetCell(3 * c - 1, p, ResultFormat(r.MeanResult[i]),

@@ -86,14 +86,14 @@ void PulseTestHandler::Handle(const QByteArray& payload, bool creep) {
 
     if (!allPulsed && !endMessage)
         return;
-    s.SetResultsShown(true);
+    s.setResultsShown(true);
     r.PointDone = true;
     s.PointResults.RecordChanged(p);
     ShowPulseVerdicts();
-    s.SetExtraTestFinished(true);
+    s.setExtraTestFinished(true);
     control_.UpdateNavigation();
     s.LTimeDec.SetText(QStringLiteral("0:00"));
-    s.SetRemainingSeconds(0);
+    s.setRemainingSeconds(0);
     if (s.WorkingMode() == WorkingMode::AutoVerification)
         AdvancePoint(s, control_);
     else if (s.WorkingMode() == WorkingMode::Adjustment)

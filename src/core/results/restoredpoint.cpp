@@ -30,7 +30,7 @@ void ShowRestoredPoint(session::Session& s, const data::TestPoint& point,
         switch (point.PMode) {
         case PointKind::Error:
         case PointKind::WarmUp:
-            s.SetResultsShown(true);
+            s.setResultsShown(true);
             s.GridView.SetCell(3 * c - 2, p, ResultFormat(record.ValueResult[i]),
                                ToleranceColour(record.ValueResult[i], limits));
             s.GridView.SetCell(3 * c - 1, p, ResultFormat(record.MeanResult[i]),
@@ -47,7 +47,7 @@ void ShowRestoredPoint(session::Session& s, const data::TestPoint& point,
             break;
         }
         case PointKind::CountingDevice:
-            s.SetResultsShown(true);
+            s.setResultsShown(true);
             s.GridView.SetCell(3 * c - 2, p, ResultFormat(record.ValueResult[i]),
                                ToleranceColour(record.ValueResult[i], limits));
             break;

@@ -38,12 +38,12 @@ void ResultDispatcher::HandleResultMessage(const QByteArray& decodedPayload) {
     default:
         return;
     }
-    session_.NotifyChanged();
+    session_.notifyChanged();
 }
 
 void ResultDispatcher::HandleStandError(const QByteArray& decodedPayload) {
     standError_.HandleStandError(decodedPayload);
-    session_.NotifyChanged();
+    session_.notifyChanged();
 }
 
 void ResultDispatcher::ShowStandMode(char modeByte) {

@@ -50,7 +50,7 @@ void SingleValueHandler::HandleSingleValue(const QByteArray& payload) {
         break;
     }
     case WorkingMode::Adjustment: {
-        s.SetResultsShown(true);
+        s.setResultsShown(true);
         showRow();
         // Only error regimes are judged; power and calibrator values stay white.
         const bool judged =
@@ -65,7 +65,7 @@ void SingleValueHandler::HandleSingleValue(const QByteArray& payload) {
         if (!s.RBMeasureP.Checked())
             break;
         if (s.CurrentPointMode() == PointKind::Error) {
-            s.SetResultsShown(true);
+            s.setResultsShown(true);
             r.PointDone = true;
             s.PointResults.RecordChanged(p);
             showRow();

@@ -50,7 +50,7 @@ void StandErrorHandler::HandleStandError(const QByteArray& text) {
     const int code = ErrorCode(text);
     if (code == 0)
         return;
-    link_.SetErrorPending();
+    link_.setErrorPending();
     emit standError(code, channel);
     s.PError.SetText(link::StandErrorTexts(code));
     if (s.Stend.inUse(channel)) {

@@ -13,7 +13,7 @@ void ShowUncertainty(session::Session& s, const data::TestPoint& point, int chan
         return;
     const session::PointRecord& r = s.PointResults[p];
     const auto& u = r.Uncertainty[channel - 1];
-    const int column = session::Session::UncertaintyColumn(channel);
+    const int column = session::Session::uncertaintyColumn(channel);
     if (!u) {
         s.GridView.SetCell(column, p, QString(), session::kWhite);
         return;

@@ -9,7 +9,7 @@ Session::Session(OperatorInterface& ui, QObject* parent) : QObject(parent), ui_(
     PointResults.SetChangeHandler([this](int point) { emit pointResultChanged(point); });
 }
 
-ControlState* Session::FindControl(const QString& objectName) {
+ControlState* Session::findControl(const QString& objectName) {
     for (ControlState* c : {&AGo,        &AStop,    &ANext,      &APrior,       &ASelect,
                             &AReport,    &PMistake, &TFTest,     &RBPower,      &RBMeasureCH,
                             &RBMeasureP, &RBKalib,  &RBEnergy,   &DBFregOutA,   &DBFictiveA,
@@ -19,14 +19,14 @@ ControlState* Session::FindControl(const QString& objectName) {
     return nullptr;
 }
 
-TextState* Session::FindText(const QString& objectName) {
+TextState* Session::findText(const QString& objectName) {
     for (TextState* t : {&PError, &Lmode, &LTime, &LTimeDec})
         if (t->objectName() == objectName)
             return t;
     return nullptr;
 }
 
-std::optional<Regime> Session::CheckedRegime() const {
+std::optional<Regime> Session::checkedRegime() const {
     const std::array<const ControlState*, 5> buttons{&RBPower, &RBMeasureCH, &RBMeasureP, &RBKalib,
                                                      &RBEnergy};
     for (int tag = 0; tag < 5; ++tag)
@@ -35,37 +35,37 @@ std::optional<Regime> Session::CheckedRegime() const {
     return std::nullopt;
 }
 
-void Session::SetWorkingMode(session::WorkingMode mode) {
-    Change(workingMode_, mode, SessionField::WorkingMode);
+void Session::setWorkingMode(session::WorkingMode mode) {
+    change(workingMode_, mode, SessionField::WorkingMode);
 }
 
-void Session::SetResultKind(session::ResultKind kind) {
-    Change(resultKind_, kind, SessionField::ResultKind);
+void Session::setResultKind(session::ResultKind kind) {
+    change(resultKind_, kind, SessionField::ResultKind);
 }
 
-void Session::SetCurrentPointMode(data::PointKind kind) {
-    Change(currentPointMode_, kind, SessionField::CurrentPointMode);
+void Session::setCurrentPointMode(data::PointKind kind) {
+    change(currentPointMode_, kind, SessionField::CurrentPointMode);
 }
 
-void Session::SetCurrentRowMode(data::PointKind kind) {
-    Change(currentRowMode_, kind, SessionField::CurrentRowMode);
+void Session::setCurrentRowMode(data::PointKind kind) {
+    change(currentRowMode_, kind, SessionField::CurrentRowMode);
 }
 
-void Session::SetTestRunning(bool running) {
-    Change(testRunning_, running, SessionField::TestRunning);
+void Session::setTestRunning(bool running) {
+    change(testRunning_, running, SessionField::TestRunning);
     PMistake.SetEnabled(!running);
     emit stateChanged();
 }
 
-void Session::SetExtraTestFinished(bool finished) {
-    Change(extraTestFinished_, finished, SessionField::ExtraTestFinished);
+void Session::setExtraTestFinished(bool finished) {
+    change(extraTestFinished_, finished, SessionField::ExtraTestFinished);
 }
 
-void Session::SetResultsShown(bool shown) {
-    Change(resultsShown_, shown, SessionField::ResultsShown);
+void Session::setResultsShown(bool shown) {
+    change(resultsShown_, shown, SessionField::ResultsShown);
 }
 
-void Session::SetStandMode(int energyMode, int wiringMode) {
+void Session::setStandMode(int energyMode, int wiringMode) {
     if (energyMode_ == energyMode && wiringMode_ == wiringMode)
         return;
     energyMode_ = energyMode;
@@ -73,62 +73,62 @@ void Session::SetStandMode(int energyMode, int wiringMode) {
     emit fieldChanged(SessionField::StandMode);
 }
 
-void Session::SetMeterReadings(const std::array<double, 3>& readings) {
-    Change(meterReadings_, readings, SessionField::MeterReadings);
+void Session::setMeterReadings(const std::array<double, 3>& readings) {
+    change(meterReadings_, readings, SessionField::MeterReadings);
 }
 
-void Session::SetArchiveSaved(bool saved) {
-    Change(archiveSaved_, saved, SessionField::ArchiveSaved);
+void Session::setArchiveSaved(bool saved) {
+    change(archiveSaved_, saved, SessionField::ArchiveSaved);
 }
 
-bool Session::MayArchive() const {
+bool Session::mayArchive() const {
     return workingMode_ != session::WorkingMode::Manual && ADateInBase.Enabled();
 }
 
-void Session::MarkArchived() {
-    SetArchiveSaved(true);
+void Session::markArchived() {
+    setArchiveSaved(true);
     ADateInBase.SetEnabled(false);
     emit stateChanged();
 }
 
-void Session::SetRemainingSeconds(int seconds) {
-    Change(remainingSeconds_, seconds, SessionField::RemainingSeconds);
+void Session::setRemainingSeconds(int seconds) {
+    change(remainingSeconds_, seconds, SessionField::RemainingSeconds);
 }
 
-void Session::SetWarmUpSeconds(int seconds) {
-    Change(warmUpSeconds_, seconds, SessionField::WarmUpSeconds);
+void Session::setWarmUpSeconds(int seconds) {
+    change(warmUpSeconds_, seconds, SessionField::WarmUpSeconds);
 }
 
-void Session::SetDelayBeforeMeasurement(bool on) {
-    Change(delayBeforeMeasurement_, on, SessionField::Delay);
+void Session::setDelayBeforeMeasurement(bool on) {
+    change(delayBeforeMeasurement_, on, SessionField::Delay);
 }
 
-void Session::SetDelaySeconds(int seconds) {
-    Change(delaySeconds_, seconds, SessionField::Delay);
+void Session::setDelaySeconds(int seconds) {
+    change(delaySeconds_, seconds, SessionField::Delay);
 }
 
-void Session::SetRGOutTelem(int choice) {
-    Change(rgOutTelem_, choice, SessionField::RegimeChoices);
+void Session::setRGOutTelem(int choice) {
+    change(rgOutTelem_, choice, SessionField::RegimeChoices);
 }
 
-void Session::SetRGtimePower(int choice) {
-    Change(rgTimePower_, choice, SessionField::RegimeChoices);
+void Session::setRGtimePower(int choice) {
+    change(rgTimePower_, choice, SessionField::RegimeChoices);
 }
 
-void Session::SetRGTimePreobr(int choice) {
-    Change(rgTimePreobr_, choice, SessionField::RegimeChoices);
+void Session::setRGTimePreobr(int choice) {
+    change(rgTimePreobr_, choice, SessionField::RegimeChoices);
 }
 
-void Session::SetRGKalib(int choice) {
-    Change(rgKalib_, choice, SessionField::RegimeChoices);
+void Session::setRGKalib(int choice) {
+    change(rgKalib_, choice, SessionField::RegimeChoices);
 }
 
-void Session::SetSceiActive(bool active) {
-    Change(sceiActive_, active, SessionField::SceiActive);
+void Session::setSceiActive(bool active) {
+    change(sceiActive_, active, SessionField::SceiActive);
 }
 
-void Session::SetSpsMode(bool sps) {
-    Change(spsMode_, sps, SessionField::SpsMode);
+void Session::setSpsMode(bool sps) {
+    change(spsMode_, sps, SessionField::SpsMode);
 }
 
 void Session::ResetAllResults() {
@@ -175,7 +175,7 @@ void Session::ClearGridTest() {
     GridTest.SetEqualColumns(false);
 }
 
-QString Session::PointLabel(const data::TestPoint& point) {
+QString Session::pointLabel(const data::TestPoint& point) {
     static const std::array<const char*, 3> kLC{"", "L", "C"};
     QString label = QString::number(point.PNumPoint1);
     const int kind = data::ToNumber(point.PMode);
@@ -197,16 +197,16 @@ void Session::BuildPointTable() {
     for (const data::TestPoint& point : Points.Rows())
         if (point.PMode != data::PointKind::WarmUp)
             ++rows;
-    GridView.SetLayout(UncertaintyColumn(3) + 1, rows + 1, 1, 1);
+    GridView.SetLayout(uncertaintyColumn(3) + 1, rows + 1, 1, 1);
     static const std::array<const char*, 3> kHeader{"Max %1", "Среднее %1", "СКО %1"};
     for (int c = 1; c <= 3; ++c) {
         for (int k = 0; k < 3; ++k)
             GridView.SetText(3 * c - 2 + k, 0, QString::fromUtf8(kHeader[k]).arg(c));
-        GridView.SetText(UncertaintyColumn(c), 0, QStringLiteral("U, % %1").arg(c));
+        GridView.SetText(uncertaintyColumn(c), 0, QStringLiteral("U, % %1").arg(c));
     }
     for (const data::TestPoint& point : Points.Rows())
         if (point.PMode != data::PointKind::WarmUp && point.PNumPoint1 >= 1)
-            GridView.SetText(0, point.PNumPoint1, PointLabel(point));
+            GridView.SetText(0, point.PNumPoint1, pointLabel(point));
     GridView.SetColWidth(0, 140);
     for (int col = 1; col < GridView.ColCount(); ++col)
         GridView.SetColWidth(col, 75);
@@ -246,7 +246,7 @@ void Session::ShowStandMode(char modeByte) {
         energyMode = 1;
         wiringMode = 2;
     }
-    SetStandMode(energyMode, wiringMode);
+    setStandMode(energyMode, wiringMode);
     QString caption;
     if (wiringMode == 2) {
         caption = QStringLiteral("Режим: Новый реактивный - 3х. проводный  ");
@@ -272,11 +272,11 @@ void Session::ShowStandMode(char modeByte) {
     emit stateChanged();
 }
 
-void Session::ShowNoConnection() {
+void Session::showNoConnection() {
     Lmode.SetText(QStringLiteral("  Нет связи с установкой"));
 }
 
-void Session::ShowLineLost() {
+void Session::showLineLost() {
     const QString caption = QStringLiteral("  Нет связи с установкой  ");
     Lmode.SetText(caption);
     TestLmode.SetText(caption);
@@ -288,7 +288,7 @@ void Session::ShowLineLost() {
 
 void Session::AskMeterReadings(bool beforeTest) {
     if (beforeTest)
-        SetResultKind(session::ResultKind::None);
+        setResultKind(session::ResultKind::None);
     ReadingsRequest request;
     request.Moment = beforeTest ? QStringLiteral("перед началом теста")
                                 : QStringLiteral("после окончания теста");
@@ -306,7 +306,7 @@ void Session::AskMeterReadings(bool beforeTest) {
     meterReadingsEntered_ = entered && (beforeTest || meterReadingsEntered_);
     readingsAfterTest_ = entered && !beforeTest;
     if (entered)
-        SetMeterReadings(*entered);
+        setMeterReadings(*entered);
     emit stateChanged();
 }
 

@@ -60,48 +60,48 @@ public:
 
     // None, adjustment, automatic verification or manual.
     session::WorkingMode WorkingMode() const { return workingMode_; }
-    void SetWorkingMode(session::WorkingMode mode);
+    void setWorkingMode(session::WorkingMode mode);
     // Which result handler takes the stand's type-8 messages.
     session::ResultKind ResultKind() const { return resultKind_; }
-    void SetResultKind(session::ResultKind kind);
+    void setResultKind(session::ResultKind kind);
     // The kind of the point being run; counting device (the number 3) in manual mode.
     data::PointKind CurrentPointMode() const { return currentPointMode_; }
-    void SetCurrentPointMode(data::PointKind kind);
+    void setCurrentPointMode(data::PointKind kind);
     // The kind of the current row of the point table (the re-request timer reads it).
-    data::PointKind CurrentRowMode() const { return currentRowMode_; }
-    void SetCurrentRowMode(data::PointKind kind);
+    data::PointKind currentRowMode() const { return currentRowMode_; }
+    void setCurrentRowMode(data::PointKind kind);
 
     // A test is running: the test window's mistake panel is disabled.
-    bool TestRunning() const { return testRunning_; }
+    bool testRunning() const { return testRunning_; }
     // Starts or ends a running test: PMistake follows.
-    void SetTestRunning(bool running);
+    void setTestRunning(bool running);
     // The additional test (sensitivity or creep) has ended.
     bool ExtraTestFinished() const { return extraTestFinished_; }
-    void SetExtraTestFinished(bool finished);
+    void setExtraTestFinished(bool finished);
     // At least one result was shown since the start of the run (enables the report on stop).
     bool ResultsShown() const { return resultsShown_; }
-    void SetResultsShown(bool shown);
+    void setResultsShown(bool shown);
 
     // The stand's mode from its type-12 message: 0 active, 1 reactive; 0 three-wire,
     // 1 four-wire, 2 new reactive three-wire.
     int EnergyMode() const { return energyMode_; }
     int WiringMode() const { return wiringMode_; }
-    void SetStandMode(int energyMode, int wiringMode);
+    void setStandMode(int energyMode, int wiringMode);
 
     // Register readings of the three meters, kWh, from the readings dialog.
     const std::array<double, 3>& MeterReadings() const { return meterReadings_; }
-    void SetMeterReadings(const std::array<double, 3>& readings);
+    void setMeterReadings(const std::array<double, 3>& readings);
     // The readings before and after the current counting device test were both entered; without
     // them its error is not computed.
-    bool MeterReadingsEntered() const { return meterReadingsEntered_; }
+    bool meterReadingsEntered() const { return meterReadingsEntered_; }
     // The current test was written to the archive.
     bool ArchiveSaved() const { return archiveSaved_; }
-    void SetArchiveSaved(bool saved);
+    void setArchiveSaved(bool saved);
     // A test is archived once, and a manual test never: the archive action is still armed.
-    bool MayArchive() const;
+    bool mayArchive() const;
     // The test was written to the archive: ArchiveSaved, and the action disarmed until the
     // next test.
-    void MarkArchived();
+    void markArchived();
     // The protocol number the current test was first printed or previewed with, and its key in
     // TMeasure once archived: a reprint from the archive carries that number. Both go with the
     // results when the next test starts.
@@ -112,27 +112,27 @@ public:
     QList<data::ReferenceStandard> ExpiredReferencesAccepted;
     // Count-down of a warm-up run or an additional test, seconds (shown in LTimeDec).
     int RemainingSeconds() const { return remainingSeconds_; }
-    void SetRemainingSeconds(int seconds);
+    void setRemainingSeconds(int seconds);
 
     // Stand-reported flags, kept from the last message that named them.
     bool SceiActive() const { return sceiActive_; }
-    void SetSceiActive(bool active);
+    void setSceiActive(bool active);
     bool SpsMode() const { return spsMode_; }
-    void SetSpsMode(bool sps);
+    void setSpsMode(bool sps);
 
     TStend Stend;
     session::StandState StandState;
     std::array<bool, 3> ChannelError{};
 
     // Warm-up duration in seconds (the "Время прогрева" value), started by the "CE" reply.
-    int WarmUpSeconds() const { return warmUpSeconds_; }
-    void SetWarmUpSeconds(int seconds);
+    int warmUpSeconds() const { return warmUpSeconds_; }
+    void setWarmUpSeconds(int seconds);
 
     // Delay before each measurement, from the test configuration panel.
-    bool DelayBeforeMeasurement() const { return delayBeforeMeasurement_; }
-    void SetDelayBeforeMeasurement(bool on);
-    int DelaySeconds() const { return delaySeconds_; }
-    void SetDelaySeconds(int seconds);
+    bool delayBeforeMeasurement() const { return delayBeforeMeasurement_; }
+    void setDelayBeforeMeasurement(bool on);
+    int delaySeconds() const { return delaySeconds_; }
+    void setDelaySeconds(int seconds);
 
     link::TimeScale Time;
 
@@ -168,16 +168,16 @@ public:
     ControlState RBEnergy{"RBEnergy"};
     // 0 low-frequency, 1 high-frequency (channel 1), 2 manual (channel 1)
     int RGOutTelem() const { return rgOutTelem_; }
-    void SetRGOutTelem(int choice);
+    void setRGOutTelem(int choice);
     // 0 one second, 1 ten seconds
     int RGtimePower() const { return rgTimePower_; }
-    void SetRGtimePower(int choice);
+    void setRGtimePower(int choice);
     // 0 one second, 1 ten seconds
     int RGTimePreobr() const { return rgTimePreobr_; }
-    void SetRGTimePreobr(int choice);
+    void setRGTimePreobr(int choice);
     // 0 calculated, 1 measured
     int RGKalib() const { return rgKalib_; }
-    void SetRGKalib(int choice);
+    void setRGKalib(int choice);
 
     // Side panel options "Внеш. синхр" and "Ввод фиктивного" (program and manual panels).
     ControlState DBFregOutA{"DBFregOutA"};
@@ -210,10 +210,10 @@ public:
     Chart Chart1;
 
     // The regime of the checked regime button; none when no button is checked.
-    std::optional<Regime> CheckedRegime() const;
+    std::optional<Regime> checkedRegime() const;
 
     // The store sized for the set-up: the point rows plus one, or one record in manual mode.
-    void ResizeResults(int records) { PointResults.Resize(records); }
+    void resizeResults(int records) { PointResults.Resize(records); }
     // Every record not measured; the report datasets are dropped, AReport disabled and the
     // archive action armed again.
     void ResetAllResults();
@@ -226,13 +226,13 @@ public:
     void ClearGridTest();
     // GridView's column of the expanded uncertainty "U, %" of channel 1..3, after the nine
     // value columns so that those keep their places.
-    static int UncertaintyColumn(int channel) { return 9 + channel; }
+    static int uncertaintyColumn(int channel) { return 9 + channel; }
     // Sizes and labels GridView from the point rows, then ClearPointTable.
     void BuildPointTable();
     // Every non-fixed cell of GridView empty and white.
     void ClearPointTable();
     // The row label of a point, such as "2ч 100/0.4/1/111".
-    static QString PointLabel(const data::TestPoint& point);
+    static QString pointLabel(const data::TestPoint& point);
 
     // Empties the eleven series and the channel result tables.
     void ClearChart();
@@ -244,23 +244,23 @@ public:
     // The stand's mode byte of a type-12 message.
     void ShowStandMode(char modeByte);
     // The port dialog's reconnection: the main window's mode label until the stand reports.
-    void ShowNoConnection();
+    void showNoConnection();
     // The open port lost its line: both windows say there is no connection and the working
     // modes wait for the stand's next mode report.
-    void ShowLineLost();
+    void showLineLost();
 
     // The readings dialog: before a counting device test (ResultKind back to 0) or after it.
     // Readings nobody entered leave the earlier ones and clear MeterReadingsEntered.
     void AskMeterReadings(bool beforeTest);
 
     // Announces a change of the plain fields.
-    void NotifyChanged() { emit stateChanged(); }
+    void notifyChanged() { emit stateChanged(); }
 
     // The action, button or panel state of this object name (AGo, RBMeasureCH, ...); nullptr
     // when the session has none of that name.
-    ControlState* FindControl(const QString& objectName);
+    ControlState* findControl(const QString& objectName);
     // The label or panel text of this object name (PError, Lmode, LTime, LTimeDec).
-    TextState* FindText(const QString& objectName);
+    TextState* findText(const QString& objectName);
 
 signals:
     void fieldChanged(provixm::session::SessionField field);
@@ -272,7 +272,7 @@ signals:
 
 private:
     // Stores a field's new value and announces a real change.
-    template <typename T> void Change(T& field, const T& value, SessionField which) {
+    template <typename T> void change(T& field, const T& value, SessionField which) {
         if (field == value)
             return;
         field = value;

@@ -2,7 +2,7 @@
 
 namespace provixm::session {
 
-TStend TStend::FromTip(const data::TipRecord& tip, const std::array<bool, 3>& channelInUse) {
+TStend TStend::fromTip(const data::TipRecord& tip, const std::array<bool, 3>& channelInUse) {
     TStend s;
     s.ChannelInUse = channelInUse;
     s.TypeName = tip.PTip;

@@ -25,7 +25,7 @@ struct TStend {
     int Instrument = 1;                  // PInstrument: 1 meter, 2 converter
 
     // The stand record of a working mode: the meter type's fields and the places in use.
-    static TStend FromTip(const data::TipRecord& tip, const std::array<bool, 3>& channelInUse);
+    static TStend fromTip(const data::TipRecord& tip, const std::array<bool, 3>& channelInUse);
 
     bool inUse(int channel) const { return channel >= 1 && channel <= 3 && ChannelInUse[channel - 1]; }
 };

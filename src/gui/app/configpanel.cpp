@@ -1,13 +1,13 @@
 #include "gui/app/configpanel.h"
 
-#include "gui/binding/binding.h"
-#include "gui/binding/fieldnumberedit.h"
-#include "gui/binding/lookupcombo.h"
 #include "core/data/fieldcatalog.h"
 #include "core/data/handrow.h"
 #include "core/data/tiptexts.h"
 #include "core/execution/cellcolours.h"
 #include "core/execution/standcontroller.h"
+#include "gui/binding/binding.h"
+#include "gui/binding/fieldnumberedit.h"
+#include "gui/binding/lookupcombo.h"
 #include "gui/widgets/checklistdelegate.h"
 
 #include <QCheckBox>
@@ -280,7 +280,7 @@ void ConfigPanel::PlaceChanged() {
 }
 
 void ConfigPanel::ShowTypeParameters() {
-    const std::optional<data::TipRecord> tip = c_.Data().CurrentTip();
+    const std::optional<data::TipRecord> tip = c_.Data().currentTip();
     const data::TypeParameterTexts t = tip && !c_.MainWindow().DBTipF.Text().isEmpty()
                                            ? data::TypeParameters(*tip)
                                            : data::TypeParameterTexts{};
@@ -305,7 +305,7 @@ void ConfigPanel::ShowWarmupSwitch() {
 }
 
 void ConfigPanel::PaintWarmupCurrent() {
-    const std::optional<data::TipRecord> tip = c_.Data().CurrentTip();
+    const std::optional<data::TipRecord> tip = c_.Data().currentTip();
     const std::optional<session::Rgb> colour = execution::WarmupCurrentColour(
         warmupCurrentEdit_->Value(), tip ? tip->PInom : 0, tip ? tip->PImax : 0);
     if (!colour)

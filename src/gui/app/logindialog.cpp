@@ -1,8 +1,8 @@
 #include "gui/app/logindialog.h"
 
-#include "gui/binding/binding.h"
 #include "core/data/currentuser.h"
 #include "core/data/passwordhash.h"
+#include "gui/binding/binding.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -54,7 +54,7 @@ void LoginDialog::tryLogin() {
     if (attempts_.WaitLeft(clock_.elapsed()) > 0)
         return;
     QByteArray password = password_->text().toUtf8();
-    const bool ok = user_.LogIn(db_, name_->text().trimmed(), password);
+    const bool ok = user_.logIn(db_, name_->text().trimmed(), password);
     data::PasswordHash::Wipe(password);
     password_->clear();
     if (ok) {

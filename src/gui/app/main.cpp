@@ -1,9 +1,9 @@
 // provixm: the operator's program of the test stand.
+#include "core/execution/standcontroller.h"
 #include "gui/app/provixmapp.h"
 #include "gui/app/singleinstance.h"
 #include "gui/app/startoptions.h"
 #include "gui/app/tfmain.h"
-#include "core/execution/standcontroller.h"
 #include "reports_render/runtimedir.h"
 
 #include <QApplication>

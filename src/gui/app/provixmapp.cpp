@@ -1,17 +1,17 @@
 #include "gui/app/provixmapp.h"
 
-#include "gui/app/aboutbox.h"
-#include "gui/app/logindialog.h"
-#include "core/reports/signrights.h"
-#include "gui/app/qttranslations.h"
-#include "gui/app/tfmain.h"
 #include "core/execution/processend.h"
 #include "core/execution/standcontroller.h"
 #include "core/execution/stopsignals.h"
 #include "core/execution/testwindowlifecycle.h"
-#include "gui/execution/tftest.h"
 #include "core/execution/unfinishedtestoffer.h"
 #include "core/labarchive/labarchiveservice.h"
+#include "core/reports/signrights.h"
+#include "gui/app/aboutbox.h"
+#include "gui/app/logindialog.h"
+#include "gui/app/qttranslations.h"
+#include "gui/app/tfmain.h"
+#include "gui/execution/tftest.h"
 #include "gui/link/tfport.h"
 #include "gui/reports/tfinitreport.h"
 #include "gui/reports/tfinput.h"
@@ -57,13 +57,13 @@ bool ProvixmApp::Create() {
         return false;
     // Once the file holds accounts, nothing opens before a login; cancelled, the program ends.
     data::TDM& tdm = controller_->Data();
-    tdm.User().Load(tdm.database());
-    if (tdm.User().LoginRequired()) {
-        LoginDialog login(tdm.database(), tdm.User());
+    tdm.user().load(tdm.database());
+    if (tdm.user().loginRequired()) {
+        LoginDialog login(tdm.database(), tdm.user());
         if (login.exec() != QDialog::Accepted)
             return false;
     }
-    reports::SignRights::SetActive(tdm.User());
+    reports::SignRights::SetActive(tdm.user());
     // Archived tests go on to the laboratory archive from a thread of their own, when one is set.
     labarchive::LabArchiveService::StartFromSettings(controller_->Settings(), options_.databaseFile,
                                                      this);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/app/dialogoperator.h"
 #include "core/data/tdm.h"
+#include "gui/app/dialogoperator.h"
 
 #include <QObject>
 #include <QString>

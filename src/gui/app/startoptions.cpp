@@ -31,7 +31,7 @@ std::optional<StartOptions> StartOptions::Parse(const QStringList& arguments, QS
     if (p.isSet(scale)) {
         bool ok = false;
         const double x = QLocale::c().toDouble(p.value(scale), &ok);
-        if (!ok || !link::TimeScale::Valid(x) || x > 100) {
+        if (!ok || !link::TimeScale::valid(x) || x > 100) {
             *error = QStringLiteral("--time-scale takes a factor above 0 and at most 100");
             return std::nullopt;
         }

@@ -1,10 +1,10 @@
 #include "gui/app/tfmain.h"
 
+#include "core/execution/standcontroller.h"
+#include "core/link/trafficlines.h"
 #include "gui/app/configpanel.h"
 #include "gui/app/toolicons.h"
 #include "gui/binding/binding.h"
-#include "core/execution/standcontroller.h"
-#include "core/link/trafficlines.h"
 #include "gui/resources/programicons.h"
 #include "gui/widgets/screenfit.h"
 
@@ -232,7 +232,7 @@ QWidget* TFMain::BuildStatusLine() {
     row->setSpacing(4);
     row->addWidget(errorLabel_, 1);
     // The logged-in user, once the database file holds accounts.
-    if (const QString user = c_.Data().User().StatusText(); !user.isEmpty()) {
+    if (const QString user = c_.Data().user().statusText(); !user.isEmpty()) {
         auto* LUser = new QLabel(user);
         LUser->setObjectName(QStringLiteral("LUser"));
         LUser->setFrameShape(QFrame::Panel);

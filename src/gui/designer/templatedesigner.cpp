@@ -1,11 +1,11 @@
 #include "gui/designer/templatedesigner.h"
 
+#include "core/reports/protocoltemplate.h"
+#include "core/reports/templatesyntax.h"
 #include "gui/designer/fieldpalette.h"
 #include "gui/designer/previewpages.h"
 #include "gui/designer/previewworker.h"
 #include "gui/designer/templatehighlighter.h"
-#include "core/reports/protocoltemplate.h"
-#include "core/reports/templatesyntax.h"
 #include "reports_render/protocolpreview.h"
 
 #include <QAbstractButton>

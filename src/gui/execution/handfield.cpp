@@ -1,9 +1,9 @@
 #include "gui/execution/handfield.h"
 
+#include "core/execution/standcontroller.h"
 #include "gui/binding/binding.h"
 #include "gui/binding/fieldnumberedit.h"
 #include "gui/execution/pendingmark.h"
-#include "core/execution/standcontroller.h"
 
 namespace provixm::gui {
 

@@ -1,10 +1,10 @@
 #include "gui/execution/manualpanel.h"
 
+#include "core/execution/standcontroller.h"
 #include "gui/binding/binding.h"
 #include "gui/binding/fieldnumberedit.h"
 #include "gui/execution/handfield.h"
 #include "gui/execution/pendingmark.h"
-#include "core/execution/standcontroller.h"
 
 #include <QCheckBox>
 #include <QComboBox>

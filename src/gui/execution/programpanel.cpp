@@ -1,12 +1,12 @@
 #include "gui/execution/programpanel.h"
 
-#include "gui/binding/binding.h"
 #include "core/data/fieldcatalog.h"
 #include "core/data/handrow.h"
 #include "core/data/testbuf.h"
 #include "core/execution/programgrid.h"
-#include "gui/execution/programgridview.h"
 #include "core/execution/standcontroller.h"
+#include "gui/binding/binding.h"
+#include "gui/execution/programgridview.h"
 
 #include <QCheckBox>
 #include <QDoubleValidator>
@@ -152,7 +152,7 @@ bool ProgramPanel::eventFilter(QObject* watched, QEvent* event) {
             if (!grid_->DBEditEh2Exit(energyEdit_->text()))
                 energyEdit_->setText(grid_->currentEnergyText());
         } else if (watched == externalSyncBox_ || watched == fictiveInputBox_) {
-            c_.Data().PostHand();
+            c_.Data().postHand();
         }
     }
     return QFrame::eventFilter(watched, event);

@@ -1,10 +1,10 @@
 #include "gui/execution/regimepanel.h"
 
+#include "core/execution/standcontroller.h"
 #include "gui/binding/binding.h"
 #include "gui/binding/fieldnumberedit.h"
 #include "gui/execution/handfield.h"
 #include "gui/execution/radiogroup.h"
-#include "core/execution/standcontroller.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -103,7 +103,7 @@ QWidget* RegimePanel::BuildPower() {
                                             {QStringLiteral("1   секунда"), kSeconds[1]}),
                              "RGtimePower");
     connect(powerTimeChoice_, &RadioGroup::clicked, this,
-            [this](int i) { c_.Session().SetRGtimePower(i); });
+            [this](int i) { c_.Session().setRGtimePower(i); });
     return panel("PHPower", {powerTimeChoice_});
 }
 
@@ -114,7 +114,7 @@ QWidget* RegimePanel::BuildMeterError() {
     telemetryOutputChoice_ =
         named(new RadioGroup(QStringLiteral("Выход телеметрии счетчика"), {}), "RGOutTelem");
     connect(telemetryOutputChoice_, &RadioGroup::clicked, this, [this](int i) {
-        c_.Session().SetRGOutTelem(i);
+        c_.Session().setRGOutTelem(i);
         c_.Hand().RGOutTelemClick(i);
     });
     out->addWidget(telemetryOutputChoice_);
@@ -140,7 +140,7 @@ QWidget* RegimePanel::BuildConverter() {
     converterTimeChoice_ =
         named(new RadioGroup(QStringLiteral("Время измерения"), kSeconds), "RGTimePreobr");
     connect(converterTimeChoice_, &RadioGroup::clicked, this,
-            [this](int i) { c_.Session().SetRGTimePreobr(i); });
+            [this](int i) { c_.Session().setRGTimePreobr(i); });
     converterErrorParameters_ =
         named(new QGroupBox(QStringLiteral("Параметры измерения ")), "GBParamPreobr");
     QFormLayout* f = form(converterErrorParameters_);
@@ -157,7 +157,7 @@ QWidget* RegimePanel::BuildCalibrator() {
                              {QStringLiteral("Расчетная"), QStringLiteral("Измеренная")}),
               "RGKalib");
     connect(shownPowerChoice_, &RadioGroup::clicked, this,
-            [this](int i) { c_.Session().SetRGKalib(i); });
+            [this](int i) { c_.Session().setRGKalib(i); });
     QWidget* w = panel("PHKalib", {shownPowerChoice_});
     BindEnabled(w, c_.Window().PHKalib);
     return w;

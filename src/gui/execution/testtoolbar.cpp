@@ -1,7 +1,7 @@
 #include "gui/execution/testtoolbar.h"
 
-#include "gui/binding/binding.h"
 #include "core/execution/standcontroller.h"
+#include "gui/binding/binding.h"
 #include "gui/execution/testicons.h"
 
 #include <QAction>
@@ -16,7 +16,7 @@ namespace provixm::gui {
 
 namespace {
 
-QAction* action(QObject* parent, const char* name, const QString& hint, const QIcon& icon) {
+QAction* makeAction(QObject* parent, const char* name, const QString& hint, const QIcon& icon) {
     auto* a = new QAction(icon, hint, parent);
     a->setObjectName(QLatin1String(name));
     a->setToolTip(hint);
@@ -43,14 +43,16 @@ TestToolBar::TestToolBar(execution::StandController& controller, QWidget* parent
     setFrameShadow(QFrame::Raised);
     session::Session& s = c_.Session();
 
-    startAction_ = action(this, "AGo", QStringLiteral("Начать/Продолжить тест"), TestIcons::Go());
-    stopAction_ = action(this, "AStop", QStringLiteral("Закончить тест"), TestIcons::Stop());
-    nextPointAction_ = action(this, "ANext", QStringLiteral("Следующая точка"), TestIcons::Next());
+    startAction_ =
+        makeAction(this, "AGo", QStringLiteral("Начать/Продолжить тест"), TestIcons::Go());
+    stopAction_ = makeAction(this, "AStop", QStringLiteral("Закончить тест"), TestIcons::Stop());
+    nextPointAction_ =
+        makeAction(this, "ANext", QStringLiteral("Следующая точка"), TestIcons::Next());
     priorPointAction_ =
-        action(this, "APrior", QStringLiteral("Предыдущая точка"), TestIcons::Prior());
+        makeAction(this, "APrior", QStringLiteral("Предыдущая точка"), TestIcons::Prior());
     selectPointAction_ =
-        action(this, "ASelect", QStringLiteral("Выбор точки"), TestIcons::Select());
-    reportAction_ = action(this, "AReport", QStringLiteral("Отчет"), TestIcons::Report());
+        makeAction(this, "ASelect", QStringLiteral("Выбор точки"), TestIcons::Select());
+    reportAction_ = makeAction(this, "AReport", QStringLiteral("Отчет"), TestIcons::Report());
     BindEnabled(startAction_, s.AGo);
     BindEnabled(stopAction_, s.AStop);
     BindEnabled(nextPointAction_, s.ANext);
@@ -75,12 +77,12 @@ TestToolBar::TestToolBar(execution::StandController& controller, QWidget* parent
         b->setIconSize(QSize(32, 32));
         b->setAutoRaise(true);
     }
-    QWidget* PBase = Group("PBase", {Button("SpeedButton2", startAction_),
-                                     Button("SpeedButton3", stopAction_), close});
-    navigatorPanel_ = Group("PNavigator", {Button("SpeedButton5", priorPointAction_),
-                                           Button("SpeedButton6", selectPointAction_),
-                                           Button("SpeedButton7", nextPointAction_)});
-    QWidget* Preport = Group("Preport", {Button("SpeedButton8", reportAction_)});
+    QWidget* PBase = group("PBase", {button("SpeedButton2", startAction_),
+                                     button("SpeedButton3", stopAction_), close});
+    navigatorPanel_ = group("PNavigator", {button("SpeedButton5", priorPointAction_),
+                                           button("SpeedButton6", selectPointAction_),
+                                           button("SpeedButton7", nextPointAction_)});
+    QWidget* Preport = group("Preport", {button("SpeedButton8", reportAction_)});
 
     resultsButton_ = new QToolButton;
     resultsButton_->setObjectName(QStringLiteral("BView"));
@@ -93,7 +95,7 @@ TestToolBar::TestToolBar(execution::StandController& controller, QWidget* parent
     BindEnabled(resultsButton_, c_.Window().BView);
     connect(resultsButton_, &QToolButton::clicked, this,
             [this](bool down) { c_.TestWindow().BView1Click(down); });
-    QWidget* PView = Group("PView", {resultsButton_});
+    QWidget* PView = group("PView", {resultsButton_});
 
     // The service controls stay hidden; shown, they send at once.
     serviceCommandEdit_ = new QLineEdit;
@@ -136,10 +138,10 @@ TestToolBar::TestToolBar(execution::StandController& controller, QWidget* parent
     row->addWidget(enter);
     row->addStretch(1);
     row->addWidget(clocksPanel_);
-    ShowState();
+    showState();
 }
 
-QToolButton* TestToolBar::Button(const char* name, QAction* action) {
+QToolButton* TestToolBar::button(const char* name, QAction* action) {
     auto* b = new QToolButton;
     b->setObjectName(QLatin1String(name));
     b->setDefaultAction(action);
@@ -150,7 +152,7 @@ QToolButton* TestToolBar::Button(const char* name, QAction* action) {
     return b;
 }
 
-QWidget* TestToolBar::Group(const char* name, const QList<QWidget*>& widgets) {
+QWidget* TestToolBar::group(const char* name, const QList<QWidget*>& widgets) {
     auto* group = new QFrame;
     group->setObjectName(QLatin1String(name));
     group->setFrameShape(QFrame::NoFrame);
@@ -162,11 +164,11 @@ QWidget* TestToolBar::Group(const char* name, const QList<QWidget*>& widgets) {
     return group;
 }
 
-QAction* TestToolBar::Action(const char* name) const {
+QAction* TestToolBar::action(const char* name) const {
     return findChild<QAction*>(QLatin1String(name));
 }
 
-void TestToolBar::ShowState() {
+void TestToolBar::showState() {
     const execution::TestWindowState& w = c_.Window();
     navigatorPanel_->setVisible(w.PNavigatorVisible);
     clocksPanel_->setVisible(w.PTimeVisible);

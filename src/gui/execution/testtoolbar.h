@@ -22,10 +22,10 @@ class TestToolBar : public QFrame {
 public:
     explicit TestToolBar(execution::StandController& controller, QWidget* parent = nullptr);
 
-    QAction* Action(const char* name) const;
+    QAction* action(const char* name) const;
     QLabel* testTimeLabel() const { return testTimeLabel_; }
     // Mirrors the visibility of the groups and the view toggle from the core.
-    void ShowState();
+    void showState();
 
 signals:
     // SpeedButton4: stop, then close the window.
@@ -33,8 +33,8 @@ signals:
     void reportRequested();
 
 private:
-    QToolButton* Button(const char* name, QAction* action);
-    QWidget* Group(const char* name, const QList<QWidget*>& widgets);
+    QToolButton* button(const char* name, QAction* action);
+    QWidget* group(const char* name, const QList<QWidget*>& widgets);
 
     execution::StandController& c_;
     QAction* startAction_;

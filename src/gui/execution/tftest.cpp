@@ -1,11 +1,11 @@
 #include "gui/execution/tftest.h"
 
-#include "gui/binding/binding.h"
 #include "core/data/settingkeys.h"
+#include "core/execution/standcontroller.h"
+#include "gui/binding/binding.h"
 #include "gui/execution/manualpanel.h"
 #include "gui/execution/programpanel.h"
 #include "gui/execution/regimepanel.h"
-#include "core/execution/standcontroller.h"
 #include "gui/execution/testtoolbar.h"
 #include "gui/models/cellgridmodel.h"
 #include "gui/widgets/colourcellgrid.h"
@@ -131,7 +131,7 @@ void TFTest::ApplyUncertaintyColumns() {
     // The model shows the grid's fixed column as the vertical header, one column less.
     const int fixed = c_.Session().GridView.FixedCols();
     for (int c = 1; c <= 3; ++c)
-        pointTable_->setColumnHidden(session::Session::UncertaintyColumn(c) - fixed,
+        pointTable_->setColumnHidden(session::Session::uncertaintyColumn(c) - fixed,
                                      !showU_->isChecked());
 }
 
@@ -222,7 +222,7 @@ void TFTest::SetResultPages(QWidget* results, QWidget* chart) {
 
 void TFTest::ShowState() {
     const execution::TestWindowState& w = c_.Window();
-    toolBar_->ShowState();
+    toolBar_->showState();
     regimePanel_->ShowState();
     programPanel_->setVisible(w.PMistakeVisible);
     manualPanel_->setVisible(w.PHandVisible);

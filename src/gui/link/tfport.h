@@ -31,7 +31,7 @@ public:
 
     // The port the main window opens when it is shown.
     QString PortName() const { return selection_.PortName(); }
-    const execution::PortSelection& Selection() const { return selection_; }
+    const execution::PortSelection& selection() const { return selection_; }
 
 private:
     void build();

@@ -60,7 +60,7 @@ QVariant ResultTableModel::data(const QModelIndex& index, int role) const {
         return int(Qt::AlignCenter);
     case Qt::BackgroundRole:
         if (index.column() == Result) {
-            const session::Rgb c = execution::ChannelResultColour(row, session_.CheckedRegime());
+            const session::Rgb c = execution::ChannelResultColour(row, session_.checkedRegime());
             return QColor(c.r, c.g, c.b);
         }
         return {};

@@ -1,10 +1,10 @@
 #include "gui/reports/tfinitreport.h"
 
-#include "gui/binding/binding.h"
-#include "gui/designer/templatedesigner.h"
 #include "core/execution/standcontroller.h"
 #include "core/reports/designerdata.h"
 #include "core/reports/regimemeasurekind.h"
+#include "gui/binding/binding.h"
+#include "gui/designer/templatedesigner.h"
 #include "gui/reports/reporticons.h"
 #include "gui/reports/tfprotocolsetup.h"
 

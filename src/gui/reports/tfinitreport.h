@@ -1,9 +1,9 @@
 #pragma once
 
-#include "gui/reports/dialogprotocoloutput.h"
 #include "core/reports/reportassembly.h"
 #include "core/reports/reportcontrol.h"
 #include "core/reports/templatefolder.h"
+#include "gui/reports/dialogprotocoloutput.h"
 
 #include <QDialog>
 #include <array>

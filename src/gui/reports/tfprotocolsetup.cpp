@@ -133,7 +133,7 @@ void TFProtocolSetup::showEvent(QShowEvent* event) {
 }
 
 bool TFProtocolSetup::permitted(const data::TDM& dm, QWidget* parent) {
-    const QString refusal = dm.User().Refusal(data::Action::EditProtocolData);
+    const QString refusal = dm.user().refusal(data::Action::EditProtocolData);
     if (refusal.isEmpty())
         return true;
     QMessageBox::warning(parent, session::OperatorInterface::ApplicationTitle, refusal);

@@ -1,8 +1,8 @@
 #include "gui/widgets/errorcurveview.h"
 
 #include "core/reports/errorcurvebuilder.h"
-#include "reports_render/errorcurvepainter.h"
 #include "core/session/session.h"
+#include "reports_render/errorcurvepainter.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

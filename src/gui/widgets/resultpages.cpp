@@ -1,7 +1,7 @@
 #include "gui/widgets/resultpages.h"
 
-#include "gui/models/resulttablemodel.h"
 #include "core/session/session.h"
+#include "gui/models/resulttablemodel.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

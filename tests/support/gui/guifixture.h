@@ -1,10 +1,10 @@
 #pragma once
 
-#include "gui/app/provixmapp.h"
-#include "gui/app/tfmain.h"
 #include "boxcloser.h"
 #include "core/data/settingsaccessor.h"
 #include "core/execution/standcontroller.h"
+#include "gui/app/provixmapp.h"
+#include "gui/app/tfmain.h"
 
 #include <QTemporaryDir>
 #include <QTest>

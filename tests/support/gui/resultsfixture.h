@@ -4,8 +4,8 @@
 #include "core/data/settingsaccessor.h"
 #include "core/execution/standcontroller.h"
 #include "core/results/resultdispatcher.h"
-#include "scriptedoperator.h"
 #include "core/session/session.h"
+#include "scriptedoperator.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -44,16 +44,16 @@ public:
     // Manual mode in the meter-error regime with limits [-1, 1] on all three places.
     void SetUpManual() {
         session::Session& s = S();
-        s.SetWorkingMode(session::WorkingMode::Manual);
-        s.SetCurrentPointMode(data::PointKind::CountingDevice);
+        s.setWorkingMode(session::WorkingMode::Manual);
+        s.setCurrentPointMode(data::PointKind::CountingDevice);
         s.Stend.ChannelInUse = {true, true, true};
-        s.ResizeResults(1);
+        s.resizeResults(1);
         s.ResetAllResults();
         s.StandState.ErrorMax = 1;
         s.StandState.ErrorMin = -1;
         s.RBMeasureCH.SetChecked(true);
         s.LayoutGridTestWithHeaders();
-        s.SetResultKind(session::ResultKind::MeterError);
+        s.setResultKind(session::ResultKind::MeterError);
     }
     // One meter-error result message of the stand, such as "C2 0.5".
     void Result(const char* payload) {
