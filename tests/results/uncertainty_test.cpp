@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "resultstest.h"
 #include "core/results/resultsteps.h"
 #include "core/results/uncertaintybudget.h"
 
