@@ -29,7 +29,8 @@ using link::cp1251;
 
 constexpr double kTimeFactor = 0.02;
 
-// The stand's pace against the link's waits: as quick, and three times slower.
+// The stand's pace against the link's waits: as on the pty, and three times quicker (a slower
+// stand is the run control's case, with these programs run through it).
 class CommandPrograms : public ::testing::TestWithParam<double> {};
 
 // The simulator's stand in this process, its measuring periods at 1/100 of their length times
@@ -508,10 +509,10 @@ TEST_P(CommandPrograms, AdditionalTestsLeftWhileRunning) {
         false);
 }
 
-INSTANTIATE_TEST_SUITE_P(StandPaces, CommandPrograms, ::testing::Values(1.0, 3.0),
+INSTANTIATE_TEST_SUITE_P(StandPaces, CommandPrograms, ::testing::Values(1.0, 1.0 / 3),
                          [](const ::testing::TestParamInfo<double>& info) {
-                             return info.param == 1.0 ? std::string("Matched")
-                                                      : std::string("Slower");
+                             return info.param == 1.0 ? std::string("AsOnThePty")
+                                                      : std::string("Quicker");
                          });
 
 } // namespace

@@ -27,7 +27,8 @@ namespace {
 
 constexpr double kTimeFactor = 0.02;
 
-// The stand's pace against the link's waits: as quick, and three times slower.
+// The stand's pace against the link's waits: as on the pty, and three times quicker (a slower
+// stand is the run control's case, with these programs run through it).
 class ResultsOnStand : public ::testing::TestWithParam<double> {
 protected:
     // The stand at this case's pace, its measuring periods at 1/100 of their length.
@@ -264,10 +265,10 @@ TEST_P(ResultsOnStand, ModeReportSetsTheStandMode) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(StandPaces, ResultsOnStand, ::testing::Values(1.0, 3.0),
+INSTANTIATE_TEST_SUITE_P(StandPaces, ResultsOnStand, ::testing::Values(1.0, 1.0 / 3),
                          [](const ::testing::TestParamInfo<double>& info) {
-                             return info.param == 1.0 ? std::string("Matched")
-                                                      : std::string("Slower");
+                             return info.param == 1.0 ? std::string("AsOnThePty")
+                                                      : std::string("Quicker");
                          });
 
 } // namespace
