@@ -6,7 +6,7 @@
 //   4: PMode of the current point (bits 0..2), measurements per point (bits 3..5, plus one)
 // The rest arrives on the port in one piece. Every wait is left pending: no timer fires.
 
-#include "../support/memoryport.h"
+#include "memoryport.h"
 #include "quietcontrol.h"
 #include "quietoperator.h"
 

@@ -14,6 +14,8 @@
 namespace provixm::integration {
 
 using testsupport::SimulatorProcess;
+using testsupport::kLongWaitMs;
+using testsupport::StandConnection;
 namespace {
 
 using link::cp1251;

@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "resultstest.h"
 
 namespace provixm::results::testing {
 

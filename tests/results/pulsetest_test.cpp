@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "resultstest.h"
 
 #include "core/link/cp1251.h"
 

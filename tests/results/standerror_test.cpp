@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "resultstest.h"
 
 #include <QSignalSpy>
 

@@ -1,6 +1,6 @@
 #include "core/results/resultsteps.h"
 #include "core/results/uncertaintybudget.h"
-#include "fixture.h"
+#include "resultstest.h"
 
 #include <vector>
 

@@ -60,6 +60,51 @@ void SimulatedStandPort::RaiseError(int code, int channel) {
     Deliver(out);
 }
 
+bool SimulatedStandPort::Play(const QByteArray& script, QString* error) {
+    using K = standsim::ScenarioAction::Kind;
+    const std::optional<QList<standsim::ScenarioAction>> actions =
+        standsim::Scenario::parse(script, error);
+    if (!actions)
+        return false;
+    for (const standsim::ScenarioAction& a : *actions) {
+        if (a.What == K::Garble || a.What == K::Drop || a.What == K::Raw) {
+            if (error)
+                *error = QStringLiteral("a fault of the line needs the simulator on a pty");
+            return false;
+        }
+    }
+    for (const standsim::ScenarioAction& a : *actions)
+        QTimer::singleShot(int(a.AtMs), this, [this, a] { Act(a); });
+    return true;
+}
+
+void SimulatedStandPort::Act(const standsim::ScenarioAction& a) {
+    using K = standsim::ScenarioAction::Kind;
+    QList<standsim::StandMessage> out;
+    switch (a.What) {
+    case K::Silent:
+        silent_ = true;
+        return;
+    case K::Talk:
+        silent_ = false;
+        return;
+    case K::Send:
+        out.append({a.Type, a.Bytes});
+        break;
+    case K::Error:
+        menu_.raiseError(a.Code, a.Channel, out);
+        break;
+    case K::Reset:
+        menu_.feed('>', out);
+        Deliver(out);
+        ArmPeriod(false);
+        return;
+    default:
+        return;
+    }
+    Deliver(out);
+}
+
 // The answer arrives after the write returns, as it would from a line.
 void SimulatedStandPort::Deliver(const QList<standsim::StandMessage>& messages) {
     if (messages.isEmpty() || silent_)

@@ -2,6 +2,7 @@
 
 #include "core/link/standport.h"
 #include "resultgenerator.h"
+#include "scenario.h"
 #include "standmenu.h"
 
 #include <QTimer>
@@ -42,11 +43,17 @@ public:
     // A silent stand still takes the program's bytes but answers nothing, as the simulator's
     // frozen stand.
     void SetSilent(bool silent) { silent_ = silent; }
+    // The stand's actions of a simulator script (silent, talk, send, error, reset), each at its
+    // time from now, as the simulator runs its script from its start. A fault of the line
+    // (garble, drop, raw) needs a line: such a script, or one that does not parse, is refused
+    // with the reason in `error`.
+    bool Play(const QByteArray& script, QString* error = nullptr);
 
 private:
     void Deliver(const QList<standsim::StandMessage>& messages);
     void ArmPeriod(bool restart);
     void Tick();
+    void Act(const standsim::ScenarioAction& action);
 
     Options options_;
     standsim::ResultGenerator results_;

@@ -40,9 +40,15 @@ ProvixmApp::ProvixmApp() : ProvixmApp(Options{}) {}
 
 ProvixmApp::ProvixmApp(Options options) : options_(std::move(options)) {
     UseDecimalPoint();
-    controller_ = options_.settings
-                      ? std::make_unique<execution::StandController>(operator_, *options_.settings)
-                      : std::make_unique<execution::StandController>(operator_);
+    if (options_.settings && options_.standPort)
+        controller_ = std::make_unique<execution::StandController>(operator_, *options_.settings,
+                                                                   *options_.standPort);
+    else if (options_.settings)
+        controller_ = std::make_unique<execution::StandController>(operator_, *options_.settings);
+    else if (options_.standPort)
+        controller_ = std::make_unique<execution::StandController>(operator_, *options_.standPort);
+    else
+        controller_ = std::make_unique<execution::StandController>(operator_);
 }
 
 ProvixmApp::~ProvixmApp() {

@@ -13,6 +13,9 @@ class QCoreApplication;
 namespace provixm::data {
 class SettingsAccessor;
 }
+namespace provixm::link {
+class StandPort;
+}
 namespace provixm::execution {
 class ProcessEnd;
 class UnfinishedTestOffer;
@@ -35,6 +38,9 @@ public:
         QString databaseFile = data::TDM::FileName;
         // The settings of the current user when none are given.
         data::SettingsAccessor* settings = nullptr;
+        // The serial port when none is given; tests give the simulator's stand in their own
+        // process. It outlives the program object.
+        link::StandPort* standPort = nullptr;
     };
 
     // Numbers are shown and read with "." whatever the desktop's regional settings.

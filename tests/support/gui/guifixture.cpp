@@ -32,6 +32,7 @@ bool GuiFixture::Start(bool show) {
     ProvixmApp::Options options;
     options.databaseFile = Db();
     options.settings = settings.get();
+    options.standPort = standPort;
     app = std::make_unique<ProvixmApp>(options);
     if (!app->Create())
         return false;

@@ -42,6 +42,9 @@ public:
 
     QTemporaryDir dir;
     BoxCloser boxes;
+    // The stand behind another port than the serial one, given before Start; it outlives the
+    // program.
+    link::StandPort* standPort = nullptr;
     std::unique_ptr<data::SettingsAccessor> settings;
     std::unique_ptr<ProvixmApp> app;
     int shownCount = 0;

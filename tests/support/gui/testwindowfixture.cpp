@@ -14,13 +14,36 @@
 namespace provixm::gui::test {
 
 TestWindowFixture::TestWindowFixture(const QStringList& simArgs)
-    : sim(QStringList{QStringLiteral("--time-scale"), QString::number(kScale)} + simArgs) {
-    if (!sim.ok())
-        return;
-    f.Store(QStringLiteral("confStend/ComNo"), sim.path());
+    : sim(std::make_unique<testsupport::SimulatorProcess>(
+          QStringList{QStringLiteral("--time-scale"), QString::number(kScale)} + simArgs)) {
+    if (sim->ok())
+        Start(sim->path(), kScale);
+}
+
+TestWindowFixture::TestWindowFixture(const testsupport::SimulatedStandPort::Options& options)
+    : stand(std::make_unique<testsupport::SimulatedStandPort>(options)) {
+    f.standPort = stand.get();
+    Start(stand->ComNo(), kInProcessScale);
+}
+
+testsupport::SimulatedStandPort::Options
+TestWindowFixture::InProcess(std::array<double, 3> errors, double pace, double settingsShift) {
+    testsupport::SimulatedStandPort::Options o;
+    o.TimeScale = kInProcessScale * pace;
+    o.Results.Errors = {0, errors[0], errors[1], errors[2]};
+    o.Results.SettingsShift = settingsShift;
+    return o;
+}
+
+QJsonObject TestWindowFixture::StandState() const {
+    return stand ? stand->Menu().view().toJson() : sim->state();
+}
+
+void TestWindowFixture::Start(const QString& portName, double scale) {
+    f.Store(QStringLiteral("confStend/ComNo"), portName);
     if (!f.Start(false))
         return;
-    f.C().Session().Time.factor = kScale;
+    f.C().Session().Time.factor = scale;
     // The program's own test window when it makes one; else one made here as it would be.
     window = f.Main()->findChild<TFTest*>();
     if (!window) {
