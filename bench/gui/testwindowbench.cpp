@@ -157,8 +157,8 @@ int main(int argc, char* argv[]) {
 
     // The run: measurements of the first point go on and on, so that every message is an
     // ordinary result of the same point.
-    for (int row = 0; row < c.Rows().Count(); ++row)
-        c.Rows().SetCountMeasure(row, 1000000);
+    for (int row = 0; row < c.Rows().count(); ++row)
+        c.Rows().setCountMeasure(row, 1000000);
     std::vector<QByteArray> payloads;
     QObject::connect(&c.Rules(), &execution::MessageRules::resultReceived,
                      [&payloads](const QByteArray& p) {

@@ -205,7 +205,7 @@ TEST_F(ProgramGridTest, OnlyTheMeasurementCountIsEditable) {
 TEST_F(ProgramGridTest, SidePanelEnergyOfTheCurrentPoint) {
     openGrid();
     ASSERT_TRUE(startMode(2, QStringLiteral("Альфа-1")));
-    stand_->Rows().MoveTo(9); // the counting device point, 0.01 kWh
+    stand_->Rows().moveTo(9); // the counting device point, 0.01 kWh
     EXPECT_EQ(grid_->currentEnergyText(), "0.01");
     const auto storedEnergy = [&] {
         data::test::SideConnection side(file_);

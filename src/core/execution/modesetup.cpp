@@ -115,9 +115,9 @@ void ModeSetup::SetupControls(WorkingMode mode) {
 void ModeSetup::LoadProgram() {
     tdm_.LoadTestPoints(session_.WorkingMode() == session::WorkingMode::AutoVerification,
                         session_.WiringMode() == 1);
-    rows_.Reload();
+    rows_.reload();
     SelectRegime(session_.checkedRegime());
-    session_.resizeResults(rows_.Count() + 1);
+    session_.resizeResults(rows_.count() + 1);
     session_.BuildPointTable();
     session_.ResetAllResults();
     window_.NotifyChanged();

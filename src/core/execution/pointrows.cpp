@@ -11,48 +11,48 @@ PointRows::PointRows(session::Session& session, data::TestBuf& testBuf, QObject*
     // The operator picks a point in the grid.
     connect(&testBuf_, &data::TestBuf::currentRowChanged, this,
             [this](int row) { session_.Points.SetCurrentIndex(row); });
-    connect(&testBuf_, &data::TestBuf::dataChanged, this, &PointRows::TakeEdits);
+    connect(&testBuf_, &data::TestBuf::dataChanged, this, &PointRows::takeEdits);
 }
 
-void PointRows::Reload() {
+void PointRows::reload() {
     session_.Points.SetRows(testBuf_.rows());
     testBuf_.setCurrentRow(session_.Points.CurrentIndex());
     currentMoved(session_.Points.CurrentIndex());
 }
 
-void PointRows::TakeEdits() {
+void PointRows::takeEdits() {
     session_.Points.UpdateRows(testBuf_.rows());
 }
 
-bool PointRows::SetCountMeasure(int index, int count) {
+bool PointRows::setCountMeasure(int index, int count) {
     return testBuf_.setCountMeasure(index, count);
 }
 
-int PointRows::Count() const {
+int PointRows::count() const {
     return session_.Points.RowCount();
 }
 
-int PointRows::CurrentIndex() const {
+int PointRows::currentIndex() const {
     return session_.Points.CurrentIndex();
 }
 
-void PointRows::MoveTo(int index) {
-    if (index < 0 || index >= Count())
+void PointRows::moveTo(int index) {
+    if (index < 0 || index >= count())
         return;
     session_.Points.SetCurrentIndex(index);
 }
 
-bool PointRows::Next() {
-    if (CurrentIndex() + 1 >= Count())
+bool PointRows::next() {
+    if (currentIndex() + 1 >= count())
         return false;
-    MoveTo(CurrentIndex() + 1);
+    moveTo(currentIndex() + 1);
     return true;
 }
 
-bool PointRows::Prior() {
-    if (CurrentIndex() <= 0)
+bool PointRows::prior() {
+    if (currentIndex() <= 0)
         return false;
-    MoveTo(CurrentIndex() - 1);
+    moveTo(currentIndex() - 1);
     return true;
 }
 

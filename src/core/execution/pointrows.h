@@ -22,17 +22,17 @@ public:
     PointRows(session::Session& session, data::TestBuf& testBuf, QObject* parent = nullptr);
 
     // The rows copied from TTestBuf; the first row current.
-    void Reload();
+    void reload();
     // The grid's edits copied; the current row stays.
-    void TakeEdits();
+    void takeEdits();
     // "Кол. Изм." of a row written to TTestBuf and the run's rows.
-    bool SetCountMeasure(int index, int count);
+    bool setCountMeasure(int index, int count);
 
-    int Count() const;
-    int CurrentIndex() const;
-    void MoveTo(int index);
-    bool Next();
-    bool Prior();
+    int count() const;
+    int currentIndex() const;
+    void moveTo(int index);
+    bool next();
+    bool prior();
 
 private:
     void currentMoved(int index);

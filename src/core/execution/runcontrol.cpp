@@ -109,7 +109,7 @@ void RunControl::AGoExecute() {
     sameAdditionalTest_ = false;
     link_.ClearQueue();
     tdm_.postHand();
-    rows_.TakeEdits();
+    rows_.takeEdits();
     const RegimeChoices choices = Choices();
 
     // Only the meter error regime on the low-frequency outputs uses the three places.
@@ -149,7 +149,7 @@ void RunControl::AGoExecute() {
         !startCheck_())
         return;
     if (mode == WorkingMode::AutoVerification && !s.AStop.Enabled()) {
-        rows_.MoveTo(startRow_);
+        rows_.moveTo(startRow_);
         s.ClearPointTable();
     }
     if (!s.Points.Current())
@@ -158,7 +158,7 @@ void RunControl::AGoExecute() {
     if (CurrentA(p) > kCurrentLimitA) {
         if (mode == WorkingMode::Adjustment) {
             s.ui().showMessage(QStringLiteral("Превышение допустимого тока 10А"));
-            rows_.MoveTo(savedIndex_);
+            rows_.moveTo(savedIndex_);
             UpdateNavigation();
             return;
         }
@@ -172,7 +172,7 @@ void RunControl::AGoExecute() {
             return;
         }
         // The next point goes on without a second check of its current.
-        rows_.Next();
+        rows_.next();
         p = Parameters(choices);
     }
     if (mode == WorkingMode::Adjustment)
@@ -242,7 +242,7 @@ void RunControl::GoAdjustment(const PointParameters& p, const RegimeChoices& cho
                           : QStringLiteral("В режиме калибратора мощности не возможно "
                                            "проведение дополнительных тестов!"));
             if (started_) {
-                rows_.MoveTo(savedIndex_);
+                rows_.moveTo(savedIndex_);
                 s.AGo.SetEnabled(false);
                 UpdateNavigation();
             } else {
@@ -306,7 +306,7 @@ void RunControl::GoAutoVerification(const PointParameters& p, const RegimeChoice
                 const int seconds = s.warmUpSeconds();
                 const int count =
                     choices.TimePreobr == 0 ? seconds : int(std::nearbyint(double(seconds) / 10));
-                rows_.SetCountMeasure(rows_.CurrentIndex(), count);
+                rows_.setCountMeasure(rows_.currentIndex(), count);
             }
             if (SkipEmptyPoint())
                 return;
@@ -504,8 +504,8 @@ void RunControl::LeaveCurrentPoint() {
 void RunControl::ANextExecute() {
     clocks_.StopCountdown();
     LeaveCurrentPoint();
-    savedIndex_ = rows_.CurrentIndex();
-    rows_.Next();
+    savedIndex_ = rows_.currentIndex();
+    rows_.next();
     session_.AGo.SetEnabled(true);
     AGoExecute();
 }
@@ -513,8 +513,8 @@ void RunControl::ANextExecute() {
 void RunControl::APriorExecute() {
     clocks_.StopCountdown();
     LeaveCurrentPoint();
-    savedIndex_ = rows_.CurrentIndex();
-    rows_.Prior();
+    savedIndex_ = rows_.currentIndex();
+    rows_.prior();
     session_.AGo.SetEnabled(true);
     AGoExecute();
 }
@@ -523,7 +523,7 @@ void RunControl::ASelectExecute() {
     session::Session& s = session_;
     clocks_.StopCountdown();
     s.AGo.SetEnabled(true);
-    savedIndex_ = rows_.CurrentIndex();
+    savedIndex_ = rows_.currentIndex();
     UnlockCalibratorPanels();
     s.APrior.SetEnabled(false);
     s.ANext.SetEnabled(false);
