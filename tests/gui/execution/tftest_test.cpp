@@ -44,6 +44,33 @@ using session::WorkingMode;
 
 namespace {
 
+// The stand's reference meter "Счетчик образцовый № 0451", in use and past its certificate since
+// the given day.
+bool useExpiredReference(const QString& db, const QDate& expired) {
+    bool ok = false;
+    {
+        QSqlDatabase side = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "reference");
+        side.setDatabaseName(db);
+        data::ReferenceStandard r;
+        r.Name = QStringLiteral("Счетчик образцовый");
+        r.Kind = QStringLiteral("meter");
+        r.Type = QStringLiteral("ЦЭ7008");
+        r.Serial = QStringLiteral("0451");
+        r.AccuracyClass = 0.05;
+        r.Certificate = QStringLiteral("С-17");
+        r.CalibratedOn = expired.addYears(-1);
+        r.ValidUntil = expired;
+        QString error;
+        ok = side.open() && data::ReferenceStandards::Add(side, r, &error) &&
+             data::ReferenceStandards::Use(side, r.Serial, QDateTime::currentDateTimeUtc(), &error);
+        if (!error.isEmpty())
+            qWarning("%s", qPrintable(error));
+        side.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reference"));
+    return ok;
+}
+
 const QColor kLightRed(255, 124, 124);
 
 QVariant storedHand(const QString& db, const QString& column) {
@@ -616,27 +643,7 @@ void TFTestTest::expiredReferenceRefusesTheStart() {
     TestWindowFixture t(TestWindowFixture::InProcess({0, 0, 0}));
     QVERIFY(t.Ready());
     const QDate expired = QDate::currentDate().addDays(-3);
-    {
-        QSqlDatabase side = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "reference");
-        side.setDatabaseName(t.f.Db());
-        QVERIFY(side.open());
-        data::ReferenceStandard r;
-        r.Name = QStringLiteral("Счетчик образцовый");
-        r.Kind = QStringLiteral("meter");
-        r.Type = QStringLiteral("ЦЭ7008");
-        r.Serial = QStringLiteral("0451");
-        r.AccuracyClass = 0.05;
-        r.Certificate = QStringLiteral("С-17");
-        r.CalibratedOn = expired.addYears(-1);
-        r.ValidUntil = expired;
-        QString error;
-        QVERIFY2(data::ReferenceStandards::Add(side, r, &error), qPrintable(error));
-        QVERIFY2(data::ReferenceStandards::Use(side, r.Serial, QDateTime::currentDateTimeUtc(),
-                                               &error),
-                 qPrintable(error));
-        side.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("reference"));
+    QVERIFY(useExpiredReference(t.f.Db(), expired));
     QVERIFY(t.StartMode(WorkingMode::AutoVerification, QStringLiteral("Бета-3"),
                         QStringLiteral("Короткая"), {true, false, false}));
     t.Click("SpeedButton2");
@@ -654,27 +661,7 @@ void TFTestTest::expiredReferenceAsksWhereTheLaboratoryAllows() {
     TestWindowFixture t(TestWindowFixture::InProcess({0, 0, 0}));
     QVERIFY(t.Ready());
     const QDate expired = QDate::currentDate().addDays(-3);
-    {
-        QSqlDatabase side = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "reference");
-        side.setDatabaseName(t.f.Db());
-        QVERIFY(side.open());
-        data::ReferenceStandard r;
-        r.Name = QStringLiteral("Счетчик образцовый");
-        r.Kind = QStringLiteral("meter");
-        r.Type = QStringLiteral("ЦЭ7008");
-        r.Serial = QStringLiteral("0451");
-        r.AccuracyClass = 0.05;
-        r.Certificate = QStringLiteral("С-17");
-        r.CalibratedOn = expired.addYears(-1);
-        r.ValidUntil = expired;
-        QString error;
-        QVERIFY2(data::ReferenceStandards::Add(side, r, &error), qPrintable(error));
-        QVERIFY2(
-            data::ReferenceStandards::Use(side, r.Serial, QDateTime::currentDateTimeUtc(), &error),
-            qPrintable(error));
-        side.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("reference"));
+    QVERIFY(useExpiredReference(t.f.Db(), expired));
     t.f.settings->WriteBool(QStringLiteral("laboratory"), QStringLiteral("ReferenceExpiredAsk"),
                             true);
     QVERIFY(t.StartMode(WorkingMode::AutoVerification, QStringLiteral("Бета-3"),
