@@ -20,9 +20,10 @@ StandController::StandController(session::OperatorInterface& ui, link::StandPort
     : StandController(ui, std::make_unique<data::SettingsAccessor>(), nullptr, &standPort,
                       parent) {}
 
-StandController::StandController(session::OperatorInterface& ui, data::SettingsAccessor& settings,
-                                 link::StandPort& standPort, QObject* parent)
-    : StandController(ui, nullptr, &settings, &standPort, parent) {}
+StandController::StandController(session::OperatorInterface& ui, data::SettingsAccessor* settings,
+                                 link::StandPort* standPort, QObject* parent)
+    : StandController(ui, settings ? nullptr : std::make_unique<data::SettingsAccessor>(), settings,
+                      standPort, parent) {}
 
 StandController::StandController(session::OperatorInterface& ui,
                                  std::unique_ptr<data::SettingsAccessor> ownSettings,

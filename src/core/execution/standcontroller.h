@@ -40,9 +40,9 @@ public:
     // stand in their own process); `Port()` then stays closed.
     StandController(session::OperatorInterface& ui, link::StandPort& standPort,
                     QObject* parent = nullptr);
-    // Both: the caller's settings and another port.
-    StandController(session::OperatorInterface& ui, data::SettingsAccessor& settings,
-                    link::StandPort& standPort, QObject* parent = nullptr);
+    // Either given or not: without settings the current user's, without a port the serial one.
+    StandController(session::OperatorInterface& ui, data::SettingsAccessor* settings,
+                    link::StandPort* standPort, QObject* parent = nullptr);
     ~StandController() override;
 
     data::TDM& Data() { return tdm_; }

@@ -40,15 +40,8 @@ ProvixmApp::ProvixmApp() : ProvixmApp(Options{}) {}
 
 ProvixmApp::ProvixmApp(Options options) : options_(std::move(options)) {
     UseDecimalPoint();
-    if (options_.settings && options_.standPort)
-        controller_ = std::make_unique<execution::StandController>(operator_, *options_.settings,
-                                                                   *options_.standPort);
-    else if (options_.settings)
-        controller_ = std::make_unique<execution::StandController>(operator_, *options_.settings);
-    else if (options_.standPort)
-        controller_ = std::make_unique<execution::StandController>(operator_, *options_.standPort);
-    else
-        controller_ = std::make_unique<execution::StandController>(operator_);
+    controller_ = std::make_unique<execution::StandController>(operator_, options_.settings,
+                                                               options_.standPort);
 }
 
 ProvixmApp::~ProvixmApp() {
